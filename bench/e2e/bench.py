@@ -1,0 +1,108 @@
+#!/usr/bin/env python3
+"""Benchmarks of the real program through WebDriver (run by `make bench`, not a test):
+
+- invoke round trip: `client_runtime_info` called 200 times in sequence from the page, each call
+  timed inside the page with performance.now() (after 20 warm-up calls); prints the median, the
+  mean (total time / calls, which is finer than the page clock's step) and the clock's step, since
+  WebKit coarsens performance.now() and a per-call median is a multiple of that step. Target: < 1 ms.
+- start-up to first frame: from the moment the session request is sent (WebKitWebDriver spawns the
+  program on it) to the page's first contentful paint (Paint Timing: performance.timeOrigin plus the
+  entry's start time, both wall-clock). When the page reports no paint entry, the time the element
+  [data-view="main"] was first seen is used instead (an upper bound). Median of 5 launches, each in
+  a fresh HOME. Target: < 1 s.
+
+Run under a display: xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- python3 bench/e2e/bench.py"""
+
+import argparse
+import os
+import statistics
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
+from webdriver import Driver, IsolatedEnv, Session  # noqa: E402
+
+ROUND_TRIPS = """
+const done = arguments[arguments.length - 1];
+const calls = arguments[0], warmup = arguments[1];
+(async () => {
+  for (let i = 0; i < warmup; i++) await window.__velmora.invoke('client_runtime_info', {});
+  const each = [];
+  const start = performance.now();
+  for (let i = 0; i < calls; i++) {
+    const t = performance.now();
+    await window.__velmora.invoke('client_runtime_info', {});
+    each.push(performance.now() - t);
+  }
+  const total = performance.now() - start;
+  // The page clock's step: the smallest non-zero difference between two readings.
+  let step = Infinity;
+  for (let i = 0; i < 1000; i++) {
+    const a = performance.now(); let b = performance.now();
+    while (b === a) b = performance.now();
+    step = Math.min(step, b - a);
+  }
+  done({each: each, total: total, step: step});
+})().catch((e) => done({error: String(e)}));
+"""
+
+FIRST_PAINT = """
+const paint = performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint')
+           || performance.getEntriesByType('paint')[0];
+return paint ? performance.timeOrigin + paint.startTime : null;
+"""
+
+
+def one_launch(binary, round_trips):
+    env = IsolatedEnv(prefix="velmora-bench-")
+    log = open(os.devnull, "wb")
+    driver = session = None
+    try:
+        driver = Driver(env.env, log)
+        requested = time.time() * 1000
+        session = Session(driver, binary, ["--automation"])
+        seen = session.wait_for(lambda: session.find('[data-view="main"]') and time.time() * 1000,
+                                interval=0.01, what="the main view")
+        painted = session.execute(FIRST_PAINT)
+        first_frame = (painted if painted else seen) - requested
+        result = None
+        if round_trips:
+            result = session.execute_async(ROUND_TRIPS, round_trips, 20)
+            if "error" in result:
+                raise RuntimeError(result["error"])
+        return first_frame, bool(painted), result
+    finally:
+        if session is not None:
+            session.close()
+        if driver is not None:
+            driver.stop()
+        env.remove()
+        log.close()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--binary", default="build-release/bin/velmora")
+    parser.add_argument("--launches", type=int, default=5)
+    parser.add_argument("--calls", type=int, default=200)
+    options = parser.parse_args()
+    binary = os.path.abspath(options.binary)
+
+    frames, from_paint, trips = [], True, None
+    for n in range(options.launches):
+        first_frame, painted, result = one_launch(binary, options.calls if n == 0 else 0)
+        frames.append(first_frame)
+        from_paint = from_paint and painted
+        trips = trips or result
+
+    each = trips["each"]
+    print(f"invoke round trip (client_runtime_info, {len(each)} sequential calls): "
+          f"median {statistics.median(each):.3f} ms, mean {trips['total'] / len(each):.3f} ms "
+          f"(page clock step {trips['step']:.3f} ms; target < 1 ms)")
+    source = "first contentful paint" if from_paint else "main view seen by the driver"
+    print(f"start-up to first frame ({source}, {len(frames)} launches): median {statistics.median(frames):.0f} ms, "
+          f"range {min(frames):.0f}-{max(frames):.0f} ms (target < 1000 ms)")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,49 @@
+#include "app_lifecycle/lifecycle.hpp"
+
+#include "commands/state_registry.hpp"
+#include "platform/shell.hpp"
+
+namespace velmora::app_lifecycle {
+namespace {
+
+std::shared_ptr<Lifecycle> managed_lifecycle(const commands::AppHandle& app) {
+  return app.states ? app.states->get<Lifecycle>() : nullptr;
+}
+
+constexpr std::string_view kMainLabel = "main";
+
+}  // namespace
+
+void log_window_event(commands::AppHandle app, std::string_view event, nlohmann::json context) {
+  if (auto lifecycle = managed_lifecycle(app)) {
+    diagnostics::queue_log_event(lifecycle->log, event, std::move(context));
+  }
+}
+
+bool is_shutting_down(commands::AppHandle app) {
+  auto lifecycle = managed_lifecycle(app);
+  return lifecycle && (lifecycle->shutting_down.load() || lifecycle->exit_in_progress.load());
+}
+
+void activate_main_surface(commands::AppHandle app) {
+  std::uint64_t id = 0;
+  if (auto lifecycle = managed_lifecycle(app)) {
+    id = lifecycle->activation_counter.fetch_add(1) + 1;
+    // Only the first of several unacknowledged activations starts the clock the watchdog reads.
+    if (lifecycle->pending_activation_id.exchange(id) == 0) {
+      lifecycle->activation_requested_at_ms.store(lifecycle->now_ms());
+    }
+    diagnostics::queue_log_event(lifecycle->log, "window.activation_requested", nlohmann::json{{"id", id}});
+  }
+  if (app.shell == nullptr) return;
+  // Queued rather than awaited: callers (the single-instance listener, tray and Dock handlers)
+  // must never wait on a busy main thread. Failures are deliberately not reported.
+  platform::Shell* shell = app.shell;
+  shell->post_to_main([shell, id] {
+    (void)shell->show_window(kMainLabel);
+    (void)shell->focus_window(kMainLabel);
+    (void)shell->emit_to(kMainLabel, "request-surface-activation", nlohmann::json(id));
+  });
+}
+
+}  // namespace velmora::app_lifecycle

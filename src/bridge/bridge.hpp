@@ -1,0 +1,71 @@
+// The command bridge between pages and the dispatcher, independent of the web view.
+//
+// A page message is a JSON object {"key": <invoke key>, "cmd": <command name>, "args": <object>}.
+// The bridge refuses a message whose key is missing or different (compared in constant time),
+// hands the call to the command thread, and answers every message exactly once with a JSON text:
+// {"ok": <value>} or {"error": "<text>"}. The caller's window label is supplied by the native side
+// (the web view that delivered the message), never read from the message.
+//
+// Thread-safe; replies may arrive on any thread (the gtk shell moves them to the main thread).
+// The command table must outlive every call in flight (it lives as long as the application).
+#pragma once
+
+#include <cstddef>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "commands/command_table.hpp"
+
+namespace velmora::bridge {
+
+using commands::Json;
+
+struct BridgeMessage {
+  std::string key;
+  std::string command;
+  Json args = Json::object();
+};
+
+// Parses one page message. Texts: "invalid bridge message" for anything that is not an object with
+// a string "cmd", a string "key" when present, and, when present, an object (or null) "args"; a
+// missing "key" parses as "". Messages nesting arrays and objects deeper than kMaxMessageDepth
+// are refused the same way (deep values would exhaust the stack when copied or printed).
+inline constexpr std::size_t kMaxMessageDepth = 512;
+std::expected<BridgeMessage, std::string> parse_message(std::string_view text);
+
+// Constant-time comparison of the invoke key.
+bool key_matches(std::string_view expected, std::string_view given);
+
+// {"ok": value} or {"error": text}
+std::string encode_reply(const commands::Result& result);
+
+// The script injected at document start into every page of the app's own scheme. It keeps the key
+// in a closure and defines a frozen `window.__velmora` with invoke(cmd, args), listen(event, cb)
+// (returns the function that stops listening) and __emit(event, payload) for native events.
+std::string bridge_script(std::string_view invoke_key);
+
+// Text of a refused key.
+inline constexpr std::string_view kBadKeyText = "invalid invoke key";
+
+class CommandBridge {
+ public:
+  CommandBridge(const commands::CommandTable& table, commands::AppHandle app, std::string invoke_key);
+
+  // A page message from the window `label` (nullopt: not an application window).
+  void handle_message(std::string_view text, std::optional<std::string> label,
+                      std::function<void(std::string reply_json)> reply) const;
+
+  // A call already authenticated (the harness): runs it on the command thread.
+  void invoke(std::string command, Json args, std::optional<std::string> label,
+              std::function<void(commands::Result)> reply) const;
+
+ private:
+  const commands::CommandTable& table_;
+  commands::AppHandle app_;
+  std::string invoke_key_;
+};
+
+}  // namespace velmora::bridge

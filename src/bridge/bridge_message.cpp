@@ -1,0 +1,98 @@
+// Page messages in, replies out, and the invoke-key comparison.
+#include <cstddef>
+
+#include "bridge/bridge.hpp"
+
+namespace velmora::bridge {
+namespace {
+
+constexpr std::string_view kInvalidMessageText = "invalid bridge message";
+
+std::string json_string(std::string_view text) {
+  // An error text that is not valid UTF-8 is still answered, with the bad bytes replaced.
+  return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// The serialiser's own message, without the library's "[json.exception...] " prefix.
+std::string serialiser_message(const Json::exception& e) {
+  std::string_view what = e.what();
+  if (auto close = what.find("] "); !what.empty() && what.front() == '[' && close != std::string_view::npos) {
+    what.remove_prefix(close + 2);
+  }
+  return std::string(what);
+}
+
+// True when arrays and objects nest deeper than `limit`. Copying, comparing and printing a JSON
+// value recurse once per level, so a message nested a few hundred thousand levels deep would
+// overflow the stack of whichever thread touches it next.
+bool nested_deeper_than(std::string_view text, std::size_t limit) {
+  std::size_t depth = 0;
+  bool in_string = false;
+  bool escaped = false;
+  for (char c : text) {
+    if (in_string) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') in_string = false;
+      continue;
+    }
+    if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::expected<BridgeMessage, std::string> parse_message(std::string_view text) {
+  auto invalid = [] { return std::unexpected(std::string(kInvalidMessageText)); };
+  if (nested_deeper_than(text, kMaxMessageDepth)) return invalid();
+  Json parsed = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+  if (!parsed.is_object()) return invalid();
+
+  BridgeMessage message;
+  if (auto key = parsed.find("key"); key != parsed.end()) {
+    if (!key->is_string()) return invalid();
+    message.key = std::move(key->get_ref<std::string&>());
+  }
+  auto cmd = parsed.find("cmd");
+  if (cmd == parsed.end() || !cmd->is_string()) return invalid();
+  message.command = std::move(cmd->get_ref<std::string&>());
+  if (auto args = parsed.find("args"); args != parsed.end() && !args->is_null()) {
+    if (!args->is_object()) return invalid();
+    message.args = std::move(*args);
+  }
+  return message;
+}
+
+bool key_matches(std::string_view expected, std::string_view given) {
+  // An empty key would admit an empty one: a bridge without a key admits nothing.
+  if (expected.empty()) return false;
+  // Every byte of the expected key is visited whatever the input, so the time taken does not
+  // depend on where the first difference is. A key of another length is compared against the
+  // expected key itself (already a mismatch); only the length, fixed and public, may show.
+  unsigned char diff = expected.size() == given.size() ? 0 : 1;
+  const char* other = diff == 0 ? given.data() : expected.data();
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    diff |= static_cast<unsigned char>(static_cast<unsigned char>(expected[i]) ^ static_cast<unsigned char>(other[i]));
+  }
+  volatile unsigned char result = diff;
+  return result == 0;
+}
+
+std::string encode_reply(const commands::Result& result) {
+  if (!result) return "{\"error\":" + json_string(result.error()) + "}";
+  try {
+    // Dumped in place: a large value is not copied into a wrapping object first.
+    return "{\"ok\":" + result->dump() + "}";
+  } catch (const Json::exception& e) {
+    return "{\"error\":" + json_string(serialiser_message(e)) + "}";
+  }
+}
+
+}  // namespace velmora::bridge

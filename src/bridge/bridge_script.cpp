@@ -1,0 +1,90 @@
+// The page side of the bridge, injected at document start into the app's own pages.
+//
+// The key is written into the script as a JSON string literal and lives only in the closure.
+// The message handler and its postMessage are captured before any page script runs, so a page
+// that later replaces window.webkit cannot intercept the key.
+#include "bridge/bridge.hpp"
+
+namespace velmora::bridge {
+namespace {
+
+constexpr std::string_view kBefore = R"JS((function () {
+  'use strict';
+  if (window.__velmora) return;
+  var KEY = )JS";
+
+constexpr std::string_view kAfter = R"JS(;
+  var handlers = window.webkit && window.webkit.messageHandlers;
+  var channel = handlers && handlers.velmora;
+  var post = channel ? channel.postMessage.bind(channel) : null;
+  var listeners = new Map();
+
+  function fail(reason) {
+    if (typeof reason === 'string') return reason;
+    if (reason && typeof reason.message === 'string') return reason.message;
+    return String(reason);
+  }
+
+  function invoke(cmd, args) {
+    if (args === undefined) args = {};
+    if (!post) return Promise.reject('invalid bridge message');
+    var sent;
+    try {
+      sent = post({ key: KEY, cmd: cmd, args: args });
+    } catch (e) {
+      return Promise.reject(fail(e));
+    }
+    return Promise.resolve(sent).then(
+      function (text) {
+        var reply = JSON.parse(text);
+        if (Object.prototype.hasOwnProperty.call(reply, 'error')) throw reply.error;
+        return reply.ok;
+      },
+      function (e) { throw fail(e); });
+  }
+
+  function listen(event, handler) {
+    var set = listeners.get(event);
+    if (!set) {
+      set = new Set();
+      listeners.set(event, set);
+    }
+    var entry = function (payload, name) { handler(payload, name); };
+    set.add(entry);
+    return function () {
+      set.delete(entry);
+      if (set.size === 0 && listeners.get(event) === set) listeners.delete(event);
+    };
+  }
+
+  function __emit(event, payload) {
+    var set = listeners.get(event);
+    if (!set) return;
+    Array.from(set).forEach(function (entry) {
+      try {
+        entry(payload, event);
+      } catch (e) {
+        setTimeout(function () { throw e; }, 0);
+      }
+    });
+  }
+
+  Object.defineProperty(window, '__velmora', {
+    value: Object.freeze({ invoke: invoke, listen: listen, __emit: __emit }),
+    writable: false,
+    enumerable: false,
+    configurable: false
+  });
+})();
+)JS";
+
+}  // namespace
+
+std::string bridge_script(std::string_view invoke_key) {
+  std::string script(kBefore);
+  script += Json(invoke_key).dump(-1, ' ', true, Json::error_handler_t::replace);
+  script += kAfter;
+  return script;
+}
+
+}  // namespace velmora::bridge

@@ -1,0 +1,51 @@
+#include "commands/command_table.hpp"
+
+#include <cstring>
+
+namespace velmora::commands {
+namespace {
+
+// Lengths first: most names are rejected by one integer comparison.
+bool same_name(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+}  // namespace
+
+bool CommandTable::dispatch(Invocation&& invocation) const {
+  for (const auto& entry : entries_) {
+    if (!same_name(entry.name, invocation.command)) continue;
+    if (entry.run == Run::Sync || invocation.app.runtime == nullptr) {
+      Invocation inv = std::move(invocation);
+      (*entry.arm)(inv);
+      return true;
+    }
+    // The whole invocation moves into the task; no argument is read on this thread.
+    Runtime* runtime = invocation.app.runtime;
+    runtime->spawn([arm = entry.arm, inv = std::move(invocation)]() mutable { (*arm)(inv); });
+    return true;
+  }
+  return false;
+}
+
+bool CommandTable::contains(std::string_view name) const {
+  for (const auto& entry : entries_) {
+    if (same_name(entry.name, name)) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> CommandTable::names() const {
+  std::vector<std::string> out;
+  out.reserve(entries_.size());
+  for (const auto& entry : entries_) out.push_back(entry.name);
+  return out;
+}
+
+std::string command_not_found_text(std::string_view name) {
+  std::string out = "Command ";
+  out.append(name).append(" not found");
+  return out;
+}
+
+}  // namespace velmora::commands

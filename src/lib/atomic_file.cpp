@@ -1,0 +1,70 @@
+#include "lib/atomic_file.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "lib/secure_random.hpp"
+
+namespace velmora::lib {
+namespace {
+
+std::string failure(std::string_view what, const std::filesystem::path& path, int error) {
+  return std::string(what) + " " + path.string() + ": " + std::strerror(error);
+}
+
+bool write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::expected<void, std::string> write_text_atomically(const std::filesystem::path& path, std::string_view text) {
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  auto id = random_hex_id(16);
+  if (!id) return std::unexpected(std::move(id.error()));
+  const std::filesystem::path temp = folder / (".tmp-" + path.filename().string() + "-" + *id);
+
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return std::unexpected(failure("cannot create", temp, errno));
+
+  // The data must be on disk before the rename makes it the target's content.
+  if (!write_all(fd, text) || ::fsync(fd) != 0) {
+    const int error = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return std::unexpected(failure("cannot write", temp, error));
+  }
+  if (::close(fd) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    return std::unexpected(failure("cannot write", temp, error));
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    return std::unexpected(failure("cannot replace", path, error));
+  }
+
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return std::unexpected(failure("cannot open folder", folder, errno));
+  const int synced = ::fsync(dir);
+  const int error = errno;
+  ::close(dir);
+  // Some file systems cannot flush a folder (EINVAL); the rename is then as durable as it gets.
+  if (synced != 0 && error != EINVAL) return std::unexpected(failure("cannot flush folder", folder, error));
+  return {};
+}
+
+}  // namespace velmora::lib

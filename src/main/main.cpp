@@ -1,0 +1,10 @@
+#include <csignal>
+
+#include "main/run_app.hpp"
+
+int main(int argc, char** argv) {
+  // A write to a pipe whose reader has gone (a child that ended early) must fail with an error
+  // the writer handles, not end the program.
+  std::signal(SIGPIPE, SIG_IGN);
+  return velmora::app_main::run_app(argc, argv);
+}

@@ -1,0 +1,237 @@
+#include "platform/fake/fake_shell.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace velmora::platform::fake {
+
+namespace {
+
+Size clamp_size(Size size, const WindowOptions& options) {
+  if (options.min_size) {
+    size.width = std::max(size.width, options.min_size->width);
+    size.height = std::max(size.height, options.min_size->height);
+  }
+  if (options.max_size) {
+    size.width = std::min(size.width, options.max_size->width);
+    size.height = std::min(size.height, options.max_size->height);
+  }
+  return size;
+}
+
+Point centred(Size window, Size screen) {
+  return Point{(screen.width - window.width) / 2, (screen.height - window.height) / 2};
+}
+
+}  // namespace
+
+FakeShell::FakeShell() : main_(std::make_unique<MainThread>()) {}
+
+FakeShell::~FakeShell() { main_.reset(); }
+
+std::optional<std::string> FakeShell::failure(std::string_view operation) const {
+  std::lock_guard lock(mutex_);
+  auto it = failures_.find(operation);
+  if (it == failures_.end()) return std::nullopt;
+  return it->second;
+}
+
+Status FakeShell::create_window(const WindowOptions& options) {
+  if (auto text = failure("create_window")) return std::unexpected(*text);
+  std::lock_guard lock(mutex_);
+  // Like the real shell, a label that already has a window keeps the window it has.
+  if (windows_.contains(options.label)) return {};
+  FakeWindow window;
+  window.options = options;
+  window.size = clamp_size(options.size, options);
+  if (options.position) {
+    window.position = *options.position;
+  } else if (options.center) {
+    window.position = centred(window.size, screen_);
+  }
+  window.visible = options.visible;
+  window.focused = options.visible && options.focus;
+  if (window.focused) {
+    for (auto& [label, other] : windows_) other.focused = false;
+  }
+  windows_.emplace(options.label, std::move(window));
+  return {};
+}
+
+bool FakeShell::window_exists(std::string_view label) const {
+  std::lock_guard lock(mutex_);
+  return windows_.contains(label);
+}
+
+std::vector<std::string> FakeShell::window_labels() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> labels;
+  labels.reserve(windows_.size());
+  for (const auto& [label, window] : windows_) labels.push_back(label);
+  return labels;
+}
+
+template <class Change>
+Status FakeShell::change_window(std::string_view operation, std::string_view label, Change change) {
+  if (auto text = failure(operation)) return std::unexpected(*text);
+  std::lock_guard lock(mutex_);
+  auto it = windows_.find(label);
+  if (it == windows_.end()) return std::unexpected(window_missing_text(label));
+  change(it->second);
+  return {};
+}
+
+Status FakeShell::show_window(std::string_view label) {
+  return change_window("show_window", label, [](FakeWindow& w) { w.visible = true; });
+}
+
+Status FakeShell::hide_window(std::string_view label) {
+  return change_window("hide_window", label, [](FakeWindow& w) {
+    w.visible = false;
+    w.focused = false;
+  });
+}
+
+Status FakeShell::close_window(std::string_view label) {
+  if (auto text = failure("close_window")) return std::unexpected(*text);
+  std::lock_guard lock(mutex_);
+  auto it = windows_.find(label);
+  if (it == windows_.end()) return std::unexpected(window_missing_text(label));
+  windows_.erase(it);
+  return {};
+}
+
+Status FakeShell::focus_window(std::string_view label) {
+  if (auto text = failure("focus_window")) return std::unexpected(*text);
+  std::lock_guard lock(mutex_);
+  auto it = windows_.find(label);
+  if (it == windows_.end()) return std::unexpected(window_missing_text(label));
+  for (auto& [other_label, other] : windows_) other.focused = false;
+  it->second.focused = true;
+  return {};
+}
+
+Status FakeShell::center_window(std::string_view label) {
+  if (auto text = failure("center_window")) return std::unexpected(*text);
+  std::lock_guard lock(mutex_);
+  auto it = windows_.find(label);
+  if (it == windows_.end()) return std::unexpected(window_missing_text(label));
+  it->second.position = centred(it->second.size, screen_);
+  return {};
+}
+
+Status FakeShell::set_window_size(std::string_view label, Size size) {
+  return change_window("set_window_size", label,
+                       [size](FakeWindow& w) { w.size = clamp_size(size, w.options); });
+}
+
+Status FakeShell::set_window_position(std::string_view label, Point position) {
+  return change_window("set_window_position", label, [position](FakeWindow& w) { w.position = position; });
+}
+
+std::expected<Size, std::string> FakeShell::window_size(std::string_view label) const {
+  std::lock_guard lock(mutex_);
+  auto it = windows_.find(label);
+  if (it == windows_.end()) return std::unexpected(window_missing_text(label));
+  return it->second.size;
+}
+
+std::expected<Point, std::string> FakeShell::window_position(std::string_view label) const {
+  std::lock_guard lock(mutex_);
+  auto it = windows_.find(label);
+  if (it == windows_.end()) return std::unexpected(window_missing_text(label));
+  return it->second.position;
+}
+
+std::expected<bool, std::string> FakeShell::window_visible(std::string_view label) const {
+  std::lock_guard lock(mutex_);
+  auto it = windows_.find(label);
+  if (it == windows_.end()) return std::unexpected(window_missing_text(label));
+  return it->second.visible;
+}
+
+void FakeShell::record(EmittedEvent event) {
+  std::lock_guard lock(events_mutex_);
+  events_.push_back(event);
+  if (sink_) sink_(events_.back());
+}
+
+void FakeShell::emit_all(std::string_view event, const Json& payload) {
+  record(EmittedEvent{std::string(event), std::nullopt, payload});
+}
+
+Status FakeShell::emit_to(std::string_view label, std::string_view event, const Json& payload) {
+  if (auto text = failure("emit_to")) return std::unexpected(*text);
+  if (!window_exists(label)) return std::unexpected(window_missing_text(label));
+  record(EmittedEvent{std::string(event), std::string(label), payload});
+  return {};
+}
+
+Status FakeShell::run_on_main(std::function<void()> work, std::chrono::milliseconds wait) {
+  if (auto text = failure("run_on_main")) return std::unexpected(*text);
+  if (!main_->run(std::move(work), wait)) return std::unexpected(std::string(kMainThreadTimeoutText));
+  return {};
+}
+
+void FakeShell::post_to_main(std::function<void()> work) { main_->post(std::move(work)); }
+
+bool FakeShell::on_main_thread() const { return main_->is_current(); }
+
+void FakeShell::exit(int status) {
+  ExitHandler handler;
+  {
+    std::lock_guard lock(mutex_);
+    exit_status_ = status;
+    handler = exit_handler_;
+  }
+  if (handler) handler(status);
+}
+
+std::optional<FakeWindow> FakeShell::window(std::string_view label) const {
+  std::lock_guard lock(mutex_);
+  auto it = windows_.find(label);
+  if (it == windows_.end()) return std::nullopt;
+  return it->second;
+}
+
+void FakeShell::set_screen_size(Size size) {
+  std::lock_guard lock(mutex_);
+  screen_ = size;
+}
+
+std::vector<EmittedEvent> FakeShell::events() const {
+  std::lock_guard lock(events_mutex_);
+  return events_;
+}
+
+void FakeShell::clear_events() {
+  std::lock_guard lock(events_mutex_);
+  events_.clear();
+}
+
+void FakeShell::set_event_sink(EventSink sink) {
+  std::lock_guard lock(events_mutex_);
+  sink_ = std::move(sink);
+}
+
+void FakeShell::fail(std::string operation, std::string text) {
+  std::lock_guard lock(mutex_);
+  failures_.insert_or_assign(std::move(operation), std::move(text));
+}
+
+void FakeShell::clear_failure(std::string_view operation) {
+  std::lock_guard lock(mutex_);
+  if (auto it = failures_.find(operation); it != failures_.end()) failures_.erase(it);
+}
+
+std::optional<int> FakeShell::exit_status() const {
+  std::lock_guard lock(mutex_);
+  return exit_status_;
+}
+
+void FakeShell::set_exit_handler(ExitHandler handler) {
+  std::lock_guard lock(mutex_);
+  exit_handler_ = std::move(handler);
+}
+
+}  // namespace velmora::platform::fake

@@ -1,0 +1,110 @@
+// An in-memory window shell for tests and the headless harness: windows by label with their state,
+// a record of every emitted event (plus an optional sink that sees each one as it is emitted), a
+// dedicated "main" thread behind run_on_main/post_to_main, and failures that tests switch on by
+// operation name.
+//
+// Threading: every method may be called from any thread. Window state is guarded by one lock;
+// events are recorded and handed to the sink under a second lock, in emission order, on the
+// emitting thread (the sink must not emit). run_on_main waits at most `wait` like the real shell.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/fake/main_thread.hpp"
+#include "platform/shell.hpp"
+
+namespace velmora::platform::fake {
+
+struct FakeWindow {
+  WindowOptions options;
+  Size size;
+  Point position;
+  bool visible = false;
+  bool focused = false;
+};
+
+struct EmittedEvent {
+  std::string event;
+  std::optional<std::string> target;  // absent: sent to every window
+  Json payload;
+};
+
+class FakeShell final : public Shell {
+ public:
+  using EventSink = std::function<void(const EmittedEvent&)>;
+  using ExitHandler = std::function<void(int status)>;
+
+  FakeShell();
+  ~FakeShell() override;
+
+  Status create_window(const WindowOptions& options) override;
+  bool window_exists(std::string_view label) const override;
+  std::vector<std::string> window_labels() const override;
+  Status show_window(std::string_view label) override;
+  Status hide_window(std::string_view label) override;
+  Status close_window(std::string_view label) override;
+  Status focus_window(std::string_view label) override;
+  Status center_window(std::string_view label) override;
+  Status set_window_size(std::string_view label, Size size) override;
+  Status set_window_position(std::string_view label, Point position) override;
+  std::expected<Size, std::string> window_size(std::string_view label) const override;
+  std::expected<Point, std::string> window_position(std::string_view label) const override;
+  std::expected<bool, std::string> window_visible(std::string_view label) const override;
+
+  void emit_all(std::string_view event, const Json& payload) override;
+  Status emit_to(std::string_view label, std::string_view event, const Json& payload) override;
+
+  Status run_on_main(std::function<void()> work, std::chrono::milliseconds wait = kMainThreadWait) override;
+  void post_to_main(std::function<void()> work) override;
+  bool on_main_thread() const override;
+
+  void exit(int status) override;
+
+  // --- for tests and the harness ---
+
+  // A copy of the window's state; nullopt when there is none.
+  std::optional<FakeWindow> window(std::string_view label) const;
+  // The screen `center` places windows on (default 1280 x 800).
+  void set_screen_size(Size size);
+
+  std::vector<EmittedEvent> events() const;
+  void clear_events();
+  void set_event_sink(EventSink sink);
+
+  // From now on, the operation of that name (a Shell method name, e.g. "show_window",
+  // "emit_to", "run_on_main") fails with `text` without doing anything; run_on_main's work is
+  // then not run. clear_failure switches it back.
+  void fail(std::string operation, std::string text);
+  void clear_failure(std::string_view operation);
+
+  // The status of the last exit request, if any; the handler (when set) is called with it.
+  std::optional<int> exit_status() const;
+  void set_exit_handler(ExitHandler handler);
+
+ private:
+  std::optional<std::string> failure(std::string_view operation) const;
+  void record(EmittedEvent event);
+  template <class Change>
+  Status change_window(std::string_view operation, std::string_view label, Change change);
+
+  mutable std::mutex mutex_;  // windows, screen, failures, exit state
+  std::map<std::string, FakeWindow, std::less<>> windows_;
+  Size screen_{1280, 800};
+  std::map<std::string, std::string, std::less<>> failures_;
+  std::optional<int> exit_status_;
+  ExitHandler exit_handler_;
+
+  mutable std::mutex events_mutex_;
+  std::vector<EmittedEvent> events_;
+  EventSink sink_;
+
+  // Last member: its thread stops before anything above is destroyed.
+  std::unique_ptr<MainThread> main_;
+};
+
+}  // namespace velmora::platform::fake

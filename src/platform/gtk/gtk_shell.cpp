@@ -1,0 +1,192 @@
+#include "platform/gtk/gtk_shell.hpp"
+
+#include <cstdlib>
+#include <variant>
+
+#include "platform/gtk/page_rules.hpp"
+#include "platform/gtk/shell_impl.hpp"
+
+namespace velmora::platform::gtk {
+
+namespace {
+
+Status to_status(const std::expected<std::monostate, std::string>& result) {
+  if (!result) return std::unexpected(result.error());
+  return {};
+}
+
+}  // namespace
+
+std::expected<void, std::string> init_toolkit(int& argc, char**& argv) {
+  // Global window positions, keep-above and key grabs need X11 (XWayland on Wayland sessions).
+  ::setenv("GDK_BACKEND", "x11", 1);
+  if (!gtk_init_check(&argc, &argv)) return std::unexpected(std::string("cannot open the X11 display"));
+  return {};
+}
+
+std::expected<std::unique_ptr<GtkShell>, std::string> GtkShell::create(ShellConfig config) {
+  auto impl = std::make_unique<Impl>();
+  impl->config = std::move(config);
+  impl->context = create_web_context(*impl);
+  if (impl->context == nullptr) return std::unexpected(std::string("the web context could not be created"));
+  auto shell = std::unique_ptr<GtkShell>(new GtkShell(std::move(impl)));
+  shell->impl_->owner = shell.get();
+  return shell;
+}
+
+GtkShell::GtkShell(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+GtkShell::~GtkShell() {
+  impl_->main.mark_loop_ended();
+  // Windows still open at the end go without a word; their destroy handlers must not run into a
+  // half-destroyed shell.
+  for (auto& [label, window] : impl_->windows) {
+    g_signal_handlers_disconnect_by_data(window->window, window.get());
+    g_signal_handlers_disconnect_by_data(window->view, window.get());
+    gtk_widget_destroy(GTK_WIDGET(window->window));
+  }
+  impl_->windows.clear();
+  if (impl_->context) g_object_unref(impl_->context);
+}
+
+void GtkShell::set_message_handler(MessageHandler handler) { impl_->on_message = std::move(handler); }
+
+int GtkShell::run() {
+  if (!impl_->exit_requested) {
+    impl_->loop_running = true;
+    gtk_main();
+    impl_->loop_running = false;
+  }
+  impl_->main.mark_loop_ended();
+  return impl_->exit_status;
+}
+
+Status GtkShell::create_window(const WindowOptions& options) {
+  return to_status(impl_->main.call<std::monostate>(
+      [impl = impl_.get(), options]() -> std::expected<std::monostate, std::string> {
+        auto created = impl->create_window_now(options);
+        if (!created) return std::unexpected(created.error());
+        return std::monostate{};
+      },
+      kMainThreadWait));
+}
+
+bool GtkShell::window_exists(std::string_view label) const {
+  std::lock_guard lock(impl_->labels_mutex);
+  return impl_->labels.contains(label);
+}
+
+std::vector<std::string> GtkShell::window_labels() const {
+  std::lock_guard lock(impl_->labels_mutex);
+  return {impl_->labels.begin(), impl_->labels.end()};
+}
+
+namespace {
+
+// Runs `op` on the window of `label` on the main thread; "窗口不存在：<label>" when there is none.
+template <class T, class Op>
+std::expected<T, std::string> with_window(GtkShell::Impl* impl, std::string_view label, Op op) {
+  return impl->main.call<T>(
+      [impl, label = std::string(label), op]() -> std::expected<T, std::string> {
+        WebWindow* window = impl->find(label);
+        if (window == nullptr) return std::unexpected(window_missing_text(label));
+        return op(*window);
+      },
+      kMainThreadWait);
+}
+
+template <class Op>
+Status window_action(GtkShell::Impl* impl, std::string_view label, Op op) {
+  return to_status(
+      with_window<std::monostate>(impl, label, [op](WebWindow& window) -> std::expected<std::monostate, std::string> {
+        op(window);
+        return std::monostate{};
+      }));
+}
+
+}  // namespace
+
+Status GtkShell::show_window(std::string_view label) {
+  return window_action(impl_.get(), label, [](WebWindow& w) { gtk_widget_show(GTK_WIDGET(w.window)); });
+}
+
+Status GtkShell::hide_window(std::string_view label) {
+  return window_action(impl_.get(), label, [](WebWindow& w) { gtk_widget_hide(GTK_WIDGET(w.window)); });
+}
+
+Status GtkShell::close_window(std::string_view label) {
+  return window_action(impl_.get(), label, [](WebWindow& w) { gtk_widget_destroy(GTK_WIDGET(w.window)); });
+}
+
+Status GtkShell::focus_window(std::string_view label) {
+  return window_action(impl_.get(), label, [](WebWindow& w) { gtk_window_present(w.window); });
+}
+
+Status GtkShell::center_window(std::string_view label) {
+  return window_action(impl_.get(), label, [](WebWindow& w) { place_centred(w.window); });
+}
+
+Status GtkShell::set_window_size(std::string_view label, Size size) {
+  return window_action(impl_.get(), label, [size](WebWindow& w) { apply_window_size(w, size); });
+}
+
+Status GtkShell::set_window_position(std::string_view label, Point position) {
+  return window_action(impl_.get(), label, [position](WebWindow& w) {
+    gtk_window_move(w.window, static_cast<int>(position.x), static_cast<int>(position.y));
+  });
+}
+
+std::expected<Size, std::string> GtkShell::window_size(std::string_view label) const {
+  return with_window<Size>(impl_.get(), label, [](WebWindow& w) -> std::expected<Size, std::string> {
+    int width = 0, height = 0;
+    gtk_window_get_size(w.window, &width, &height);
+    return Size{static_cast<double>(width), static_cast<double>(height)};
+  });
+}
+
+std::expected<Point, std::string> GtkShell::window_position(std::string_view label) const {
+  return with_window<Point>(impl_.get(), label, [](WebWindow& w) -> std::expected<Point, std::string> {
+    int x = 0, y = 0;
+    gtk_window_get_position(w.window, &x, &y);
+    return Point{static_cast<double>(x), static_cast<double>(y)};
+  });
+}
+
+std::expected<bool, std::string> GtkShell::window_visible(std::string_view label) const {
+  return with_window<bool>(impl_.get(), label, [](WebWindow& w) -> std::expected<bool, std::string> {
+    if (!gtk_widget_get_visible(GTK_WIDGET(w.window))) return false;
+    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(w.window));
+    return gdk == nullptr || (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_ICONIFIED) == 0;
+  });
+}
+
+void GtkShell::emit_all(std::string_view event, const Json& payload) {
+  impl_->main.post([impl = impl_.get(), script = event_script(event, payload)] { impl->emit_now(script, nullptr); });
+}
+
+Status GtkShell::emit_to(std::string_view label, std::string_view event, const Json& payload) {
+  if (!window_exists(label)) return std::unexpected(window_missing_text(label));
+  impl_->main.post([impl = impl_.get(), label = std::string(label), script = event_script(event, payload)] {
+    // Gone in the meantime: nobody is left to hear it.
+    if (WebWindow* window = impl->find(label)) impl->emit_now(script, window);
+  });
+  return {};
+}
+
+Status GtkShell::run_on_main(std::function<void()> work, std::chrono::milliseconds wait) {
+  return impl_->main.run(std::move(work), wait);
+}
+
+void GtkShell::post_to_main(std::function<void()> work) { impl_->main.post(std::move(work)); }
+
+bool GtkShell::on_main_thread() const { return impl_->main.is_current(); }
+
+void GtkShell::exit(int status) {
+  if (impl_->main.is_current()) {
+    impl_->quit(status);
+  } else {
+    impl_->main.post([impl = impl_.get(), status] { impl->quit(status); });
+  }
+}
+
+}  // namespace velmora::platform::gtk

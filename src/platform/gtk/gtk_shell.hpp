@@ -1,0 +1,103 @@
+// The real window shell: GTK 3 windows hosting WebKitGTK web views, on X11.
+//
+// One web context serves every window: the app scheme "velmora" (pages of the embedded web UI),
+// the asynchronous schemes "note-image" and "note-export-image", and website data kept under the
+// application's own folders. Each window has its own user content manager, so a bridge message is
+// tied to its window's label on the native side. The bridge script goes only into pages of the
+// app scheme, and a web view refuses to navigate anywhere else.
+//
+// Threading: create, set_message_handler and run on the main thread (the one that called
+// init_toolkit); the Shell methods from any thread (window work is handed to the main thread and
+// waited for at most 5 s; events are queued without waiting).
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/shell.hpp"
+
+namespace velmora::platform::gtk {
+
+// One answer of a scheme request.
+struct SchemeAnswer {
+  std::string mime;
+  std::string body;
+  std::optional<std::string> content_security_policy;  // sent as a header (HTML pages)
+};
+
+// Serves a path of the app scheme ("/index.html"); nullopt: not found. Called on the main thread.
+using AppSchemeServer = std::function<std::optional<SchemeAnswer>(std::string_view path)>;
+
+// Answers a request of an asynchronous scheme later: called on the main thread with the full
+// address; `respond` must be called once, from any thread (nullopt: not found). A `respond` that
+// is dropped without being called answers not found.
+using AsyncSchemeHandler =
+    std::function<void(std::string uri, std::function<void(std::optional<SchemeAnswer>)> respond)>;
+
+// A bridge message: its JSON text, the label of the window whose page sent it, and the reply
+// function (called once, from any thread, with the reply's JSON text).
+using MessageHandler = std::function<void(std::string text, std::optional<std::string> label,
+                                          std::function<void(std::string reply_json)> reply)>;
+
+struct ShellConfig {
+  std::filesystem::path website_data_folder;   // localStorage, IndexedDB
+  std::filesystem::path website_cache_folder;
+  std::string bridge_script;                   // injected at document start into app pages
+  AppSchemeServer serve_app;
+  AsyncSchemeHandler note_image;               // empty: every request is not found
+  AsyncSchemeHandler note_export_image;
+  bool automation = false;                     // open to WebDriver (--automation)
+  std::string application_name;                // reported to WebDriver
+  std::string application_version;             // "major.minor.micro"
+};
+
+// Forces the X11 backend and initialises GTK; fails when no display can be opened.
+std::expected<void, std::string> init_toolkit(int& argc, char**& argv);
+
+class GtkShell final : public Shell {
+ public:
+  static std::expected<std::unique_ptr<GtkShell>, std::string> create(ShellConfig config);
+  ~GtkShell() override;
+
+  // Bridge messages go here; set before the event loop runs.
+  void set_message_handler(MessageHandler handler);
+
+  // Runs the event loop until `exit` or until the last window is gone; returns the exit status.
+  int run();
+
+  Status create_window(const WindowOptions& options) override;
+  bool window_exists(std::string_view label) const override;
+  std::vector<std::string> window_labels() const override;
+  Status show_window(std::string_view label) override;
+  Status hide_window(std::string_view label) override;
+  Status close_window(std::string_view label) override;
+  Status focus_window(std::string_view label) override;
+  Status center_window(std::string_view label) override;
+  Status set_window_size(std::string_view label, Size size) override;
+  Status set_window_position(std::string_view label, Point position) override;
+  std::expected<Size, std::string> window_size(std::string_view label) const override;
+  std::expected<Point, std::string> window_position(std::string_view label) const override;
+  std::expected<bool, std::string> window_visible(std::string_view label) const override;
+
+  void emit_all(std::string_view event, const Json& payload) override;
+  Status emit_to(std::string_view label, std::string_view event, const Json& payload) override;
+
+  Status run_on_main(std::function<void()> work, std::chrono::milliseconds wait = kMainThreadWait) override;
+  void post_to_main(std::function<void()> work) override;
+  bool on_main_thread() const override;
+
+  void exit(int status) override;
+
+  struct Impl;
+
+ private:
+  explicit GtkShell(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace velmora::platform::gtk

@@ -1,0 +1,70 @@
+// Inside of the GTK shell, shared by its translation units. Everything here is touched on the main
+// thread only, except `labels` (own lock), the exit fields read by `run`, and `main`.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "platform/gtk/gtk_shell.hpp"
+#include "platform/gtk/main_thread.hpp"
+
+namespace velmora::platform::gtk {
+
+struct WebWindow {
+  std::string label;
+  GtkWindow* window = nullptr;
+  WebKitWebView* view = nullptr;
+  GtkShell::Impl* shell = nullptr;
+  // GTK lets a window that is not resizable grow but never shrink below its first size, so the
+  // GTK window stays resizable and a fixed size is held by equal minimum and maximum hints.
+  bool resizable = true;
+  std::optional<Size> min_size;
+  std::optional<Size> max_size;
+};
+
+// Gives the window `size`, kept within its minimum and maximum. Main thread.
+void apply_window_size(WebWindow& window, Size size);
+
+struct GtkShell::Impl {
+  ShellConfig config;
+  MainThread main;
+  GtkShell* owner = nullptr;
+  WebKitWebContext* context = nullptr;
+  MessageHandler on_message;
+
+  std::map<std::string, std::unique_ptr<WebWindow>, std::less<>> windows;
+  mutable std::mutex labels_mutex;
+  std::set<std::string, std::less<>> labels;  // mirror of `windows` for any thread
+
+  bool loop_running = false;
+  bool exit_requested = false;
+  int exit_status = 0;
+
+  // Automation: the first WebDriver view is "main", later ones get windows of their own.
+  bool automation_main_handed = false;
+  unsigned automation_windows = 0;
+
+  WebWindow* find(std::string_view label);
+  // Creates the window and its web view and starts loading its page. Main thread.
+  Status create_window_now(const WindowOptions& options);
+  // The window's widget is being destroyed: forget it; the last one ends the loop.
+  void forget_window(WebWindow* window);
+  void quit(int status);
+  void emit_now(const std::string& script, WebWindow* only);
+};
+
+// Moves the window to the centre of its monitor's work area (the primary one before it is shown).
+void place_centred(GtkWindow* window);
+
+// Builds the web context: website data folders, the three schemes, automation. Main thread.
+WebKitWebContext* create_web_context(GtkShell::Impl& shell);
+
+}  // namespace velmora::platform::gtk

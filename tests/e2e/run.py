@@ -1,0 +1,265 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the built velmora: WebDriver sessions against the real program, and direct
+launches for the single-instance and recovery-parent behaviour. Each test has its own HOME and
+XDG folders and its own WebKitWebDriver. Run under a display and a session bus:
+
+  xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- python3 tests/e2e/run.py --binary build/bin/velmora
+
+Prints one line per test and a last line "N passed, N failed"; the exit status is 1 on any failure."""
+
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from webdriver import Driver, IsolatedEnv, Session  # noqa: E402
+
+RUNTIME_INFO = {"arch": "x86_64", "platform": "macos", "version": "1.0.33"}
+
+INVOKE = """
+const done = arguments[arguments.length - 1];
+window.__velmora.invoke(arguments[0], arguments[1]).then(
+  (value) => done({ok: value}), (error) => done({error: error}));
+"""
+
+POST_RAW = """
+const done = arguments[arguments.length - 1];
+Promise.resolve(window.webkit.messageHandlers.velmora.postMessage(arguments[0])).then(
+  (reply) => done({reply: reply}), (error) => done({rejected: String(error)}));
+"""
+
+LISTEN = """
+window.__e2eSeen = [];
+window.__velmora.listen(arguments[0], (payload) => window.__e2eSeen.push(payload));
+return true;
+"""
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def expect_equal(actual, expected, what):
+    if actual != expected:
+        raise AssertionError(f"{what}: expected {expected!r}, got {actual!r}")
+
+
+class Context:
+    """What one test gets: its environment, and (for WebDriver tests) a driver and a session."""
+
+    def __init__(self, binary, log_dir, name):
+        self.binary = binary
+        self.env = IsolatedEnv()
+        self.log_file = open(os.path.join(log_dir, name + ".log"), "wb")
+        self.driver = None
+        self.session = None
+        self.children = []
+
+    def start_session(self):
+        self.driver = Driver(self.env.env, self.log_file)
+        self.session = Session(self.driver, self.binary, ["--automation"])
+        return self.session
+
+    def launch(self, *args):
+        proc = subprocess.Popen([self.binary, *args], env=self.env.env, stdin=subprocess.DEVNULL,
+                                stdout=self.log_file, stderr=subprocess.STDOUT)
+        self.children.append(proc)
+        return proc
+
+    def close(self):
+        if self.session is not None:
+            self.session.close()
+        if self.driver is not None:
+            self.driver.stop()
+        for proc in self.children:
+            if proc.poll() is None:
+                proc.terminate()
+                try:
+                    proc.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
+        self.env.remove()
+        self.log_file.close()
+
+
+def wait_main_view(s):
+    return s.wait_for(lambda: s.find('[data-view="main"]'), what='an element [data-view="main"]')
+
+
+# --- WebDriver tests ---------------------------------------------------------------------------
+
+def test_main_window_shows_the_web_ui(ctx):
+    s = ctx.start_session()
+    url = s.get("/url")
+    check(url.startswith("velmora://app/index.html"), f"unexpected start page {url}")
+    wait_main_view(s)
+    s.wait_for(lambda: s.get("/title") == "待办", what='the title "待办"')
+
+
+def test_invoke_round_trip(ctx):
+    s = ctx.start_session()
+    wait_main_view(s)
+    expect_equal(s.execute_async(INVOKE, "client_runtime_info", {}), {"ok": RUNTIME_INFO}, "client_runtime_info")
+    expect_equal(s.execute_async(INVOKE, "no_such_command", {}), {"error": "Command no_such_command not found"},
+                 "an unknown command")
+
+
+def test_messages_without_the_right_key_are_refused(ctx):
+    s = ctx.start_session()
+    wait_main_view(s)
+    for message in ({"key": "x", "cmd": "client_runtime_info", "args": {}},
+                    {"cmd": "client_runtime_info", "args": {}},
+                    {"key": "", "cmd": "client_runtime_info", "args": {}}):
+        outcome = s.execute_async(POST_RAW, message)
+        check("reply" in outcome, f"the message {message} was not answered: {outcome}")
+        expect_equal(json.loads(outcome["reply"]), {"error": "invalid invoke key"}, f"reply to {message}")
+
+
+def test_event_reaches_one_window_only(ctx):
+    s = ctx.start_session()
+    wait_main_view(s)
+    main = s.get("/window")
+    second = s.post("/window/new", {"type": "window"})["handle"]
+    s.post("/window", {"handle": second})
+    if not s.get("/url").startswith("velmora://app/"):
+        s.post("/url", {"url": "velmora://app/index.html"})
+    s.wait_for(lambda: s.execute("return !!window.__velmora;"), what="the bridge in the second window")
+    s.execute(LISTEN, "e2e-ping")
+    s.post("/window", {"handle": main})
+    s.execute(LISTEN, "e2e-ping")
+
+    reply = s.execute_async(INVOKE, "plugin:event|emit_to",
+                            {"target": "automation-1", "event": "e2e-ping", "payload": {"n": 1}})
+    expect_equal(reply, {"ok": None}, "emit_to automation-1")
+
+    s.post("/window", {"handle": second})
+    s.wait_for(lambda: s.execute("return window.__e2eSeen.length > 0;"), timeout=5, what="the event in automation-1")
+    expect_equal(s.execute("return window.__e2eSeen;"), [{"n": 1}], "payloads seen by automation-1")
+    time.sleep(0.3)
+    s.post("/window", {"handle": main})
+    expect_equal(s.execute("return window.__e2eSeen;"), [], "payloads seen by main")
+
+
+# --- direct launches ---------------------------------------------------------------------------
+
+def count_events(env, name):
+    return sum(1 for line in env.log_events() if line.get("event") == name)
+
+
+def wait_until(probe, timeout, what):
+    deadline = time.monotonic() + timeout
+    while not probe():
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out waiting for {what}")
+        time.sleep(0.05)
+
+
+def test_second_launch_brings_the_first_forward(ctx):
+    first = ctx.launch()
+    wait_until(lambda: count_events(ctx.env, "app.session_started") == 1 or first.poll() is not None, 20,
+               "app.session_started of the first launch")
+    check(first.poll() is None, f"the first launch ended with status {first.returncode}")
+
+    second = ctx.launch()
+    expect_equal(second.wait(timeout=5), 0, "exit status of the second launch")
+    wait_until(lambda: count_events(ctx.env, "window.activation_requested") == 1, 5,
+               "window.activation_requested in the first launch's log")
+
+    third = ctx.launch("--velmora-autostart")
+    expect_equal(third.wait(timeout=5), 0, "exit status of the autostart launch")
+    time.sleep(1.0)
+    expect_equal(count_events(ctx.env, "window.activation_requested"), 1, "activations after the autostart launch")
+    expect_equal(count_events(ctx.env, "app.session_started"), 1, "session starts")
+    check(first.poll() is None, "the first launch ended")
+
+
+def test_bad_recovery_parent_values_end_at_once(ctx):
+    for args in (["--velmora-recovery-parent"], ["--velmora-recovery-parent", "0"],
+                 ["--velmora-recovery-parent", "abc"], ["--velmora-recovery-parent", "-5"],
+                 ["--velmora-recovery-parent", "4294967296"]):
+        started = time.monotonic()
+        proc = ctx.launch(*args)
+        expect_equal(proc.wait(timeout=5), 0, f"exit status with {args}")
+        check(time.monotonic() - started < 3, f"{args} took {time.monotonic() - started:.1f} s")
+    check(not os.path.exists(ctx.env.log_path), "a refused recovery launch wrote a log")
+
+
+def test_recovery_parent_is_awaited_then_start_up_continues(ctx):
+    parent = subprocess.Popen(["sleep", "1"])
+    started = time.monotonic()
+    # Reap it the moment it ends: a zombie still answers the null signal.
+    threading.Thread(target=parent.wait, daemon=True).start()
+    proc = ctx.launch("--velmora-recovery-parent", str(parent.pid))
+    time.sleep(0.5)
+    check(proc.poll() is None, f"the launch ended early with status {proc.returncode}")
+    check(count_events(ctx.env, "app.session_started") == 0, "start-up did not wait for the parent")
+    wait_until(lambda: count_events(ctx.env, "app.session_started") == 1 or proc.poll() is not None, 20,
+               "app.session_started after the parent ended")
+    waited = time.monotonic() - started
+    check(proc.poll() is None, f"the launch ended with status {proc.returncode}")
+    check(waited >= 0.95, f"start-up came after {waited:.2f} s, before the parent ended")
+
+
+TESTS = [
+    test_main_window_shows_the_web_ui,
+    test_invoke_round_trip,
+    test_messages_without_the_right_key_are_refused,
+    test_event_reaches_one_window_only,
+    test_second_launch_brings_the_first_forward,
+    test_bad_recovery_parent_values_end_at_once,
+    test_recovery_parent_is_awaited_then_start_up_continues,
+]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--binary", default="build/bin/velmora")
+    parser.add_argument("--logs", help="folder for the driver and program output (default: a temporary one)")
+    parser.add_argument("-k", dest="select", help="run only tests whose name contains this text")
+    options = parser.parse_args()
+    binary = os.path.abspath(options.binary)
+    log_dir = options.logs or tempfile.mkdtemp(prefix="velmora-e2e-logs-")
+    os.makedirs(log_dir, exist_ok=True)
+
+    passed = failed = 0
+    for test in TESTS:
+        name = test.__name__.removeprefix("test_")
+        if options.select and options.select not in name:
+            continue
+        started = time.monotonic()
+        ctx = Context(binary, log_dir, name)
+        try:
+            test(ctx)
+            outcome, detail = "PASS", ""
+        except Exception as e:  # every failure is reported on the test's line
+            outcome = "FAIL"
+            detail = f": {type(e).__name__}: {e}"
+            if not isinstance(e, AssertionError):
+                detail += "\n" + "".join(traceback.format_exception(e)).rstrip()
+        finally:
+            ctx.close()
+        elapsed = time.monotonic() - started
+        if outcome == "PASS":
+            passed += 1
+        else:
+            failed += 1
+        print(f"{outcome} {name} ({elapsed:.1f} s){detail}", flush=True)
+    if failed or options.logs:
+        print(f"output of the programs: {log_dir}", flush=True)
+    else:
+        shutil.rmtree(log_dir, ignore_errors=True)
+    print(f"{passed} passed, {failed} failed", flush=True)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,2 @@
+const s = "\"quoted\" ??= back\\slash";
+export default s;

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include "lib/build_settings.hpp"
+#include "manifest/manifest.hpp"
+
+namespace velmora::manifest {
+namespace {
+
+TEST(Manifest, MainWindowIsCreatedHiddenCentredFramelessAndFixedInSize) {
+  const auto o = main_window_options();
+  EXPECT_EQ(o.label, "main");
+  EXPECT_EQ(o.page, "index.html");
+  EXPECT_EQ(o.title, "Pemblor");
+  EXPECT_EQ(o.size.width, 480);
+  EXPECT_EQ(o.size.height, 680);
+  ASSERT_TRUE(o.min_size);
+  EXPECT_EQ(o.min_size->width, 56);
+  EXPECT_EQ(o.min_size->height, 200);
+  EXPECT_FALSE(o.max_size);
+  EXPECT_FALSE(o.position);
+  EXPECT_FALSE(o.visible);
+  EXPECT_TRUE(o.center);
+  EXPECT_FALSE(o.resizable);
+  EXPECT_FALSE(o.decorations);
+  EXPECT_TRUE(o.transparent);
+  EXPECT_FALSE(o.shadow);
+  EXPECT_TRUE(o.focus);
+  EXPECT_FALSE(o.always_on_top);
+  EXPECT_FALSE(o.skip_taskbar);
+}
+
+TEST(Manifest, PolicyIsTheFourDirectivesThenTheServiceOrigin) {
+  EXPECT_EQ(configured_csp("https://api.example.cn"),
+            "default-src 'self'; img-src 'self' asset: data: blob: note-image: http://note-image.localhost; "
+            "style-src 'self' 'unsafe-inline'; connect-src 'self' blob: ipc: http://ipc.localhost "
+            "note-export-image: http://note-export-image.localhost https://api.example.cn");
+  EXPECT_EQ(service_origin(), "https://" + std::string(build::kServiceHost));
+  EXPECT_EQ(service_origin().find('/', 8), std::string_view::npos);  // no path, no trailing slash
+}
+
+}  // namespace
+}  // namespace velmora::manifest

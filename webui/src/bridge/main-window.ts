@@ -1,0 +1,120 @@
+// Wrappers of the commands that place, show and shape the main window (the docked panel) and the
+// login surface, plus the window resize helpers shared with note windows.
+
+import { inShellOr, invoke } from './native'
+
+/** The page's inner size and device pixel ratio, which the native side needs to map page points. */
+function viewport(): { viewportWidth: number; viewportHeight: number; viewportScale: number } {
+  return {
+    viewportWidth: window.innerWidth,
+    viewportHeight: window.innerHeight,
+    viewportScale: window.devicePixelRatio || 1,
+  }
+}
+
+export interface InteractiveRegion {
+  label: string
+  railTop: number
+  railHeight: number
+  railWidth: number
+  panelVisible: boolean
+  railOnRight: boolean
+  railLeft?: number
+  railHorizontal?: boolean
+  floatingBounds?: number[]
+  railShapes?: number[][]
+  retainSideRailViewport?: boolean
+}
+
+export interface RailGeometry {
+  label: string
+  railLeft: number
+  railWidth: number
+}
+
+export interface RailWidthPreview {
+  width: number
+  growsRight: boolean
+  scale: number
+  rows: number
+}
+
+export function setDesktopLayer(enabled: boolean): Promise<boolean> {
+  return inShellOr(() => false, () => invoke<boolean>('set_desktop_layer', { enabled }))
+}
+
+export function setWindowInteractiveRegion(region: InteractiveRegion): Promise<boolean> {
+  return inShellOr(() => true, () => invoke<boolean>('set_window_interactive_region', { ...region, ...viewport() }))
+}
+
+export async function clearWindowInteractiveRegion(label: string): Promise<void> {
+  await inShellOr(() => null, () => invoke<null>('clear_window_interactive_region', { label }))
+}
+
+export async function recordRailGeometry(geometry: RailGeometry): Promise<void> {
+  await inShellOr(() => null, () => invoke<null>('record_rail_geometry', { ...geometry, ...viewport() }))
+}
+
+export async function snapCollapsedWindow(label: string): Promise<void> {
+  await inShellOr(() => null, () => invoke<null>('snap_collapsed_window', { label }))
+}
+
+export async function updateRailWidthPreview(preview: RailWidthPreview | null): Promise<void> {
+  await inShellOr(() => null, () => invoke<null>('update_rail_width_preview', { preview }))
+}
+
+export async function showLoginWindow(): Promise<void> {
+  await inShellOr(() => null, () => invoke<null>('show_login_window'))
+}
+
+export async function configureAccountSurface(loginRequired: boolean): Promise<void> {
+  await inShellOr(() => null, () => invoke<null>('configure_account_surface', { loginRequired }))
+}
+
+export async function focusMain(): Promise<void> {
+  await inShellOr(() => null, () => invoke<null>('focus_main'))
+}
+
+export async function showMainWindow(): Promise<void> {
+  await inShellOr(() => null, () => invoke<null>('show_main_window'))
+}
+
+export function prepareMainForStartup(forceReveal = false): Promise<boolean> {
+  return inShellOr(() => true, () => invoke<boolean>('prepare_main_for_startup', { forceReveal }))
+}
+
+export function showMainAfterStartup(): Promise<boolean> {
+  return inShellOr(() => true, () => invoke<boolean>('show_main_after_startup'))
+}
+
+export async function prepareMainAfterLogin(width: number, height: number): Promise<void> {
+  await inShellOr(() => null, () => invoke<null>('prepare_main_after_login', { width, height }))
+}
+
+export async function showMainAfterLogin(): Promise<void> {
+  await inShellOr(() => null, () => invoke<null>('show_main_after_login'))
+}
+
+export async function minimizeLoginWindow(): Promise<void> {
+  await inShellOr(() => null, () => invoke<null>('minimize_login_window'))
+}
+
+export async function hideMain(animate = false): Promise<void> {
+  await inShellOr(() => null, () => invoke<null>('hide_main', { animate }))
+}
+
+export async function startMainWindowDrag(): Promise<void> {
+  await inShellOr(() => null, () => invoke<null>('start_main_window_drag'))
+}
+
+export function resizeNoteWindow(direction: string): Promise<boolean> {
+  return inShellOr(() => false, () => invoke<boolean>('resize_note_window', { direction }))
+}
+
+export function prepareMainWindowResize(label: string, direction: string): Promise<boolean> {
+  return inShellOr(() => false, () => invoke<boolean>('prepare_main_window_resize', { label, direction }))
+}
+
+export function cancelMainWindowResize(label: string): Promise<boolean> {
+  return inShellOr(() => false, () => invoke<boolean>('cancel_main_window_resize', { label }))
+}

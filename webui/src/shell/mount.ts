@@ -1,0 +1,46 @@
+// Loads the view of the window's route and mounts it, with the store plug-in where the view has a
+// store. Views are separate chunks so that a small window does not load the panel.
+
+import { createApp, type App, type Component } from 'vue'
+import { createPinia } from 'pinia'
+import { usesStore, type WindowRoute } from './route'
+import { reportSettingsWindowStartupFailure, showNoteWindowStartupFailure } from './startup-failure'
+
+type ViewModule = { default: Component }
+export type ViewLoaders = Record<WindowRoute['view'], () => Promise<ViewModule>>
+
+export const entryViews: ViewLoaders = {
+  'note-window': () => import('../views/NoteWindow.vue'),
+  settings: () => import('../views/SettingsWindow.vue'),
+  'note-image-preview': () => import('../views/NoteImagePreview.vue'),
+  app: () => import('./App.vue'),
+}
+
+function propsOf(route: WindowRoute): Record<string, unknown> {
+  switch (route.view) {
+    case 'note-window':
+      return { noteId: route.noteId }
+    case 'settings':
+      return { page: route.page, attempt: route.attempt }
+    case 'app':
+      return { view: route.appView }
+    case 'note-image-preview':
+      return {}
+  }
+}
+
+/** Mounts the route's view into `target`; answers the mounted app, or null when the view failed to start. */
+export async function mountWindow(route: WindowRoute, target: Element, loaders: ViewLoaders = entryViews): Promise<App | null> {
+  try {
+    const view = (await loaders[route.view]()).default
+    const app = createApp(view, propsOf(route))
+    if (usesStore(route)) app.use(createPinia())
+    app.mount(target)
+    return app
+  } catch (error) {
+    if (route.view === 'note-window') await showNoteWindowStartupFailure(error)
+    else if (route.view === 'settings') await reportSettingsWindowStartupFailure(route.attempt, error)
+    else console.error('renderer startup', error)
+    return null
+  }
+}
