@@ -25,7 +25,7 @@ run: build
 	fi
 
 test: build
-	ctest --test-dir build --output-on-failure -j16
+	ctest --test-dir build --output-on-failure --timeout 120 -j16
 	cd webui && npm test
 	if [ -x scripts/fuzz-smoke ]; then scripts/fuzz-smoke; fi
 	$(XVFB) dbus-run-session -- python3 tests/e2e/run.py --binary build/bin/velmora

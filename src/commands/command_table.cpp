@@ -28,11 +28,13 @@ bool CommandTable::dispatch(Invocation&& invocation) const {
   return false;
 }
 
-bool CommandTable::contains(std::string_view name) const {
+bool CommandTable::contains(std::string_view name) const { return run_of(name).has_value(); }
+
+std::optional<Run> CommandTable::run_of(std::string_view name) const {
   for (const auto& entry : entries_) {
-    if (same_name(entry.name, name)) return true;
+    if (same_name(entry.name, name)) return entry.run;
   }
-  return false;
+  return std::nullopt;
 }
 
 std::vector<std::string> CommandTable::names() const {

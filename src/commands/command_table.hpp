@@ -51,6 +51,8 @@ class CommandTable {
   bool dispatch(Invocation&& invocation) const;
 
   bool contains(std::string_view name) const;
+  // How the command of that name runs; nullopt when there is none.
+  std::optional<Run> run_of(std::string_view name) const;
   std::vector<std::string> names() const;
   std::size_t size() const { return entries_.size(); }
 

@@ -24,7 +24,7 @@ class LifecycleTest : public SetupTest {
   }
   // Activation queues its window work for the main thread; wait until that work has run.
   void activate() {
-    activate();
+    app_lifecycle::activate_main_surface(handle());
     ASSERT_TRUE(shell_->run_on_main([] {}));
   }
   std::optional<diagnostics::LogReceiver> receiver_;

@@ -1,0 +1,87 @@
+// The application's command table against the catalogue of every command the web UI may call.
+// The list of names not registered yet only ever shrinks: a feature that registers a command
+// removes its name here, and nothing may be registered that the catalogue does not know.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/setup.hpp"
+#include "commands/command_catalogue.hpp"
+
+namespace velmora::app {
+namespace {
+
+const std::set<std::string> kNotYetRegistered = {
+    "privacy_status", "privacy_action", "privacy_flush_private_notes", "privacy_send_reset_code",
+    "privacy_reset_password", "auth_http_request", "feedback_http_request", "record_auth_result",
+    "get_auth_diagnostics", "get_account_verification_diagnostics", "get_feedback_environment",
+    "record_frontend_collapse_diagnostic", "export_auth_diagnostics", "get_shortcut_settings",
+    "show_settings_window", "open_note_window", "resize_note_window", "note_window_request",
+    "reply_note_window", "note_window_ready", "close_note_windows", "cancel_settings_window_open",
+    "close_settings_window", "settings_panel_hold", "set_shortcut_settings", "set_shortcut_recording",
+    "show_app_tooltip", "update_rail_width_preview", "hide_app_tooltip", "list_system_fonts",
+    "show_os_notification", "reminder_desktop_ready", "release_channel", "macos_release_arch",
+    "check_macos_release", "open_macos_update", "cached_release", "verify_release", "qa_release_scenario",
+    "download_update", "cancel_update_download", "downloaded_update_status", "install_downloaded_update",
+    "load_snapshot", "get_startup_health", "activate_account_data", "claim_legacy_account_data",
+    "claim_qa_account_data", "claim_account_recovery_data", "dismiss_account_recovery_data",
+    "deactivate_account_data", "clear_closed_account_profile", "launch_installed_uninstaller",
+    "account_data_scope", "secure_store_refresh_token", "secure_load_refresh_token",
+    "secure_delete_refresh_token", "secure_store_account_session", "secure_load_account_session",
+    "secure_delete_account_session", "secure_store_login_password", "secure_load_login_password",
+    "secure_delete_login_password", "save_snapshot", "begin_note_attachment_upload",
+    "finish_todo_image_upload", "list_todo_images", "read_todo_image_chunk", "delete_todo_image",
+    "load_todo_local_remark", "save_todo_local_remark", "append_note_attachment_upload",
+    "finish_note_attachment_upload", "abort_note_attachment_upload", "load_note_attachment_info",
+    "load_note_attachment_chunk", "reconcile_note_attachments", "duplicate_library_note",
+    "show_note_image_preview", "get_note_image_preview_payload", "pick_profile_avatar",
+    "note_image_preview_status", "note_image_preview_ready", "open_external_url", "import_legacy_data",
+    "data_directory", "plan_data_home_directory", "migrate_data_directory", "open_data_directory",
+    "show_quick_add", "quick_add_ready", "hide_quick_add", "show_todo_editor", "update_todo_editor",
+    "get_todo_editor_payload", "record_todo_editor_stage", "hide_todo_editor",
+    "release_todo_editor_close_grace", "show_export_window", "show_calendar_window", "calendar_window_ready",
+    "record_calendar_open_diagnostic", "calendar_fixed_action", "calendar_bottom_action",
+    "calendar_fixed_preference", "revalidate_calendar_bounds", "remember_calendar_bounds",
+    "hide_export_window", "minimize_export_window", "export_diagnostics", "export_data_file",
+    "migration_backup_info", "request_migration_editor_flush", "migration_backup_directory",
+    "open_migration_backup_directory", "export_migration_backup", "prepare_migration_backup",
+    "cancel_migration_backup", "restore_migration_backup", "export_readable_data", "write_export_file",
+    "write_text_export", "write_export_to_path", "open_export_result", "set_export_active",
+    "write_document_export", "check_export_notes", "import_data_file", "open_export_directory",
+    "set_autostart", "autostart_enabled", "focus_main", "show_login_window", "configure_account_surface",
+    "show_main_window", "prepare_main_for_startup", "show_main_after_startup", "prepare_main_after_login",
+    "show_main_after_login", "minimize_login_window", "hide_main", "set_desktop_layer",
+    "ensure_widget_visible", "widget_metrics", "start_main_window_drag", "prepare_main_window_resize",
+    "cancel_main_window_resize", "set_window_interactive_region", "record_rail_geometry",
+    "clear_window_interactive_region", "auto_collapse_window", "snap_collapsed_window", "dock_window",
+    "configure_window_policy", "set_tray_attention", "exit_app", "start_local_recording",
+    "stop_local_recording", "local_recording_status", "open_recording_location", "rename_local_recording",
+    "main_lifecycle_heartbeat", "acknowledge_main_activation", "cancel_native_quit",
+    "main_lifecycle_problem", "recover_application", "confirm_unsaved_exit", "cancel_install_handoff"};
+
+TEST(CommandRegistry, RegistersCatalogueCommandsInOrderWithTheirWayOfRunning) {
+  commands::CommandTable table;
+  register_commands(table);
+  const auto catalogue = commands::command_catalogue();
+
+  // The table's order is the catalogue's order, restricted to what is registered.
+  std::vector<std::string> expected_order;
+  for (const auto& entry : catalogue) {
+    if (table.contains(entry.name)) expected_order.emplace_back(entry.name);
+  }
+  EXPECT_EQ(table.names(), expected_order) << "a command is registered out of order or twice, or is unknown";
+  EXPECT_EQ(table.size(), expected_order.size());
+
+  for (const auto& entry : catalogue) {
+    const std::string name(entry.name);
+    EXPECT_NE(table.contains(name), kNotYetRegistered.contains(name))
+        << name << ": registered commands leave the not-yet list, unregistered ones stay on it";
+    if (table.contains(name)) EXPECT_EQ(table.run_of(name), entry.run) << name;
+  }
+  EXPECT_EQ(kNotYetRegistered.size() + table.size(), catalogue.size());
+}
+
+}  // namespace
+}  // namespace velmora::app
