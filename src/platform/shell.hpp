@@ -7,6 +7,7 @@
 // delivered asynchronously and never block the caller.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <expected>
 #include <functional>
@@ -90,6 +91,19 @@ class Shell {
   // Ends the event loop with the given exit status (the process then exits).
   virtual void exit(int status) = 0;
 };
+
+// A requested window size held within the window's optional minimum and maximum sizes.
+inline Size clamp_size(Size size, const std::optional<Size>& min_size, const std::optional<Size>& max_size) {
+  if (min_size) {
+    size.width = std::max(size.width, min_size->width);
+    size.height = std::max(size.height, min_size->height);
+  }
+  if (max_size) {
+    size.width = std::min(size.width, max_size->width);
+    size.height = std::min(size.height, max_size->height);
+  }
+  return size;
+}
 
 // "窗口不存在：" followed by the label.
 inline std::string window_missing_text(std::string_view label) {

@@ -8,15 +8,7 @@ namespace velmora::platform::fake {
 namespace {
 
 Size clamp_size(Size size, const WindowOptions& options) {
-  if (options.min_size) {
-    size.width = std::max(size.width, options.min_size->width);
-    size.height = std::max(size.height, options.min_size->height);
-  }
-  if (options.max_size) {
-    size.width = std::min(size.width, options.max_size->width);
-    size.height = std::min(size.height, options.max_size->height);
-  }
-  return size;
+  return platform::clamp_size(size, options.min_size, options.max_size);
 }
 
 Point centred(Size window, Size screen) {

@@ -134,14 +134,7 @@ WebKitUserContentManager* bridge_content_manager(GtkShell::Impl& shell, const st
 }  // namespace
 
 void apply_window_size(WebWindow& window, Size size) {
-  if (window.min_size) {
-    size.width = std::max(size.width, window.min_size->width);
-    size.height = std::max(size.height, window.min_size->height);
-  }
-  if (window.max_size) {
-    size.width = std::min(size.width, window.max_size->width);
-    size.height = std::min(size.height, window.max_size->height);
-  }
+  size = clamp_size(size, window.min_size, window.max_size);
   const int width = static_cast<int>(size.width), height = static_cast<int>(size.height);
   GdkGeometry geometry{};
   int mask = 0;
