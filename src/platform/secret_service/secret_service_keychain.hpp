@@ -1,0 +1,23 @@
+// The keychain on the desktop's Secret Service (GNOME Keyring, KWallet, KeePassXC) through
+// libsecret. Items live in the default collection ("login" on GNOME) with the attributes "service"
+// and "account"; a locked default collection is unlocked through the service (which may ask the
+// user) and stays an error when it remains locked. No libsecret or GLib type appears here.
+//
+// Threading: every method may be called from any thread and blocks until the service answers;
+// libsecret's synchronous calls run their own private main loop, so no GLib main loop is needed.
+#pragma once
+
+#include "platform/keychain.hpp"
+
+namespace velmora::platform::secret_service {
+
+class SecretServiceKeychain final : public Keychain {
+ public:
+  std::expected<std::optional<SecretBytes>, std::string> load(std::string_view service,
+                                                              std::string_view account) override;
+  Status store(std::string_view service, std::string_view account,
+               std::span<const std::uint8_t> secret) override;
+  Status remove(std::string_view service, std::string_view account) override;
+};
+
+}  // namespace velmora::platform::secret_service
