@@ -28,10 +28,7 @@ const std::set<std::string> kNotYetRegistered = {
     "load_snapshot", "get_startup_health", "activate_account_data", "claim_legacy_account_data",
     "claim_qa_account_data", "claim_account_recovery_data", "dismiss_account_recovery_data",
     "deactivate_account_data", "clear_closed_account_profile", "launch_installed_uninstaller",
-    "account_data_scope", "secure_store_refresh_token", "secure_load_refresh_token",
-    "secure_delete_refresh_token", "secure_store_account_session", "secure_load_account_session",
-    "secure_delete_account_session", "secure_store_login_password", "secure_load_login_password",
-    "secure_delete_login_password", "save_snapshot", "begin_note_attachment_upload",
+    "account_data_scope", "save_snapshot", "begin_note_attachment_upload",
     "finish_todo_image_upload", "list_todo_images", "read_todo_image_chunk", "delete_todo_image",
     "load_todo_local_remark", "save_todo_local_remark", "append_note_attachment_upload",
     "finish_note_attachment_upload", "abort_note_attachment_upload", "load_note_attachment_info",
@@ -78,7 +75,9 @@ TEST(CommandRegistry, RegistersCatalogueCommandsInOrderWithTheirWayOfRunning) {
     const std::string name(entry.name);
     EXPECT_NE(table.contains(name), kNotYetRegistered.contains(name))
         << name << ": registered commands leave the not-yet list, unregistered ones stay on it";
-    if (table.contains(name)) EXPECT_EQ(table.run_of(name), entry.run) << name;
+    if (table.contains(name)) {
+      EXPECT_EQ(table.run_of(name), entry.run) << name;
+    }
   }
   EXPECT_EQ(kNotYetRegistered.size() + table.size(), catalogue.size());
 }
