@@ -133,6 +133,7 @@ int run_app(int argc, char** argv) {
   config.automation = automation;
   config.application_name = std::string(manifest::kPackageName);
   config.application_version = std::string(manifest::kVersion);
+  config.default_icon_png = manifest::default_window_icon_png();
   auto shell = platform::gtk::GtkShell::create(std::move(config));
   if (!shell) return building_failed(shell.error());
 

@@ -53,6 +53,9 @@ struct AssetTable {
 // The table compiled into the program (generated from the web build).
 const AssetTable& embedded_assets();
 
+// The default window icon: a 256 x 256 RGBA PNG compiled into the program.
+std::span<const std::uint8_t> default_window_icon_png();
+
 struct ServedAsset {
   std::string path;  // the asset that answered, after the fall-backs
   std::string mime;

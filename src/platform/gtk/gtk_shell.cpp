@@ -24,11 +24,30 @@ std::expected<void, std::string> init_toolkit(int& argc, char**& argv) {
   return {};
 }
 
+namespace {
+
+// Every window without an icon of its own shows this one. A PNG that does not decode leaves the
+// toolkit's default: the program runs the same without an icon.
+void set_default_window_icon(std::span<const std::uint8_t> png) {
+  if (png.empty()) return;
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+  if (loader == nullptr) return;
+  const bool written = gdk_pixbuf_loader_write(loader, png.data(), png.size(), nullptr);
+  const bool closed = gdk_pixbuf_loader_close(loader, nullptr);
+  if (written && closed) {
+    if (GdkPixbuf* icon = gdk_pixbuf_loader_get_pixbuf(loader)) gtk_window_set_default_icon(icon);
+  }
+  g_object_unref(loader);
+}
+
+}  // namespace
+
 std::expected<std::unique_ptr<GtkShell>, std::string> GtkShell::create(ShellConfig config) {
   auto impl = std::make_unique<Impl>();
   impl->config = std::move(config);
   impl->context = create_web_context(*impl);
   if (impl->context == nullptr) return std::unexpected(std::string("the web context could not be created"));
+  set_default_window_icon(impl->config.default_icon_png);
   auto shell = std::unique_ptr<GtkShell>(new GtkShell(std::move(impl)));
   shell->impl_->owner = shell.get();
   return shell;

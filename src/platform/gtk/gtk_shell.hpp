@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,7 @@ struct ShellConfig {
   bool automation = false;                     // open to WebDriver (--automation)
   std::string application_name;                // reported to WebDriver
   std::string application_version;             // "major.minor.micro"
+  std::span<const std::uint8_t> default_icon_png;  // the application's default window icon
 };
 
 // Forces the X11 backend and initialises GTK; fails when no display can be opened.

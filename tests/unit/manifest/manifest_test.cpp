@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "lib/build_settings.hpp"
 #include "manifest/manifest.hpp"
 
@@ -36,6 +39,28 @@ TEST(Manifest, PolicyIsTheFourDirectivesThenTheServiceOrigin) {
             "note-export-image: http://note-export-image.localhost https://api.example.cn");
   EXPECT_EQ(service_origin(), "https://" + std::string(build::kServiceHost));
   EXPECT_EQ(service_origin().find('/', 8), std::string_view::npos);  // no path, no trailing slash
+}
+
+}  // namespace
+}  // namespace velmora::manifest
+
+namespace velmora::manifest {
+namespace {
+
+// The PNG header names the image's size and pixel format: 256 x 256, 8 bits a channel, RGBA.
+TEST(DefaultWindowIcon, IsA256SquareRgbaPng) {
+  const auto png = default_window_icon_png();
+  ASSERT_GT(png.size(), 33u);
+  const std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  EXPECT_TRUE(std::equal(std::begin(signature), std::end(signature), png.begin()));
+  auto be32 = [&](std::size_t at) {
+    return std::uint32_t(png[at]) << 24 | std::uint32_t(png[at + 1]) << 16 | std::uint32_t(png[at + 2]) << 8 | png[at + 3];
+  };
+  EXPECT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR");
+  EXPECT_EQ(be32(16), 256u);
+  EXPECT_EQ(be32(20), 256u);
+  EXPECT_EQ(png[24], 8);  // bits a channel
+  EXPECT_EQ(png[25], 6);  // colour type: truecolour with alpha
 }
 
 }  // namespace
