@@ -1,23 +1,17 @@
 #include "credential_client/credential_client.hpp"
 
-#include <mutex>
 #include <vector>
 
 #include "credential_client/credential_texts.hpp"
 #include "credential_client/file_digest.hpp"
 #include "credential_client/helper_process.hpp"
+#include "platform/keychain_lock.hpp"
 
 namespace velmora::credential_client {
 namespace {
 
 constexpr std::size_t kMaxAccount = 256;
 constexpr std::size_t kMaxData = 0x100000;
-
-// One lock for the whole process: the keychain is reached one operation at a time.
-std::mutex& credential_lock() {
-  static std::mutex lock;
-  return lock;
-}
 
 std::string sign_in_again() { return std::string(kSignInAgainText); }
 
@@ -87,7 +81,8 @@ std::optional<CredentialClient::HelperAnswer> CredentialClient::run_credential_h
                                                                                       std::string_view data) {
   if (!is_helper_service(service) || !config_.helper) return std::nullopt;
   const HelperRoad& road = *config_.helper;
-  std::lock_guard hold(credential_lock());
+  platform::CredentialLockHold hold;
+  if (!hold.usable()) return HelperAnswer(std::unexpected(sign_in_again()));
 
   // The helper file is hashed on every run: a helper replaced after start is refused too.
   const auto digest = file_sha256_hex(road.helper_path);
@@ -128,7 +123,8 @@ std::expected<std::string, std::string> CredentialClient::direct_service(std::st
 std::expected<std::optional<std::string>, std::string> CredentialClient::load(std::string_view service,
                                                                               std::string_view account) {
   if (auto helped = run_credential_helper(service, account, HelperOp::load, {})) return std::move(*helped);
-  std::lock_guard hold(credential_lock());
+  platform::CredentialLockHold hold;
+  if (!hold.usable()) return std::unexpected(std::string(kStoreUnavailableText));
   const bool helper_service = is_helper_service(service);
   const auto name = direct_service(service);
   if (!name) return std::unexpected(name.error());
@@ -153,7 +149,8 @@ std::expected<void, std::string> CredentialClient::store(std::string_view servic
     if (!*helped) return std::unexpected(helped->error());
     return {};
   }
-  std::lock_guard hold(credential_lock());
+  platform::CredentialLockHold hold;
+  if (!hold.usable()) return std::unexpected(std::string(kStoreUnavailableText));
   const bool helper_service = is_helper_service(service);
   const auto name = direct_service(service);
   if (!name) return std::unexpected(name.error());
@@ -170,7 +167,8 @@ std::expected<void, std::string> CredentialClient::remove(std::string_view servi
     if (!*helped) return std::unexpected(helped->error());
     return {};
   }
-  std::lock_guard hold(credential_lock());
+  platform::CredentialLockHold hold;
+  if (!hold.usable()) return std::unexpected(std::string(kStoreUnavailableText));
   const bool helper_service = is_helper_service(service);
   const auto name = direct_service(service);
   if (!name) return std::unexpected(name.error());

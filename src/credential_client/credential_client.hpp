@@ -12,9 +12,11 @@
 // Every failure on an account item is the one sign-in-again text; a replaced helper never falls
 // back to the direct road.
 //
-// Threading: any thread may call; one process-wide lock serialises every operation of every
-// client, helper run or direct access, for its whole length. A helper run is bounded by
-// `HelperRoad::limit`.
+// Threading: any thread may call; the program's credential lock (platform/keychain_lock.hpp)
+// serialises every operation of every client, helper run or direct access, for its whole length,
+// together with the private data key's keychain accesses. A holder that failed by an exception
+// leaves the lock unusable: helper runs then ask to sign in again, direct accesses answer
+// "安全凭据存储暂不可用". A helper run is bounded by `HelperRoad::limit`.
 #pragma once
 
 #include <chrono>

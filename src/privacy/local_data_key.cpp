@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lib/base64.hpp"
+#include "platform/keychain_lock.hpp"
 #include "privacy/privacy_messages.hpp"
 
 namespace velmora::privacy {
@@ -44,6 +45,20 @@ std::expected<LocalDataKey, std::string> decode_stored_key(std::vector<std::uint
   return key;
 }
 
+// The item's load and store each hold the program's credential lock, as every keychain operation
+// does; the key lock is taken first and stays held around both (fixed order: key, then credential).
+std::expected<std::optional<platform::SecretBytes>, std::string> load_item(platform::Keychain& keychain) {
+  platform::CredentialLockHold hold;
+  if (!hold.usable()) return std::unexpected(std::string(platform::kCredentialLockUnusableText));
+  return keychain.load(kLocalDataKeyService, kLocalDataKeyAccount);
+}
+
+platform::Status store_item(platform::Keychain& keychain, std::span<const std::uint8_t> secret) {
+  platform::CredentialLockHold hold;
+  if (!hold.usable()) return std::unexpected(std::string(platform::kCredentialLockUnusableText));
+  return keychain.store(kLocalDataKeyService, kLocalDataKeyAccount, secret);
+}
+
 std::expected<LocalDataKey, std::string> create_key(platform::Keychain& keychain) {
   LocalDataKey key;
   if (RAND_bytes(key.mutable_bytes().data(), static_cast<int>(LocalDataKey::kSize)) != 1) {
@@ -52,14 +67,14 @@ std::expected<LocalDataKey, std::string> create_key(platform::Keychain& keychain
   std::string text = lib::base64_encode(key.bytes());
   std::vector<std::uint8_t> secret(text.begin(), text.end());
   wipe(text);
-  auto stored = keychain.store(kLocalDataKeyService, kLocalDataKeyAccount, secret);
+  auto stored = store_item(keychain, secret);
   wipe(secret);
   if (!stored) return std::unexpected(std::move(stored.error()));
   return key;
 }
 
 std::expected<LocalDataKey, std::string> load_or_create(platform::Keychain& keychain, KeyUse use) {
-  auto loaded = keychain.load(kLocalDataKeyService, kLocalDataKeyAccount);
+  auto loaded = load_item(keychain);
   if (!loaded) return std::unexpected(std::move(loaded.error()));
   if (!loaded->has_value()) {
     if (use == KeyUse::Open) return std::unexpected(std::string(messages::kKeyMissing));

@@ -3,7 +3,9 @@
 // operation), created only by a seal that finds no item, and never created by an open.
 //
 // Thread-safe: one process-wide lock serialises loading and creating the key, so concurrent first
-// seals create one key. The returned LocalDataKey belongs to the caller's thread.
+// seals create one key. Each keychain access inside it also holds the program's credential lock
+// (platform/keychain_lock.hpp), shared with the credential client; the key lock is always taken
+// first. The returned LocalDataKey belongs to the caller's thread.
 #pragma once
 
 #include <array>

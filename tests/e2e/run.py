@@ -19,6 +19,8 @@ import time
 import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "integration"))
+from keyring_items import services_of  # noqa: E402
 from webdriver import Driver, IsolatedEnv, Session  # noqa: E402
 
 RUNTIME_INFO = {"arch": "x86_64", "platform": "macos", "version": "1.0.33"}
@@ -73,6 +75,30 @@ class Context:
                                 stdout=self.log_file, stderr=subprocess.STDOUT)
         self.children.append(proc)
         return proc
+
+    def use_private_keyring(self):
+        """Gives this test's programs a session bus of their own with a fresh gnome-keyring, its
+        "login" collection created and unlocked with a throwaway password; call before
+        start_session. Both the bus and the keyring daemon are stopped with the test's children."""
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=self.env.env,
+                               stdout=subprocess.PIPE, stderr=self.log_file)
+        self.children.append(bus)
+        address = bus.stdout.readline().decode().strip()
+        check(address.startswith("unix:"), f"the private bus gave no address ({address!r})")
+        self.env.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        # In the foreground, so it is stopped by its pid with the test's other children.
+        keyring = subprocess.Popen(["gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"],
+                                   env=self.env.env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                   stderr=self.log_file)
+        self.children.append(keyring)
+        keyring.stdin.write(b"throwaway")
+        keyring.stdin.close()
+        wait_until(lambda: keyring.poll() is not None or subprocess.run(
+            ["gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus",
+             "--method", "org.freedesktop.DBus.NameHasOwner", "org.freedesktop.secrets"],
+            env=self.env.env, capture_output=True, text=True).stdout.strip() == "(true,)", 10,
+            "the keyring on the private bus")
+        check(keyring.poll() is None, f"gnome-keyring-daemon ended with status {keyring.returncode}")
 
     def close(self):
         if self.session is not None:
@@ -149,6 +175,32 @@ def test_event_reaches_one_window_only(ctx):
     expect_equal(s.execute("return window.__e2eSeen;"), [], "payloads seen by main")
 
 
+def test_account_items_go_through_the_credential_helper(ctx):
+    # The program runs from its build folder beside PemblorCredentials and the record naming it:
+    # it is the signed build, so its account items are written by the helper, under the helper's
+    # stable service name (a build-scoped name would mean the direct road was taken).
+    folder = os.path.dirname(ctx.binary)
+    for name in ("PemblorCredentials", "velmora.sha256"):
+        check(os.path.exists(os.path.join(folder, name)), f"{name} is not beside {ctx.binary}")
+    ctx.use_private_keyring()
+    s = ctx.start_session()
+    wait_main_view(s)
+    token = "e2e-refresh-" + "t" * 40
+
+    expect_equal(s.execute_async(INVOKE, "secure_load_refresh_token", {}), {"ok": None}, "load before a store")
+    expect_equal(s.execute_async(INVOKE, "secure_store_refresh_token", {"token": token}), {"ok": None}, "store")
+    expect_equal(s.execute_async(INVOKE, "secure_load_refresh_token", {}), {"ok": token}, "load after the store")
+    expect_equal(services_of("refresh-token", ctx.env.env), ["com.pemblor.desktop.stable-v1.x86_64"],
+                 "services of the stored refresh-token items")
+    expect_equal(s.execute_async(INVOKE, "secure_store_refresh_token", {"token": "t" * 31}),
+                 {"error": "刷新令牌格式不正确"}, "a short token")
+
+    expect_equal(s.execute_async(INVOKE, "secure_delete_refresh_token", {}), {"ok": None}, "delete")
+    expect_equal(s.execute_async(INVOKE, "secure_load_refresh_token", {}), {"ok": None}, "load after the delete")
+    expect_equal(services_of("refresh-token", ctx.env.env), [], "refresh-token items after the delete")
+    expect_equal(s.execute_async(INVOKE, "secure_delete_refresh_token", {}), {"ok": None}, "delete of no item")
+
+
 # --- direct launches ---------------------------------------------------------------------------
 
 def count_events(env, name):
@@ -214,6 +266,7 @@ TESTS = [
     test_invoke_round_trip,
     test_messages_without_the_right_key_are_refused,
     test_event_reaches_one_window_only,
+    test_account_items_go_through_the_credential_helper,
     test_second_launch_brings_the_first_forward,
     test_bad_recovery_parent_values_end_at_once,
     test_recovery_parent_is_awaited_then_start_up_continues,

@@ -60,8 +60,10 @@ TablePtr attributes_for(std::string_view service, std::string_view account) {
   return table;
 }
 
-// The default collection, unlocked. Errors carry `failure_text`, or the unavailable text when
-// the service cannot be reached or has no default collection.
+// The default collection, which must already be unlocked. A locked one is never unlocked from
+// here: unlocking asks the user for the keyring password in a desktop prompt, and this program
+// never raises a keychain prompt. A locked collection fails with `failure_text` (never "no item");
+// the unavailable text stands for a service that cannot be reached or has no default collection.
 std::expected<CollectionPtr, std::string> unlocked_default_collection(std::string_view failure_text) {
   GError* raw_error = nullptr;
   ServicePtr service(secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &raw_error));
@@ -75,18 +77,7 @@ std::expected<CollectionPtr, std::string> unlocked_default_collection(std::strin
   // No default collection is not "no item": the item may live in a keyring the service cannot
   // show right now, so every operation fails instead of guessing.
   if (!collection) return std::unexpected(std::string(kKeychainUnavailableText));
-
-  if (secret_collection_get_locked(collection.get())) {
-    GList* objects = g_list_append(nullptr, collection.get());
-    GList* unlocked = nullptr;
-    raw_error = nullptr;
-    gint count = secret_service_unlock_sync(service.get(), objects, nullptr, &unlocked, &raw_error);
-    error.reset(raw_error);
-    g_list_free(objects);
-    ItemListPtr unlocked_list(unlocked);
-    // A dismissed prompt unlocks nothing and reports no error.
-    if (count < 1 || error) return std::unexpected(std::string(failure_text));
-  }
+  if (secret_collection_get_locked(collection.get())) return std::unexpected(std::string(failure_text));
   return collection;
 }
 

@@ -1,7 +1,8 @@
 // The keychain on the desktop's Secret Service (GNOME Keyring, KWallet, KeePassXC) through
 // libsecret. Items live in the default collection ("login" on GNOME) with the attributes "service"
-// and "account"; a locked default collection is unlocked through the service (which may ask the
-// user) and stays an error when it remains locked. No libsecret or GLib type appears here.
+// and "account". The keychain never asks the user anything: a locked default collection is not
+// unlocked (that would raise the desktop's password prompt) but makes every operation fail with its
+// error text. No libsecret or GLib type appears here.
 //
 // Threading: every method may be called from any thread and blocks until the service answers;
 // libsecret's synchronous calls run their own private main loop, so no GLib main loop is needed.

@@ -72,8 +72,9 @@ TEST(SecretServiceKeychainTest, NamesThatAreNotUtf8TextAreRefusedNotTruncated) {
   EXPECT_EQ(keychain.load("svc", "acct").value(), bytes("secret"));
 }
 
-// Locks the default collection behind the keychain's back. Unlocking needs the user's password
-// through a prompt, which cannot appear here, so it stays locked.
+// Locks the default collection behind the keychain's back. The keychain must leave it locked and
+// fail: it never asks the service to unlock (run_with_keyring.sh fails the run on any unlock
+// request, the call that would show the desktop's password prompt).
 void lock_default_collection() {
   GError* error = nullptr;
   SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);

@@ -1,0 +1,121 @@
+#include "data_home/move.hpp"
+
+#include "data_home/file_operations.hpp"
+#include "data_home/home_records.hpp"
+#include "data_home/layout.hpp"
+#include "data_home/tree_copy.hpp"
+
+namespace velmora::data_home {
+namespace fs = std::filesystem;
+namespace {
+
+bool path_exists(const fs::path& path) {
+  std::error_code ec;
+  return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
+}
+
+// Clears a place that is a data home without account data so the move can use it.
+void clear_empty_data_home(const fs::path& folder) {
+  remove_data_entries(folder);
+  if (directory_is_empty(folder)) (void)remove_path_checked(folder);
+}
+
+std::unexpected<MoveFailure> fail(std::string text, MoveFailurePoint point) {
+  return std::unexpected(MoveFailure{std::move(text), point});
+}
+
+// Steps that follow the start of the copy: any failure leaves the source as it was.
+std::expected<void, std::string> copy_and_put_in_place(const fs::path& app_data_folder, const fs::path& source,
+                                                       const fs::path& target, const fs::path& staging,
+                                                       const MoveVerification& verify) {
+  if (auto copied = copy_data_tree(source, staging); !copied) return copied;
+  if (auto marked = write_home_marker(staging); !marked) return marked;
+  if (!is_data_home(staging)) return std::unexpected(std::string("复制后的数据校验失败"));
+  if (auto noted = write_move_state(app_data_folder, {source, target, MoveStage::copied}); !noted) return noted;
+
+  if (path_exists(target)) {
+    if (auto copied = copy_data_tree(staging, target); !copied) return copied;
+    if (auto marked = write_home_marker(target); !marked) return marked;
+    if (auto removed = remove_path_checked(staging); !removed) return removed;
+  } else {
+    std::error_code ec;
+    fs::rename(staging, target, ec);
+    if (ec) return std::unexpected(ec.message());
+  }
+  if (verify) {
+    if (auto verified = verify(target); !verified) return verified;
+  }
+  return write_data_home_pointer(app_data_folder, target);
+}
+
+}  // namespace
+
+std::expected<fs::path, std::string> plan_data_home(const fs::path& chosen_parent, const fs::path& current_data_home) {
+  std::error_code ec;
+  if (!fs::is_directory(chosen_parent, ec)) return std::unexpected(std::string("请选择一个已存在且可写入的文件夹"));
+  const fs::path parent = fs::canonical(chosen_parent, ec);
+  if (ec) return std::unexpected("无法访问所选文件夹：" + ec.message());
+  const fs::path target = parent.filename() == kDefaultHomeName ? parent : parent / kDefaultHomeName;
+  if (lies_strictly_inside(target, canonical_or_given(current_data_home))) {
+    return std::unexpected(std::string("新位置不能放在当前数据目录内部"));
+  }
+  return target;
+}
+
+std::expected<void, std::string> verify_moved_home_at_startup(const fs::path& target) {
+  if (!is_data_home(target)) return std::unexpected(std::string("新位置数据校验失败"));
+  return {};
+}
+
+std::expected<fs::path, MoveFailure> move_data_home(const fs::path& app_data_folder, const fs::path& source,
+                                                    const fs::path& target, const MoveVerification& verify) {
+  if (path_exists(target) && is_data_home(target)) {
+    if (holds_account_data(target)) {
+      return fail("该位置已有Pemblor数据：" + target.string() + "\n请选择其他文件夹。", MoveFailurePoint::before_copy);
+    }
+    clear_empty_data_home(target);
+  }
+  auto staging = staging_folder_path(target);
+  if (!staging) return fail(std::move(staging.error()), MoveFailurePoint::before_copy);
+  if (auto removed = remove_path_checked(*staging); !removed) {
+    return fail(std::move(removed.error()), MoveFailurePoint::before_copy);
+  }
+  if (auto noted = write_move_state(app_data_folder, {source, target, MoveStage::copying}); !noted) {
+    return fail(std::move(noted.error()), MoveFailurePoint::before_copy);
+  }
+
+  if (auto placed = copy_and_put_in_place(app_data_folder, source, target, *staging, verify); !placed) {
+    cleanup_old_data_home(app_data_folder, source, target, *staging);
+    return fail(std::move(placed.error()), MoveFailurePoint::after_copy);
+  }
+
+  if (auto noted = write_move_state(app_data_folder, {source, target, MoveStage::switched}); !noted) {
+    // The journal still says "copied": with the pointer back on the source, the next start undoes
+    // the move instead of deleting the source.
+    (void)write_data_home_pointer(app_data_folder, source);
+    return fail(std::move(noted.error()), MoveFailurePoint::after_switch);
+  }
+  (void)remove_old_data_home(app_data_folder, source);
+  clear_move_state(app_data_folder);
+  return canonical_or_given(target);
+}
+
+void cleanup_old_data_home(const fs::path& app_data_folder, const fs::path& keep, const fs::path& clear,
+                           const fs::path& staging) {
+  (void)remove_path_checked(staging);
+  auto pointer = read_data_home_pointer(app_data_folder);
+  const bool pointer_names_clear = pointer && pointer->has_value() && same_location(**pointer, clear);
+  if (path_exists(clear) && !pointer_names_clear && !same_location(clear, keep)) clear_empty_data_home(clear);
+  clear_move_state(app_data_folder);
+}
+
+std::expected<void, std::string> remove_old_data_home(const fs::path& app_data_folder, const fs::path& old_home) {
+  if (same_location(old_home, app_data_folder)) {
+    remove_data_entries(old_home);
+    return {};
+  }
+  if (!path_exists(old_home)) return {};
+  return remove_path_checked(old_home);
+}
+
+}  // namespace velmora::data_home

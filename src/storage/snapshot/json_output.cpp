@@ -1,0 +1,193 @@
+#include "storage/snapshot/json_output.hpp"
+
+#include <charconv>
+#include <cmath>
+
+namespace velmora::storage::snapshot {
+namespace {
+
+constexpr auto kReplace = Json::error_handler_t::replace;
+
+// Length of the well-formed UTF-8 sequence starting at s[i], or 0 when it is not one.
+std::size_t utf8_length(std::string_view s, std::size_t i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  auto cont = [&](std::size_t k) {
+    return i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+  };
+  if (b0 >= 0xC2 && b0 <= 0xDF) return cont(1) ? 2 : 0;
+  if (b0 >= 0xE0 && b0 <= 0xEF) {
+    if (!cont(1) || !cont(2)) return 0;
+    const auto b1 = static_cast<unsigned char>(s[i + 1]);
+    if (b0 == 0xE0 && b1 < 0xA0) return 0;   // overlong
+    if (b0 == 0xED && b1 >= 0xA0) return 0;  // surrogate
+    return 3;
+  }
+  if (b0 >= 0xF0 && b0 <= 0xF4) {
+    if (!cont(1) || !cont(2) || !cont(3)) return 0;
+    const auto b1 = static_cast<unsigned char>(s[i + 1]);
+    if (b0 == 0xF0 && b1 < 0x90) return 0;  // overlong
+    if (b0 == 0xF4 && b1 >= 0x90) return 0;  // above U+10FFFF
+    return 4;
+  }
+  return 0;
+}
+
+void append_escaped(std::string& out, std::string_view s) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out.push_back('"');
+  std::size_t run = 0;  // start of the pending run of bytes copied as they are
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x20 && c != '"' && c != '\\' && c < 0x80) {
+      ++i;
+      continue;
+    }
+    if (c >= 0x80) {
+      if (const std::size_t n = utf8_length(s, i); n != 0) {
+        i += n;
+        continue;
+      }
+    }
+    out.append(s.data() + run, i - run);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out.push_back(kHex[c >> 4]);
+          out.push_back(kHex[c & 0x0F]);
+        } else {
+          out += "\xEF\xBF\xBD";  // a byte that is not UTF-8
+        }
+    }
+    ++i;
+    run = i;
+  }
+  out.append(s.data() + run, s.size() - run);
+  out.push_back('"');
+}
+
+}  // namespace
+
+// ---- JsonText ---------------------------------------------------------------------------------
+
+void JsonText::separate() {
+  if (after_key_) {
+    after_key_ = false;
+    return;
+  }
+  if (!first_.empty()) {
+    if (!first_.back()) out_.push_back(',');
+    first_.back() = false;
+  }
+}
+
+void JsonText::begin_object() {
+  separate();
+  out_.push_back('{');
+  first_.push_back(true);
+}
+
+void JsonText::end_object() {
+  first_.pop_back();
+  out_.push_back('}');
+}
+
+void JsonText::begin_array() {
+  separate();
+  out_.push_back('[');
+  first_.push_back(true);
+}
+
+void JsonText::end_array() {
+  first_.pop_back();
+  out_.push_back(']');
+}
+
+void JsonText::key(std::string_view name) {
+  separate();
+  append_escaped(out_, name);
+  out_.push_back(':');
+  after_key_ = true;
+}
+
+void JsonText::string(std::string_view s) {
+  separate();
+  append_escaped(out_, s);
+}
+
+void JsonText::null() {
+  separate();
+  out_ += "null";
+}
+
+void JsonText::boolean(bool b) {
+  separate();
+  out_ += b ? "true" : "false";
+}
+
+void JsonText::integer(std::int64_t i) {
+  separate();
+  char buf[24];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, i);
+  out_.append(buf, end);
+}
+
+void JsonText::unsigned_integer(std::uint64_t u) {
+  separate();
+  char buf[24];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, u);
+  out_.append(buf, end);
+}
+
+void JsonText::real(double d) {
+  separate();
+  // The JSON library's number form, so that text and tree agree to the byte.
+  out_ += Json(d).dump();
+}
+
+void JsonText::json(const Json& value) {
+  separate();
+  out_ += value.dump(-1, ' ', false, kReplace);
+}
+
+// ---- OrderedTree ------------------------------------------------------------------------------
+
+OrderedJson& OrderedTree::place(OrderedJson value) {
+  if (open_.empty()) {
+    root_ = std::move(value);
+    return root_;
+  }
+  OrderedJson& parent = *open_.back();
+  if (parent.is_object()) {
+    // Record keys are unique by construction, so the map's own duplicate search is skipped.
+    auto& members = parent.get_ref<OrderedJson::object_t&>();
+    members.emplace_back(std::move(pending_key_), std::move(value));
+    pending_key_.clear();
+    return members.back().second;
+  }
+  auto& items = parent.get_ref<OrderedJson::array_t&>();
+  items.push_back(std::move(value));
+  return items.back();
+}
+
+void OrderedTree::begin_object() { open_.push_back(&place(OrderedJson::object())); }
+void OrderedTree::end_object() { open_.pop_back(); }
+void OrderedTree::begin_array() { open_.push_back(&place(OrderedJson::array())); }
+void OrderedTree::end_array() { open_.pop_back(); }
+void OrderedTree::key(std::string_view name) { pending_key_.assign(name); }
+void OrderedTree::string(std::string_view s) { place(OrderedJson(std::string(s))); }
+void OrderedTree::null() { place(OrderedJson(nullptr)); }
+void OrderedTree::boolean(bool b) { place(OrderedJson(b)); }
+void OrderedTree::integer(std::int64_t i) { place(OrderedJson(i)); }
+void OrderedTree::unsigned_integer(std::uint64_t u) { place(OrderedJson(u)); }
+void OrderedTree::real(double d) { place(std::isfinite(d) ? OrderedJson(d) : OrderedJson(nullptr)); }
+void OrderedTree::json(const Json& value) { place(OrderedJson(value)); }
+
+}  // namespace velmora::storage::snapshot

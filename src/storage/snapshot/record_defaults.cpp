@@ -1,0 +1,141 @@
+#include "storage/snapshot/record_defaults.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <random>
+
+#include "lib/secure_random.hpp"
+
+namespace velmora::storage::snapshot {
+namespace {
+
+std::array<std::uint8_t, 16> random_16() {
+  std::array<std::uint8_t, 16> out{};
+  if (auto bytes = lib::secure_random_bytes(out.size()); bytes && bytes->size() == out.size()) {
+    std::copy(bytes->begin(), bytes->end(), out.begin());
+    return out;
+  }
+  // An id only has to be unique, not secret: should the system source ever fail, the library's
+  // random device still gives unpredictable bytes rather than refusing to make a record.
+  std::random_device device;
+  for (std::size_t i = 0; i < out.size(); i += 4) {
+    const auto word = device();
+    for (std::size_t b = 0; b < 4; ++b) out[i + b] = static_cast<std::uint8_t>(word >> (8 * b));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string new_record_id() {
+  auto bytes = random_16();
+  bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);  // version 4
+  bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(36);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) out.push_back('-');
+    out.push_back(kHex[bytes[i] >> 4]);
+    out.push_back(kHex[bytes[i] & 0x0F]);
+  }
+  return out;
+}
+
+std::string rfc3339_utc(std::chrono::system_clock::time_point at) {
+  using namespace std::chrono;
+  const std::int64_t total_ns = duration_cast<nanoseconds>(at.time_since_epoch()).count();
+  std::int64_t seconds = total_ns / 1'000'000'000;
+  std::int64_t fraction = total_ns % 1'000'000'000;
+  if (fraction < 0) {
+    fraction += 1'000'000'000;
+    seconds -= 1;
+  }
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+
+  char text[64];
+  int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", utc.tm_year + 1900, utc.tm_mon + 1,
+                        utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+  std::string out(text, static_cast<std::size_t>(n));
+  if (fraction != 0) {
+    if (fraction % 1'000'000 == 0) {
+      n = std::snprintf(text, sizeof text, ".%03lld", static_cast<long long>(fraction / 1'000'000));
+    } else if (fraction % 1'000 == 0) {
+      n = std::snprintf(text, sizeof text, ".%06lld", static_cast<long long>(fraction / 1'000));
+    } else {
+      n = std::snprintf(text, sizeof text, ".%09lld", static_cast<long long>(fraction));
+    }
+    out.append(text, static_cast<std::size_t>(n));
+  }
+  out += "+00:00";
+  return out;
+}
+
+TodoRecord default_todo_record() {
+  TodoRecord r;
+  r.id = new_record_id();
+  r.created_at = now_text();
+  return r;
+}
+
+CategoryRecord default_category_record() {
+  CategoryRecord r;
+  r.id = new_record_id();
+  r.created_at = now_text();
+  r.updated_at = r.created_at;
+  return r;
+}
+
+NoteRecord default_note_record() {
+  NoteRecord r;
+  r.id = new_record_id();
+  r.created_at = now_text();
+  r.updated_at = r.created_at;
+  return r;
+}
+
+TagRecord default_tag_color() {
+  TagRecord r;
+  r.id = new_record_id();
+  return r;
+}
+
+TodoTemplate default_todo_template() {
+  TodoTemplate r;
+  r.id = new_record_id();
+  r.created_at = now_text();
+  r.updated_at = r.created_at;
+  return r;
+}
+
+QuickAddPreset default_quick_add_preset() {
+  QuickAddPreset r;
+  r.id = new_record_id();
+  r.created_at = now_text();
+  r.updated_at = r.created_at;
+  return r;
+}
+
+SavedFilter default_saved_filter() {
+  SavedFilter r;
+  r.id = new_record_id();
+  r.created_at = now_text();
+  r.updated_at = r.created_at;
+  return r;
+}
+
+AdvancedReminder default_advanced_reminder() {
+  AdvancedReminder r;
+  r.id = new_record_id();
+  r.remind_at = now_text();
+  r.created_at = r.remind_at;
+  r.updated_at = r.remind_at;
+  return r;
+}
+
+}  // namespace velmora::storage::snapshot

@@ -1,0 +1,142 @@
+#include "storage/snapshot/stored_text.hpp"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "storage/snapshot/read_error.hpp"
+#include "storage/snapshot/record_readers.hpp"
+#include "storage/snapshot/record_reading.hpp"
+#include "storage/snapshot/value_kinds.hpp"
+
+namespace velmora::storage::snapshot {
+namespace {
+
+// Builds the tree as nlohmann's own builder does, and additionally remembers, for each open
+// object at the guarded depth, which guarded keys it has seen.
+class GuardingBuilder final : public nlohmann::json_sax<Json> {
+ public:
+  GuardingBuilder(std::span<const std::string_view> guarded, std::size_t depth) : guarded_(guarded), depth_(depth) {}
+
+  bool null() override { return place(Json(nullptr)); }
+  bool boolean(bool v) override { return place(Json(v)); }
+  bool number_integer(number_integer_t v) override { return place(Json(v)); }
+  bool number_unsigned(number_unsigned_t v) override { return place(Json(v)); }
+  bool number_float(number_float_t v, const string_t&) override { return place(Json(v)); }
+  bool string(string_t& v) override { return place(Json(std::move(v))); }
+  bool binary(binary_t& v) override { return place(Json(std::move(v))); }
+
+  bool start_object(std::size_t) override {
+    if (!place(Json::object())) return false;
+    open_.push_back(last_);
+    if (open_.size() == depth_) {
+      seen_ = 0;
+      ++objects_at_depth_;
+    }
+    return true;
+  }
+  bool end_object() override {
+    open_.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    if (!place(Json::array())) return false;
+    open_.push_back(last_);
+    return true;
+  }
+  bool end_array() override {
+    open_.pop_back();
+    return true;
+  }
+
+  bool key(string_t& k) override {
+    if (open_.size() == depth_) {
+      const auto at = std::find(guarded_.begin(), guarded_.end(), std::string_view(k));
+      if (at != guarded_.end()) {
+        const std::uint64_t bit = std::uint64_t{1} << (at - guarded_.begin());
+        if (seen_ & bit) {
+          ReadError error{{}, "duplicate field `" + k + "`"};
+          // Objects at depth 2 are the elements of the top array: name the position.
+          if (depth_ == 2) error = at_index(std::move(error), objects_at_depth_ - 1);
+          error_ = error.text();
+          return false;
+        }
+        seen_ |= bit;
+      }
+    }
+    key_ = std::move(k);
+    return true;
+  }
+
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+    std::string what = ex.what();
+    // "[json.exception.parse_error.101] parse error at ...": keep the part after the tag.
+    if (const auto close = what.find("] "); what.starts_with("[json.exception.") && close != std::string::npos) {
+      what.erase(0, close + 2);
+    }
+    error_ = std::move(what);
+    return false;
+  }
+
+  Json root;
+  std::string error_;
+
+ private:
+  bool place(Json value) {
+    if (open_.empty()) {
+      root = std::move(value);
+      last_ = &root;
+      return true;
+    }
+    Json& parent = *open_.back();
+    if (parent.is_object()) {
+      Json& slot = parent.get_ref<Json::object_t&>()[key_];
+      slot = std::move(value);  // a repeated key keeps its last value
+      last_ = &slot;
+    } else {
+      auto& items = parent.get_ref<Json::array_t&>();
+      items.push_back(std::move(value));
+      last_ = &items.back();
+    }
+    return true;
+  }
+
+  std::span<const std::string_view> guarded_;
+  std::size_t depth_;
+  std::vector<Json*> open_;
+  Json* last_ = nullptr;
+  std::string key_;
+  std::uint64_t seen_ = 0;
+  std::size_t objects_at_depth_ = 0;
+};
+
+template <class Record>
+std::expected<std::vector<Record>, std::string> read_stored_list(std::string_view text,
+                                                                 std::span<const std::string_view> known) {
+  auto tree = parse_guarding_keys(text, known, 2);
+  if (!tree) return std::unexpected(std::move(tree.error()));
+  std::vector<Record> out;
+  auto error = detail::read_list(*tree, out, [](const Json& item, Record& r) { return detail::read_record(item, r); });
+  if (error) return std::unexpected(error->text());
+  return out;
+}
+
+}  // namespace
+
+std::expected<Json, std::string> parse_guarding_keys(std::string_view text, std::span<const std::string_view> guarded,
+                                                     std::size_t depth) {
+  GuardingBuilder builder(guarded, depth);
+  const bool ok = Json::sax_parse(text.begin(), text.end(), &builder, Json::input_format_t::json, true);
+  if (!ok) return std::unexpected(builder.error_.empty() ? std::string("invalid JSON text") : builder.error_);
+  return std::move(builder.root);
+}
+
+std::expected<std::vector<TodoStep>, std::string> deserialize_todo_step(std::string_view text) {
+  return read_stored_list<TodoStep>(text, todo_step_field());
+}
+
+std::expected<std::vector<CompletionTimeChange>, std::string> deserialize_completion_time_changes(
+    std::string_view text) {
+  return read_stored_list<CompletionTimeChange>(text, completion_time_change_field());
+}
+
+}  // namespace velmora::storage::snapshot
