@@ -13,6 +13,7 @@
 #include "app_lifecycle/startup_force_reveal.hpp"
 #include "app_state/app_state.hpp"
 #include "commands/state_registry.hpp"
+#include "data_home/resolve.hpp"
 #include "diagnostics/log.hpp"
 #include "lib/paths.hpp"
 #include "lib/private_folder.hpp"
@@ -72,11 +73,9 @@ std::expected<void, std::string> run_setup(commands::AppHandle app, LaunchFlags 
   auto app_data_folder = lib::app_data_folder();
   if (!app_data_folder) return Fatal("无法确定数据目录：" + app_data_folder.error());
 
-  if (auto created = lib::create_private_folders(*app_data_folder); !created) {
-    return Fatal("无法确定数据保存位置：" + created.error());
-  }
-  auto data_home = lib::default_data_home();
-  if (!data_home) return Fatal("无法确定数据保存位置：" + data_home.error());
+  // Creates the app data folder, finishes or undoes an interrupted move, chooses the data home.
+  auto data_home = data_home::resolve_data_home(*app_data_folder);
+  if (!data_home) return Fatal(data_home.error());
 
   auto session = app_lifecycle::start_session(*data_home);
   if (!session) return Fatal("无法初始化运行状态：" + session.error());

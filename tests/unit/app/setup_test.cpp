@@ -141,7 +141,10 @@ TEST_F(SetupTest, FatalStepsStopWithTheirTexts) {
        },
        "无法确定数据目录：", false},
       {"app-data-folder-is-a-file", [](SetupTest& t) { touch(t.app_data(), "x"); }, "无法确定数据保存位置：", false},
-      {"data-home-is-a-file", [](SetupTest& t) { touch(t.data_home(), "x"); }, "无法初始化运行状态：", false},
+      {"data-home-is-a-file", [](SetupTest& t) { touch(t.data_home(), "x"); }, "无法确定数据保存位置：", false},
+      {"session-marker-is-a-folder",
+       [](SetupTest& t) { fs::create_directories(t.data_home() / "session-active" / "x"); },
+       "无法初始化运行状态：", false},
       {"main-cannot-be-sized", [](SetupTest& t) { t.shell_->fail("set_window_size", "窗口不存在：main"); },
        "窗口不存在：main", true},
   };
@@ -155,7 +158,7 @@ TEST_F(SetupTest, FatalStepsStopWithTheirTexts) {
     auto result = setup();
     ASSERT_FALSE(result) << c.name;
     EXPECT_TRUE(result.error().starts_with(c.prefix)) << c.name << ": " << result.error();
-    EXPECT_EQ(fs::exists(data_home() / "session-active"), c.session_marker_written) << c.name;
+    EXPECT_EQ(fs::is_regular_file(data_home() / "session-active"), c.session_marker_written) << c.name;
   }
 }
 
