@@ -3,7 +3,7 @@
 // window over their own request channels and install that channel here before their store loads.
 // Outside the shell the page keeps a preview copy in memory instead.
 
-import type { AppSnapshot } from '../model/app-snapshot'
+import type { AppSnapshot } from '../model/records'
 import { errorText, invoke, isInsideShell } from './native'
 import { withTimeout } from './timeout'
 

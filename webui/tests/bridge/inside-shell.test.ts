@@ -1,4 +1,5 @@
 // Inside the shell the wrappers call the native side with the documented command and argument keys.
+import { partialSnapshot } from '../partial-snapshot'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import * as bridge from '../../src/bridge'
 import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../fake-bridge'
@@ -92,7 +93,7 @@ describe('wrappers', () => {
     ['prepare_main_after_login', () => bridge.prepareMainAfterLogin(400, 600), { width: 400, height: 600 }],
     ['hide_main', () => bridge.hideMain(), { animate: false }],
     ['prepare_main_window_resize', () => bridge.prepareMainWindowResize('main', 'west'), { label: 'main', direction: 'west' }],
-    ['save_snapshot', () => bridge.saveSnapshot({ todos: [] }), { snapshot: { todos: [] } }],
+    ['save_snapshot', () => bridge.saveSnapshot(partialSnapshot({ todos: [] })), { snapshot: { todos: [] } }],
     ['plugin:window|set_size', () => bridge.setWindowSize(320, 240), { size: { width: 320, height: 240 } }],
     ['plugin:window|set_size', () => bridge.setWindowSize(320, 240, 'quick-add'), { label: 'quick-add', size: { width: 320, height: 240 } }],
     ['plugin:window|show', () => bridge.showWindow(), {}],
@@ -129,7 +130,7 @@ describe('wrappers', () => {
     fake.fail('activate_account_data', '账号数据已锁定')
     fake.fail('save_snapshot', '备份已恢复，请重新加载当前内容后再编辑')
     await expect(bridge.activateAccountData()).rejects.toBe('账号数据已锁定')
-    await expect(bridge.saveSnapshot({})).rejects.toBe('备份已恢复，请重新加载当前内容后再编辑')
+    await expect(bridge.saveSnapshot(partialSnapshot({}))).rejects.toBe('备份已恢复，请重新加载当前内容后再编辑')
   })
 
   it('turns failures into the documented quiet answers', async () => {
@@ -177,10 +178,10 @@ describe('snapshot', () => {
 
   it('goes through the channel a window installs instead of the storage commands', async () => {
     const saved: unknown[] = []
-    bridge.useSnapshotChannel({ load: async () => ({ from: 'main window' }), save: async (s) => void saved.push(s) })
+    bridge.useSnapshotChannel({ load: async () => partialSnapshot({ from: 'main window' }), save: async (s) => void saved.push(s) })
     try {
       await expect(bridge.loadSnapshot()).resolves.toStrictEqual({ from: 'main window' })
-      await bridge.saveSnapshot({ a: 1 })
+      await bridge.saveSnapshot(partialSnapshot({ a: 1 }))
       expect(saved).toStrictEqual([{ a: 1 }])
       expect(fake.calls).toStrictEqual([])
     } finally {

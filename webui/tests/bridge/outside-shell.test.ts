@@ -1,4 +1,5 @@
 // In a plain browser every wrapper answers its neutral value without reaching for a native side.
+import { partialSnapshot } from '../partial-snapshot'
 import { describe, expect, it } from 'vitest'
 import * as bridge from '../../src/bridge'
 
@@ -79,7 +80,7 @@ describe('outside the window shell', () => {
   it('keeps a preview copy of the snapshot that later edits do not reach', async () => {
     expect(await bridge.loadSnapshot()).toBeNull()
     const snapshot = { todos: [{ id: 'a', title: '买菜' }] }
-    await bridge.saveSnapshot(snapshot)
+    await bridge.saveSnapshot(partialSnapshot(snapshot))
     snapshot.todos[0]!.title = '改过'
     const loaded = await bridge.loadSnapshot()
     expect(loaded).toStrictEqual({ todos: [{ id: 'a', title: '买菜' }] })
