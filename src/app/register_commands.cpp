@@ -2,9 +2,13 @@
 
 #include "app/setup.hpp"
 #include "app_lifecycle/startup_force_reveal.hpp"
+#include "app_state/app_state.hpp"
 #include "credential_client/secure_commands.hpp"
 #include "credential_client/signed_build.hpp"
 #include "manifest/manifest.hpp"
+#include "storage/load/snapshot_delivery.hpp"
+#include "storage/save/save_snapshot_command.hpp"
+#include "storage/snapshot/snapshot_document.hpp"
 
 namespace velmora::app {
 namespace {
@@ -32,6 +36,14 @@ void register_commands(commands::CommandTable& table) {
   table.add("client_runtime_info", Run::Sync, []() -> Result {
     return Json{{"version", std::string(manifest::kVersion)}, {"platform", "macos"}, {"arch", "x86_64"}};
   });
+
+  // The account's whole snapshot; the calling window decides whether protected notes are withheld.
+  table.add(
+      "load_snapshot", Run::Async,
+      [](std::shared_ptr<app_state::AppState> state, commands::CallingWindow window) -> Result {
+        return storage::load::load_snapshot_for_window(*state, window.label);
+      },
+      commands::arg::State<app_state::AppState>{"state"}, commands::arg::Window{});
 
   table.add(
       "consume_startup_force_reveal", Run::Sync,
@@ -67,6 +79,11 @@ void register_commands(commands::CommandTable& table) {
   table.add("secure_delete_login_password", Run::Sync, [](std::string phone) -> Result {
     return as_result(cc::secure_delete_login_password(cc::process_credential_client(), phone));
   }, String{"phone"});
+
+  // The web UI's whole user data, written all or nothing into the signed-in account's database.
+  table.add("save_snapshot", Run::Async, &storage::save::save_snapshot,
+            commands::arg::Record<storage::snapshot::AppSnapshot>{"snapshot", &storage::snapshot::deserialize_app_snapshot},
+            commands::arg::State<app_state::AppState>{"state"}, commands::arg::App{});
 }
 
 }  // namespace velmora::app

@@ -1,0 +1,629 @@
+#include "storage/save/record_tables.hpp"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "storage/snapshot/json_output.hpp"
+#include "storage/snapshot/record_writers.hpp"
+
+// Only what differs is written. Every table's stored rows are read first as exact signatures of
+// their column values (type and value of every column, in the upsert's column order); a record
+// whose converted values have the same signature is already stored exactly as the upsert would
+// store it, and is left alone. Rows of ids the snapshot no longer carries are deleted one by one,
+// tag links are rewritten only for to-dos whose set of tags changed. The tables end up exactly as
+// a full rewrite (upsert of every record, NOT IN pruning, links rebuilt) would leave them, with the
+// same failures, but an unchanged save writes nothing and a small change writes a few pages.
+
+namespace velmora::storage::save {
+namespace {
+
+namespace snap = snapshot;
+
+StorageError database_error(std::string text) { return StorageError::database(std::move(text)); }
+
+// One record's column values, in the order of its upsert's parameters (the id first).
+class Row {
+ public:
+  Row& text(std::string_view value) { return push({Kind::Text, 0, 0, value}); }
+  Row& text(const std::string& value) { return text(std::string_view(value)); }
+  Row& text(const std::optional<std::string>& value) { return value ? text(std::string_view(*value)) : null(); }
+  Row& integer(std::int64_t value) { return push({Kind::Integer, value, 0, {}}); }
+  Row& integer(const std::optional<std::int64_t>& value) { return value ? integer(*value) : null(); }
+  Row& integer(const std::optional<std::uint32_t>& value) {
+    return value ? integer(static_cast<std::int64_t>(*value)) : null();
+  }
+  Row& flag(bool value) { return integer(value ? 1 : 0); }
+  Row& real(double value) { return push({Kind::Real, 0, value, {}}); }
+  Row& real(const std::optional<double>& value) { return value ? real(*value) : null(); }
+  Row& null() { return push({Kind::Null, 0, 0, {}}); }
+
+  // The same encoding as stored_signature below gives for the row SQLite would store.
+  void signature(std::string& out) const {
+    out.clear();
+    for (const auto& v : values_) {
+      switch (v.kind) {
+        case Kind::Null: out += 'N'; break;
+        case Kind::Integer: append_bytes(out, 'I', &v.i, sizeof v.i); break;
+        case Kind::Real: append_bytes(out, 'R', &v.d, sizeof v.d); break;
+        case Kind::Text: append_text(out, v.s.data(), v.s.size()); break;
+      }
+    }
+  }
+
+  void clear() { values_.clear(); }
+
+  SqlResult bind(Statement& statement) const {
+    for (std::size_t i = 0; i < values_.size(); ++i) {
+      if (auto bound = bind_one(statement, i); !bound) return bound;
+    }
+    return {};
+  }
+  // Binds the values at the given positions (parameter = position + 1).
+  SqlResult bind(Statement& statement, const std::vector<std::size_t>& positions) const {
+    for (const auto i : positions) {
+      if (auto bound = bind_one(statement, i); !bound) return bound;
+    }
+    return {};
+  }
+
+  static void append_bytes(std::string& out, char tag, const void* data, std::size_t size) {
+    out += tag;
+    out.append(static_cast<const char*>(data), size);
+  }
+  static void append_text(std::string& out, const char* data, std::size_t size) {
+    const auto length = static_cast<std::uint32_t>(size);
+    append_bytes(out, 'T', &length, sizeof length);
+    out.append(data, size);
+  }
+  // The length of the encoded column that starts at `at`.
+  static std::size_t encoded_size(std::string_view signature, std::size_t at) {
+    switch (signature[at]) {
+      case 'I':
+      case 'R': return 1 + 8;
+      case 'T': {
+        std::uint32_t length = 0;
+        std::memcpy(&length, signature.data() + at + 1, sizeof length);
+        return 1 + sizeof length + length;
+      }
+      default: return 1;
+    }
+  }
+
+ private:
+  SqlResult bind_one(Statement& statement, std::size_t position) const {
+    const auto& v = values_[position];
+    const int index = static_cast<int>(position) + 1;
+    {
+      SqlResult bound;
+      switch (v.kind) {
+        case Kind::Null: bound = statement.bind_null(index); break;
+        case Kind::Integer: bound = statement.bind_int64(index, v.i); break;
+        case Kind::Text: bound = statement.bind_text(index, v.s); break;
+        case Kind::Real: {
+          // The statement layer binds no reals: the exact decimal text goes into the REAL column,
+          // whose affinity stores it as the same real.
+          char buffer[32];
+          std::snprintf(buffer, sizeof buffer, "%.17g", v.d);
+          bound = statement.bind_text(index, buffer);
+          break;
+        }
+      }
+      return bound;
+    }
+  }
+
+  enum class Kind { Null, Integer, Real, Text };
+  struct Value {
+    Kind kind;
+    std::int64_t i;
+    double d;
+    std::string_view s;
+  };
+  Row& push(Value value) {
+    values_.push_back(value);
+    return *this;
+  }
+  std::vector<Value> values_;
+};
+
+struct StatementCloser {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using RawStatement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
+
+// The signature of the current row, column by column (see Row::signature).
+void stored_signature(sqlite3_stmt* statement, int columns, std::string& out) {
+  out.clear();
+  for (int i = 0; i < columns; ++i) {
+    sqlite3_value* value = sqlite3_column_value(statement, i);  // one lock per column; value_* take none
+    switch (sqlite3_value_type(value)) {
+      case SQLITE_NULL: out += 'N'; break;
+      case SQLITE_INTEGER: {
+        const std::int64_t number = sqlite3_value_int64(value);
+        Row::append_bytes(out, 'I', &number, sizeof number);
+        break;
+      }
+      case SQLITE_FLOAT: {
+        const double number = sqlite3_value_double(value);
+        Row::append_bytes(out, 'R', &number, sizeof number);
+        break;
+      }
+      case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        Row::append_text(out, text, static_cast<std::size_t>(sqlite3_value_bytes(value)));
+        break;
+      }
+      default: out += 'B'; break;  // never what a record converts to
+    }
+  }
+}
+
+StorageResult<RawStatement> prepare_raw(Connection& connection, std::string_view sql) {
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(connection.handle(), sql.data(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK) {
+    return std::unexpected(database_error(connection.error_message()));
+  }
+  return RawStatement(raw);
+}
+
+StorageResult<void> run_cached(Connection& connection, std::string_view sql, const Row& row) {
+  auto statement = connection.cached(sql);
+  if (!statement) return std::unexpected(database_error(std::move(statement.error())));
+  if (auto bound = row.bind(*statement); !bound) return std::unexpected(database_error(std::move(bound.error())));
+  if (auto done = statement->run(); !done) return std::unexpected(database_error(std::move(done.error())));
+  return {};
+}
+
+// One record table: its stored rows by id, and the ids this snapshot carries. Signatures of the
+// stored rows live in one buffer; ids are viewed in it or in the snapshot, which outlives the table.
+class Table {
+ public:
+  Table(std::string_view select, std::string_view upsert, std::string_view remove)
+      : select_(select), upsert_(upsert), remove_(remove) {
+    // The column names, in parameter order, are the select list.
+    std::string_view list = select.substr(7, select.find(" FROM ") - 7);
+    name_ = select.substr(select.find(" FROM ") + 6);
+    while (!list.empty()) {
+      const auto comma = list.find(',');
+      columns_.push_back(list.substr(0, comma));
+      list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+    }
+  }
+
+  StorageResult<void> load(Connection& connection) {
+    auto statement = prepare_raw(connection, select_);
+    if (!statement) return std::unexpected(std::move(statement.error()));
+    const int columns = sqlite3_column_count(statement->get());
+    struct Span {
+      std::size_t id_at, id_size, signature_at, signature_size;
+    };
+    std::vector<Span> spans;
+    std::string signature;
+    for (;;) {
+      const int rc = sqlite3_step(statement->get());
+      if (rc == SQLITE_DONE) break;
+      if (rc != SQLITE_ROW) return std::unexpected(database_error(connection.error_message()));
+      const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(statement->get(), 0));
+      const auto id_size = static_cast<std::size_t>(sqlite3_column_bytes(statement->get(), 0));
+      stored_signature(statement->get(), columns, signature);
+      Span span{buffer_.size(), id_size, 0, signature.size()};
+      if (id) buffer_.append(id, id_size);
+      span.signature_at = buffer_.size();
+      buffer_ += signature;
+      spans.push_back(span);
+    }
+    stored_.reserve(spans.size());
+    for (const auto& span : spans) {
+      stored_.insert_or_assign(std::string_view(buffer_).substr(span.id_at, span.id_size),
+                               Stored{std::string_view(buffer_).substr(span.signature_at, span.signature_size), {}});
+    }
+    return {};
+  }
+
+  // Marks the id as carried and writes the row unless it is stored exactly so: a new id through
+  // the upsert, a stored one by updating just the columns whose values differ (the row ends up as
+  // the upsert would leave it; indexes and triggers of unchanged columns are not touched).
+  StorageResult<void> put(Connection& connection, std::string_view id, const Row& row) {
+    incoming_.insert(id);
+    row.signature(scratch_);
+    auto found = stored_.find(id);
+    if (found != stored_.end() && found->second.signature == scratch_) return {};
+    if (found == stored_.end()) {
+      if (auto done = run_cached(connection, upsert_, row); !done) return done;
+      found = stored_.emplace(id, Stored{}).first;
+    } else if (auto done = update_changed(connection, found->second.signature, row); !done) {
+      return done;
+    }
+    // A later record with the same id compares against what was just written.
+    found->second.owned = scratch_;
+    found->second.signature = found->second.owned;
+    return {};
+  }
+
+  void carry(std::string_view id) { incoming_.insert(id); }
+
+  // Deletes every stored row whose id the snapshot does not carry.
+  StorageResult<void> prune(Connection& connection) {
+    std::vector<std::string_view> dropped;
+    for (const auto& [id, stored] : stored_) {
+      if (!incoming_.contains(id)) dropped.push_back(id);
+    }
+    for (const auto id : dropped) {
+      Row row;
+      row.text(id);
+      if (auto done = run_cached(connection, remove_, row); !done) return done;
+      stored_.erase(id);
+    }
+    return {};
+  }
+
+ private:
+  struct Stored {
+    std::string_view signature;
+    std::string owned;  // the signature of a row written by this save
+  };
+
+  StorageResult<void> update_changed(Connection& connection, std::string_view stored, const Row& row) {
+    changed_.clear();
+    std::size_t at_stored = 0, at_new = 0;
+    for (std::size_t column = 0; column < columns_.size(); ++column) {
+      const auto stored_size = Row::encoded_size(stored, at_stored);
+      const auto new_size = Row::encoded_size(scratch_, at_new);
+      if (column > 0 && stored.substr(at_stored, stored_size) != std::string_view(scratch_).substr(at_new, new_size)) {
+        changed_.push_back(column);
+      }
+      at_stored += stored_size;
+      at_new += new_size;
+    }
+    if (changed_.empty()) return {};
+    std::string key(changed_.size() * sizeof(std::size_t), '\0');
+    std::memcpy(key.data(), changed_.data(), key.size());
+    auto sql = updates_.find(key);
+    if (sql == updates_.end()) {
+      std::string text = "UPDATE " + std::string(name_) + " SET ";
+      for (std::size_t i = 0; i < changed_.size(); ++i) {
+        if (i > 0) text += ',';
+        text += std::string(columns_[changed_[i]]) + "=?" + std::to_string(changed_[i] + 1);
+      }
+      text += " WHERE id=?1";
+      sql = updates_.emplace(std::move(key), std::move(text)).first;
+    }
+    auto statement = connection.cached(sql->second);
+    if (!statement) return std::unexpected(database_error(std::move(statement.error())));
+    changed_.insert(changed_.begin(), 0);  // the id
+    if (auto bound = row.bind(*statement, changed_); !bound) {
+      return std::unexpected(database_error(std::move(bound.error())));
+    }
+    if (auto done = statement->run(); !done) return std::unexpected(database_error(std::move(done.error())));
+    return {};
+  }
+  std::string_view select_, upsert_, remove_, name_;
+  std::vector<std::string_view> columns_;
+  std::vector<std::size_t> changed_;
+  // Update statements of this call, by the set of changed columns.
+  std::unordered_map<std::string, std::string> updates_;
+  std::string buffer_;
+  std::unordered_map<std::string_view, Stored> stored_;
+  std::unordered_set<std::string_view> incoming_;
+  std::string scratch_;
+};
+
+// Compact JSON arrays through the snapshot's own text writer, which never fails on odd bytes.
+template <class T>
+std::string json_list(const std::vector<T>& values) {
+  std::string text;
+  snap::JsonText out(text);
+  out.begin_array();
+  for (const auto& value : values) {
+    if constexpr (std::is_same_v<T, std::string>) {
+      out.string(value);
+    } else {
+      out.integer(value);
+    }
+  }
+  out.end_array();
+  return text;
+}
+
+constexpr std::string_view kUpsertCategory =
+    "INSERT INTO categories(id,title,kind,sort_order,content,created_at,updated_at,is_floating,float_left,float_top,"
+    "float_width,float_height,is_float_pinned,is_archived,archived_at,archived_from_index,rail_pin_order,deleted_at,"
+    "tag_ids_json,title_references_json) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,?18,?19,?20)"
+    " ON CONFLICT(id) DO UPDATE SET title=excluded.title,kind=excluded.kind,sort_order=excluded.sort_order,"
+    "content=excluded.content,created_at=excluded.created_at,updated_at=excluded.updated_at,"
+    "is_floating=excluded.is_floating,float_left=excluded.float_left,float_top=excluded.float_top,"
+    "float_width=excluded.float_width,float_height=excluded.float_height,is_float_pinned=excluded.is_float_pinned,"
+    "is_archived=excluded.is_archived,archived_at=excluded.archived_at,archived_from_index=excluded.archived_from_index,"
+    "rail_pin_order=excluded.rail_pin_order,deleted_at=excluded.deleted_at,tag_ids_json=excluded.tag_ids_json,"
+    "title_references_json=excluded.title_references_json";
+
+constexpr std::string_view kUpsertTag =
+    "INSERT INTO tags(id,name,color,sort_order) VALUES (?1,?2,?3,?4)"
+    " ON CONFLICT(id) DO UPDATE SET name=excluded.name,color=excluded.color,sort_order=excluded.sort_order";
+
+constexpr std::string_view kUpsertTodo =
+    "INSERT INTO todos(id,title,is_done,created_at,completed_at,due_date,due_end_date,remind_at,reminder_fired,notes,"
+    "sort_order,priority,category_id,repeat_rule,repeat_series_id,repeat_parent_id,steps_json,deleted_at,is_pinned,"
+    "pin_order,repeat_occurrence_date,reminder_acknowledged_at,completion_time_changes_json,updated_at,"
+    "schedule_has_time,list_id,repeat_ahead_count,repeat_content_version,repeat_occurrence_edited,progress_percent,"
+    "title_references_json) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,?18,?19,?20,?21,?22,"
+    "?23,?24,?25,?26,?27,?28,?29,?30,?31)"
+    " ON CONFLICT(id) DO UPDATE SET title=excluded.title,is_done=excluded.is_done,created_at=excluded.created_at,"
+    "completed_at=excluded.completed_at,due_date=excluded.due_date,due_end_date=excluded.due_end_date,"
+    "remind_at=excluded.remind_at,reminder_fired=excluded.reminder_fired,notes=excluded.notes,"
+    "sort_order=excluded.sort_order,priority=excluded.priority,category_id=excluded.category_id,"
+    "repeat_rule=excluded.repeat_rule,repeat_series_id=excluded.repeat_series_id,"
+    "repeat_parent_id=excluded.repeat_parent_id,steps_json=excluded.steps_json,deleted_at=excluded.deleted_at,"
+    "is_pinned=excluded.is_pinned,pin_order=excluded.pin_order,repeat_occurrence_date=excluded.repeat_occurrence_date,"
+    "reminder_acknowledged_at=excluded.reminder_acknowledged_at,"
+    "completion_time_changes_json=excluded.completion_time_changes_json,updated_at=excluded.updated_at,"
+    "schedule_has_time=excluded.schedule_has_time,list_id=excluded.list_id,"
+    "repeat_ahead_count=excluded.repeat_ahead_count,repeat_content_version=excluded.repeat_content_version,"
+    "repeat_occurrence_edited=excluded.repeat_occurrence_edited,progress_percent=excluded.progress_percent,"
+    "title_references_json=excluded.title_references_json";
+
+constexpr std::string_view kLinkTag = "INSERT OR IGNORE INTO todo_tags(todo_id,tag_id) VALUES (?1,?2)";
+
+constexpr std::string_view kUpsertLegacyNote =
+    "INSERT INTO legacy_notes VALUES (?1,?2,?3,?4,?5,?6)"
+    " ON CONFLICT(id) DO UPDATE SET title=excluded.title,content=excluded.content,created_at=excluded.created_at,"
+    "updated_at=excluded.updated_at,sort_order=excluded.sort_order";
+
+constexpr std::string_view kUpsertTemplate =
+    "INSERT INTO todo_templates(id,name,title,notes,priority,tag_ids_json,steps_json,due_offset_days,created_at,"
+    "updated_at,sort_order) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11)"
+    " ON CONFLICT(id) DO UPDATE SET name=excluded.name,title=excluded.title,notes=excluded.notes,"
+    "priority=excluded.priority,tag_ids_json=excluded.tag_ids_json,steps_json=excluded.steps_json,"
+    "due_offset_days=excluded.due_offset_days,created_at=excluded.created_at,updated_at=excluded.updated_at,"
+    "sort_order=excluded.sort_order";
+
+constexpr std::string_view kUpsertPreset =
+    "INSERT INTO quick_add_presets(id,name,due_offset_days,reminder_time,priority,tag_ids_json,repeat_rule,created_at,"
+    "updated_at,sort_order) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10)"
+    " ON CONFLICT(id) DO UPDATE SET name=excluded.name,due_offset_days=excluded.due_offset_days,"
+    "reminder_time=excluded.reminder_time,priority=excluded.priority,tag_ids_json=excluded.tag_ids_json,"
+    "repeat_rule=excluded.repeat_rule,created_at=excluded.created_at,updated_at=excluded.updated_at,"
+    "sort_order=excluded.sort_order";
+
+constexpr std::string_view kUpsertFilter =
+    "INSERT INTO saved_filters(id,name,scope,list_filter,tag_ids_json,priorities_json,reminder,created_at,updated_at,"
+    "sort_order) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10)"
+    " ON CONFLICT(id) DO UPDATE SET name=excluded.name,scope=excluded.scope,list_filter=excluded.list_filter,"
+    "tag_ids_json=excluded.tag_ids_json,priorities_json=excluded.priorities_json,reminder=excluded.reminder,"
+    "created_at=excluded.created_at,updated_at=excluded.updated_at,sort_order=excluded.sort_order";
+
+constexpr std::string_view kUpsertReminder =
+    "INSERT INTO advanced_reminders(id,todo_id,remind_at,kind,label,offset_minutes,repeat_interval_minutes,"
+    "repeat_remaining,status,fired_at,dismissed_at,created_at,updated_at,source_plan_id,repeat_until_done,cycle_mode,"
+    "calendar_rule) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17)"
+    " ON CONFLICT(id) DO UPDATE SET todo_id=excluded.todo_id,remind_at=excluded.remind_at,kind=excluded.kind,"
+    "label=excluded.label,offset_minutes=excluded.offset_minutes,"
+    "repeat_interval_minutes=excluded.repeat_interval_minutes,repeat_remaining=excluded.repeat_remaining,"
+    "status=excluded.status,fired_at=excluded.fired_at,dismissed_at=excluded.dismissed_at,"
+    "created_at=excluded.created_at,updated_at=excluded.updated_at,source_plan_id=excluded.source_plan_id,"
+    "repeat_until_done=excluded.repeat_until_done,cycle_mode=excluded.cycle_mode,calendar_rule=excluded.calendar_rule";
+
+constexpr std::string_view kUpsertSettings =
+    "INSERT INTO app_settings(id,json) VALUES (1,?1) ON CONFLICT(id) DO UPDATE SET json=excluded.json";
+
+constexpr std::string_view kSelectCategories =
+    "SELECT id,title,kind,sort_order,content,created_at,updated_at,is_floating,float_left,float_top,float_width,"
+    "float_height,is_float_pinned,is_archived,archived_at,archived_from_index,rail_pin_order,deleted_at,tag_ids_json,"
+    "title_references_json FROM categories";
+constexpr std::string_view kSelectTags = "SELECT id,name,color,sort_order FROM tags";
+constexpr std::string_view kSelectTodos =
+    "SELECT id,title,is_done,created_at,completed_at,due_date,due_end_date,remind_at,reminder_fired,notes,sort_order,"
+    "priority,category_id,repeat_rule,repeat_series_id,repeat_parent_id,steps_json,deleted_at,is_pinned,pin_order,"
+    "repeat_occurrence_date,reminder_acknowledged_at,completion_time_changes_json,updated_at,schedule_has_time,"
+    "list_id,repeat_ahead_count,repeat_content_version,repeat_occurrence_edited,progress_percent,"
+    "title_references_json FROM todos";
+constexpr std::string_view kSelectLegacyNotes = "SELECT id,title,content,created_at,updated_at,sort_order FROM legacy_notes";
+constexpr std::string_view kSelectTemplates =
+    "SELECT id,name,title,notes,priority,tag_ids_json,steps_json,due_offset_days,created_at,updated_at,sort_order"
+    " FROM todo_templates";
+constexpr std::string_view kSelectPresets =
+    "SELECT id,name,due_offset_days,reminder_time,priority,tag_ids_json,repeat_rule,created_at,updated_at,sort_order"
+    " FROM quick_add_presets";
+constexpr std::string_view kSelectFilters =
+    "SELECT id,name,scope,list_filter,tag_ids_json,priorities_json,reminder,created_at,updated_at,sort_order"
+    " FROM saved_filters";
+constexpr std::string_view kSelectReminders =
+    "SELECT id,todo_id,remind_at,kind,label,offset_minutes,repeat_interval_minutes,repeat_remaining,status,fired_at,"
+    "dismissed_at,created_at,updated_at,source_plan_id,repeat_until_done,cycle_mode,calendar_rule"
+    " FROM advanced_reminders";
+
+#define VELMORA_TRY(expr)                          \
+  do {                                             \
+    if (auto done_ = (expr); !done_) return done_; \
+  } while (false)
+
+// The ordered, duplicate-free tag ids each to-do of the snapshot links to (a to-do id listed twice
+// links to the tags of both records).
+using LinkSets = std::unordered_map<std::string, std::vector<std::string>>;
+
+StorageResult<LinkSets> stored_links(Connection& connection) {
+  auto statement = prepare_raw(connection, "SELECT todo_id,tag_id FROM todo_tags");
+  if (!statement) return std::unexpected(std::move(statement.error()));
+  LinkSets links;
+  for (;;) {
+    const int rc = sqlite3_step(statement->get());
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) return std::unexpected(database_error(connection.error_message()));
+    const auto* todo = reinterpret_cast<const char*>(sqlite3_column_text(statement->get(), 0));
+    const auto* tag = reinterpret_cast<const char*>(sqlite3_column_text(statement->get(), 1));
+    links[todo ? todo : ""].emplace_back(tag ? tag : "");
+  }
+  return links;
+}
+
+bool same_set(std::vector<std::string> a, std::vector<std::string> b) {
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  return a == b;
+}
+
+StorageResult<void> write_links(Connection& connection, const std::vector<snap::TodoRecord>& todos) {
+  LinkSets incoming;
+  std::vector<const std::string*> order;
+  for (const auto& t : todos) {
+    auto [entry, added] = incoming.try_emplace(t.id);
+    if (added) order.push_back(&entry->first);
+    for (const auto& tag_id : t.tag_ids) {
+      if (std::find(entry->second.begin(), entry->second.end(), tag_id) == entry->second.end()) {
+        entry->second.push_back(tag_id);
+      }
+    }
+  }
+  auto stored = stored_links(connection);
+  if (!stored) return std::unexpected(std::move(stored.error()));
+  static const std::vector<std::string> kNone;
+  for (const std::string* id : order) {
+    const auto& wanted = incoming.at(*id);
+    const auto found = stored->find(*id);
+    const auto& have = found == stored->end() ? kNone : found->second;
+    if (same_set(wanted, have)) continue;
+    if (!have.empty()) {
+      Row row;
+      row.text(*id);
+      VELMORA_TRY(run_cached(connection, "DELETE FROM todo_tags WHERE todo_id=?1", row));
+    }
+    for (const auto& tag_id : wanted) {
+      Row row;
+      row.text(*id).text(tag_id);
+      VELMORA_TRY(run_cached(connection, kLinkTag, row));
+    }
+  }
+  return {};
+}
+
+StorageResult<void> write_settings(Connection& connection, const snap::Json& settings) {
+  std::string text;
+  try {
+    text = settings.dump();
+  } catch (const snap::Json::exception& error) {
+    return std::unexpected(StorageError::json(error.what()));
+  }
+  auto statement = connection.cached("SELECT json FROM app_settings WHERE id=1");
+  if (!statement) return std::unexpected(database_error(std::move(statement.error())));
+  auto row = statement->step();
+  if (!row) return std::unexpected(database_error(std::move(row.error())));
+  if (*row && !statement->column_is_null(0) && statement->column_text(0) == text) return {};
+  Row values;
+  values.text(text);
+  return run_cached(connection, kUpsertSettings, values);
+}
+
+}  // namespace
+
+StorageResult<void> replace_all_records(Connection& connection, const snap::AppSnapshot& snapshot) {
+  Table categories(kSelectCategories, kUpsertCategory, "DELETE FROM categories WHERE id=?1");
+  Table tags(kSelectTags, kUpsertTag, "DELETE FROM tags WHERE id=?1");
+  Table todos(kSelectTodos, kUpsertTodo, "DELETE FROM todos WHERE id=?1");
+  Table notes(kSelectLegacyNotes, kUpsertLegacyNote, "DELETE FROM legacy_notes WHERE id=?1");
+  Table templates(kSelectTemplates, kUpsertTemplate, "DELETE FROM todo_templates WHERE id=?1");
+  Table presets(kSelectPresets, kUpsertPreset, "DELETE FROM quick_add_presets WHERE id=?1");
+  Table filters(kSelectFilters, kUpsertFilter, "DELETE FROM saved_filters WHERE id=?1");
+  Table reminders(kSelectReminders, kUpsertReminder, "DELETE FROM advanced_reminders WHERE id=?1");
+  for (Table* table : {&categories, &tags, &todos, &notes, &templates, &presets, &filters, &reminders}) {
+    VELMORA_TRY(table->load(connection));
+  }
+
+  Row row;  // reused: one allocation for all records
+  for (const auto& c : snapshot.categories) {
+    const std::string tag_ids = json_list(c.tag_ids);
+    const std::string references = snap::serialize_json_list(c.title_references);
+    row.clear();
+    row.text(c.id).text(c.title).integer(c.kind).integer(c.sort_order).text(c.content).text(c.created_at);
+    row.text(c.updated_at).flag(c.is_floating).real(c.float_left).real(c.float_top).real(c.float_width);
+    row.real(c.float_height).flag(c.is_float_pinned).flag(c.is_archived).text(c.archived_at);
+    row.integer(c.archived_from_index).integer(c.rail_pin_order).text(c.deleted_at).text(tag_ids).text(references);
+    VELMORA_TRY(categories.put(connection, c.id, row));
+  }
+
+  // Dropped tags go first, so a name they held can be taken by another tag of this snapshot.
+  for (const auto& t : snapshot.tags) tags.carry(t.id);
+  VELMORA_TRY(tags.prune(connection));
+  for (const auto& t : snapshot.tags) {
+    row.clear();
+    row.text(t.id).text(t.name).text(t.color).integer(t.sort_order);
+    VELMORA_TRY(tags.put(connection, t.id, row));
+  }
+
+  for (const auto& t : snapshot.todos) {
+    const std::string steps = snap::serialize_todo_step(t.steps);
+    const std::string changes = snap::serialize_completion_time_change(t.completion_time_changes);
+    const std::string references = snap::serialize_json_list(t.title_references);
+    // A to-do is complete only through its done flag; the percentage stops short of it.
+    const std::int64_t progress = std::min<std::int64_t>(t.progress_percent, 99);
+    row.clear();
+    row.text(t.id).text(t.title).flag(t.is_done).text(t.created_at).text(t.completed_at).text(t.due_date);
+    row.text(t.due_end_date).text(t.remind_at).flag(t.reminder_fired).text(t.notes).integer(t.sort_order);
+    row.integer(t.priority).text(t.category_id).text(t.repeat_rule).text(t.repeat_series_id);
+    row.text(t.repeat_parent_id).text(steps).text(t.deleted_at).flag(t.is_pinned).integer(t.pin_order);
+    row.text(t.repeat_occurrence_date).text(t.reminder_acknowledged_at).text(changes).text(t.updated_at);
+    row.flag(t.schedule_has_time).text(t.list_id).integer(t.repeat_ahead_count).text(t.repeat_content_version);
+    row.flag(t.repeat_occurrence_edited).integer(progress).text(references);
+    VELMORA_TRY(todos.put(connection, t.id, row));
+  }
+  VELMORA_TRY(write_links(connection, snapshot.todos));
+
+  for (const auto& n : snapshot.notes) {
+    row.clear();
+    row.text(n.id).text(n.title).text(n.content).text(n.created_at).text(n.updated_at).integer(n.sort_order);
+    VELMORA_TRY(notes.put(connection, n.id, row));
+  }
+  for (const auto& t : snapshot.templates) {
+    const std::string tag_ids = json_list(t.tag_ids);
+    const std::string steps = snap::serialize_todo_step(t.steps);
+    row.clear();
+    row.text(t.id).text(t.name).text(t.title).text(t.notes).integer(t.priority).text(tag_ids).text(steps);
+    row.integer(t.due_offset_days).text(t.created_at).text(t.updated_at).integer(t.sort_order);
+    VELMORA_TRY(templates.put(connection, t.id, row));
+  }
+  for (const auto& p : snapshot.quick_add_presets) {
+    const std::string tag_ids = json_list(p.tag_ids);
+    row.clear();
+    row.text(p.id).text(p.name).integer(p.due_offset_days).text(p.reminder_time).integer(p.priority).text(tag_ids);
+    row.text(p.repeat_rule).text(p.created_at).text(p.updated_at).integer(p.sort_order);
+    VELMORA_TRY(presets.put(connection, p.id, row));
+  }
+  for (const auto& f : snapshot.saved_filters) {
+    const std::string tag_ids = json_list(f.tag_ids);
+    const std::string priorities = json_list(f.priorities);
+    row.clear();
+    row.text(f.id).text(f.name).text(f.scope).text(f.list_filter).text(tag_ids).text(priorities).text(f.reminder);
+    row.text(f.created_at).text(f.updated_at).integer(f.sort_order);
+    VELMORA_TRY(filters.put(connection, f.id, row));
+  }
+  for (const auto& r : snapshot.advanced_reminders) {
+    const std::optional<std::string> rule =
+        r.calendar_rule ? std::optional<std::string>(r.calendar_rule->dump(-1, ' ', false, snap::Json::error_handler_t::replace))
+                        : std::nullopt;
+    row.clear();
+    row.text(r.id).text(r.todo_id).text(r.remind_at).text(r.kind).text(r.label).integer(r.offset_minutes);
+    row.integer(r.repeat_interval_minutes).integer(r.repeat_remaining).text(r.status).text(r.fired_at);
+    row.text(r.dismissed_at).text(r.created_at).text(r.updated_at).text(r.source_plan_id);
+    row.flag(r.repeat_until_done).text(r.cycle_mode).text(rule);
+    VELMORA_TRY(reminders.put(connection, r.id, row));
+  }
+
+  // What hung on dropped rows goes with them through the foreign-key cascades and triggers.
+  for (Table* table : {&todos, &tags, &categories, &notes, &templates, &presets, &filters, &reminders}) {
+    VELMORA_TRY(table->prune(connection));
+  }
+  return write_settings(connection, snapshot.settings);
+}
+
+}  // namespace velmora::storage::save

@@ -1,0 +1,342 @@
+#include "storage/save/snapshot_writer.hpp"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "storage/database/database_backups.hpp"
+#include "storage/save/note_library_groups.hpp"
+#include "storage/save/privacy_config.hpp"
+#include "storage/save/record_tables.hpp"
+#include "storage/save/stored_records.hpp"
+
+namespace velmora::storage::save {
+namespace {
+
+namespace snap = snapshot;
+
+constexpr std::string_view kGroupSavepoint = "library_privacy_save";
+constexpr std::string_view kWriteSavepoint = "snapshot_save";
+
+std::unexpected<StorageError> database_error(std::string text) {
+  return std::unexpected(StorageError::database(std::move(text)));
+}
+
+bool starts_with(const std::string& text, std::string_view prefix) { return text.starts_with(prefix); }
+
+SqlResult begin_savepoint(Connection& connection, std::string_view name) {
+  return connection.exec("SAVEPOINT " + std::string(name));
+}
+SqlResult release_savepoint(Connection& connection, std::string_view name) {
+  return connection.exec("RELEASE " + std::string(name));
+}
+void roll_back_savepoint(Connection& connection, std::string_view name) {
+  const std::string n(name);
+  (void)connection.exec("ROLLBACK TO " + n + "; RELEASE " + n);
+}
+
+StorageResult<PrivacyLockConfig> current_config(const AccountStore& store) {
+  auto config = parse_privacy_lock_config(store.privacy.lock_config_json);
+  if (!config) return std::unexpected(StorageError::json(std::move(config.error())));
+  return std::move(*config);
+}
+
+// The stored settings object, or nullopt when there is no settings row.
+StorageResult<std::optional<snap::Json>> stored_settings(Connection& connection) {
+  auto statement = connection.cached("SELECT json FROM app_settings WHERE id=1");
+  if (!statement) return database_error(std::move(statement.error()));
+  auto row = statement->step();
+  if (!row) return database_error(std::move(row.error()));
+  if (!*row) return std::optional<snap::Json>();
+  try {
+    return std::optional<snap::Json>(snap::Json::parse(statement->column_text(0)));
+  } catch (const snap::Json::exception& error) {
+    return std::unexpected(StorageError::json(error.what()));
+  }
+}
+
+// A snapshot taken before the last backup restore carries the old generation (or none).
+bool is_stale(const std::optional<snap::Json>& stored, const snap::Json& incoming_settings) {
+  if (!stored || !stored->is_object()) return false;
+  const auto generation = stored->find("migrationGeneration");
+  if (generation == stored->end() || !generation->is_string()) return false;
+  if (!incoming_settings.is_object()) return true;
+  const auto incoming = incoming_settings.find("migrationGeneration");
+  return incoming == incoming_settings.end() || *incoming != *generation;
+}
+
+bool protection_pass_needed(const PrivacyLockConfig& config, const snap::AppSnapshot& working) {
+  if (!config.protected_notes.empty() || config.all_notes || config.has_legacy_notes) return true;
+  for (const auto& c : working.categories) {
+    if (c.privacy_locked || c.privacy_protected || starts_with(c.content, kPrivateEnvelopePrefix)) return true;
+  }
+  return false;
+}
+
+// The fields a note keeps from its stored row while it cannot be edited.
+void keep_stored_content(snap::CategoryRecord& c, const snap::CategoryRecord& stored) {
+  c.content = stored.content;
+  c.title = stored.title;
+  c.title_references = stored.title_references;
+  c.updated_at = stored.updated_at;
+  c.tag_ids = stored.tag_ids;
+}
+
+StorageResult<void> protect_notes(AccountStore& store, snap::AppSnapshot& working, const PrivacyLockConfig& config,
+                                  const std::set<std::string>& newly_group_protected, const PrivacyHooks& hooks) {
+  auto stored_categories = read_stored_categories(store.connection);
+  if (!stored_categories) return std::unexpected(std::move(stored_categories.error()));
+  auto stored_notes = read_stored_plain_notes(store.connection);
+  if (!stored_notes) return std::unexpected(std::move(stored_notes.error()));
+
+  std::unordered_map<std::string, const snap::CategoryRecord*> stored_by_id;
+  for (const auto& s : *stored_categories) stored_by_id.emplace(s.id, &s);
+
+  // A locked note the web UI left out stays in the database.
+  std::unordered_set<std::string> incoming_ids;
+  for (const auto& c : working.categories) incoming_ids.insert(c.id);
+  for (const auto& s : *stored_categories) {
+    if (!config.protected_notes.contains(s.id) || hooks.note_unlocked(s.id)) continue;
+    if (!incoming_ids.contains(s.id)) working.categories.push_back(s);
+  }
+
+  for (auto& c : working.categories) {
+    const auto found = stored_by_id.find(c.id);
+    const snap::CategoryRecord* stored = found == stored_by_id.end() ? nullptr : found->second;
+    const bool in_protected = config.protected_notes.contains(c.id);
+    if (c.privacy_locked || (c.privacy_protected && !in_protected)) {
+      if (stored) {
+        keep_stored_content(c, *stored);
+        continue;
+      }
+    }
+    if (in_protected || (config.all_notes && c.kind == 0)) {
+      if (!stored) {
+        auto sealed = hooks.seal_private_text(c.content, c.id);
+        if (!sealed) return std::unexpected(StorageError::invalid_import(std::move(sealed.error())));
+        c.content = std::move(*sealed);
+        continue;
+      }
+      const bool accepted =
+          (newly_group_protected.contains(c.id) && !c.privacy_locked) ||
+          (c.privacy_edit_token && hooks.edit_token_valid(c.id, *c.privacy_edit_token) &&
+           c.updated_at >= stored->updated_at && !c.privacy_locked);
+      if (!accepted) {
+        keep_stored_content(c, *stored);
+      } else if (c.content != stored->content || !starts_with(c.content, kPrivateEnvelopePrefix)) {
+        auto sealed = hooks.seal_private_text(c.content, c.id);
+        if (!sealed) return std::unexpected(StorageError::invalid_import(std::move(sealed.error())));
+        c.content = std::move(*sealed);
+      }
+      continue;
+    }
+    if (starts_with(c.content, kPrivateEnvelopePrefix)) {
+      return std::unexpected(StorageError::invalid_import(kUnprotectedEnvelopeText));
+    }
+  }
+
+  // Stored plain notes are never replaced from a snapshot.
+  std::unordered_map<std::string, const snap::NoteRecord*> stored_plain;
+  for (const auto& n : *stored_notes) stored_plain.emplace(n.id, &n);
+  for (auto& n : working.notes) {
+    if (const auto found = stored_plain.find(n.id); found != stored_plain.end()) n = *found->second;
+  }
+  return {};
+}
+
+PrivacyLockConfig next_config(const PrivacyLockConfig& current, const snap::AppSnapshot& working,
+                              const std::vector<std::string>& timeline_candidates) {
+  PrivacyLockConfig next = current;
+  if (next.all_notes) {
+    for (const auto& c : working.categories) {
+      if (c.kind == 0) next.protected_notes.insert(c.id);
+    }
+  }
+  for (const auto& id : timeline_candidates) {
+    if (next.protected_notes.contains(id)) next.timeline_notes.insert(id);
+  }
+  std::unordered_set<std::string> category_ids;
+  for (const auto& c : working.categories) category_ids.insert(c.id);
+  std::erase_if(next.protected_notes, [&](const std::string& id) { return !category_ids.contains(id); });
+  std::erase_if(next.timeline_notes, [&](const std::string& id) { return !next.protected_notes.contains(id); });
+  return next;
+}
+
+// Stored to-dos may be replaced by none only when the snapshot knows at least one stored category:
+// a web UI that failed to load shows fresh default lists with new ids.
+StorageResult<void> guard_empty_overwrite(Connection& connection, const snap::AppSnapshot& working) {
+  if (!working.todos.empty()) return {};
+  auto count = connection.query_int64("SELECT COUNT(*) FROM todos");
+  if (!count) return database_error(std::move(count.error()));
+  if (*count <= 0) return {};
+  std::unordered_set<std::string> incoming;
+  for (const auto& c : working.categories) incoming.insert(c.id);
+  auto statement = connection.prepare("SELECT id FROM categories");
+  if (!statement) return database_error(std::move(statement.error()));
+  for (;;) {
+    auto row = statement->step();
+    if (!row) return database_error(std::move(row.error()));
+    if (!*row) break;
+    if (incoming.contains(statement->column_text(0))) return {};
+  }
+  return std::unexpected(StorageError{StorageErrorKind::EmptyOverwriteRefused, {}});
+}
+
+StorageResult<void> store_config(Connection& connection, const PrivacyLockConfig& config) {
+  const std::string text = serialize_privacy_lock_config(config);
+  auto statement = connection.cached(
+      "INSERT INTO app_meta(key,value) VALUES('privacy-lock-v1',?1) ON CONFLICT(key) DO UPDATE SET value=excluded.value");
+  if (!statement) return database_error(std::move(statement.error()));
+  if (auto bound = statement->bind_text(1, text); !bound) return database_error(std::move(bound.error()));
+  if (auto done = statement->run(); !done) return database_error(std::move(done.error()));
+  return {};
+}
+
+// The writes of one save, inside the savepoint the caller opened.
+StorageResult<void> write_inside_savepoint(AccountStore& store, const snap::AppSnapshot& working,
+                                           const PrivacyLockConfig& next, bool config_stored) {
+  if (auto guarded = guard_empty_overwrite(store.connection, working); !guarded) return guarded;
+  if (auto written = replace_all_records(store.connection, working); !written) return written;
+  // An account that never configured the privacy lock gets no configuration row from a save.
+  if (config_stored || !(next == PrivacyLockConfig{})) {
+    if (auto done = store_config(store.connection, next); !done) return done;
+  }
+  return {};
+}
+
+// Whether note-group privacy needs work on this save.
+StorageResult<bool> group_work_needed(const PrivacyLockConfig& config, const snap::AppSnapshot& snapshot) {
+  if (config.protected_groups.empty() && config.inherited_groups.empty()) return false;
+  auto library = parse_note_library_groups(snapshot);
+  if (!library) return std::unexpected(StorageError::invalid_import(std::move(library.error())));
+  for (const auto& group : config.protected_groups) {
+    if (!library->groups.contains(group)) return true;
+  }
+  for (const auto& [note, group] : config.inherited_groups) {
+    const auto found = library->note_groups.find(note);
+    if (found == library->note_groups.end() || found->second != group) return true;
+  }
+  for (const auto& c : snapshot.categories) {
+    if (c.kind != 0 || config.protected_notes.contains(c.id)) continue;
+    const auto found = library->note_groups.find(c.id);
+    if (found != library->note_groups.end() && config.protected_groups.contains(found->second)) return true;
+  }
+  return false;
+}
+
+StorageResult<void> settle_groups_and_write(AccountStore& store, const snap::AppSnapshot& snapshot,
+                                            PrivacyLockConfig config, const PrivacyHooks& hooks) {
+  auto library = parse_note_library_groups(snapshot);
+  if (!library) return std::unexpected(StorageError::invalid_import(std::move(library.error())));
+  std::erase_if(config.inherited_groups, [&](const auto& entry) {
+    const auto found = library->note_groups.find(entry.first);
+    return found == library->note_groups.end() || found->second != entry.second ||
+           !library->groups.contains(entry.second);
+  });
+  std::erase_if(config.protected_groups, [&](const std::string& group) { return !library->groups.contains(group); });
+
+  std::set<std::string> newly_protected;
+  for (const auto& c : snapshot.categories) {
+    if (c.kind != 0 || config.protected_notes.contains(c.id)) continue;
+    const auto found = library->note_groups.find(c.id);
+    if (found == library->note_groups.end() || !config.protected_groups.contains(found->second)) continue;
+    auto exists = store.connection.cached("SELECT EXISTS(SELECT 1 FROM categories WHERE id=?1)");
+    if (!exists) return std::unexpected(StorageError::invalid_import(std::move(exists.error())));
+    (void)exists->bind_text(1, c.id);
+    auto row = exists->step();
+    if (!row) return std::unexpected(StorageError::invalid_import(std::move(row.error())));
+    const bool stored = *row && exists->column_int64(0) != 0;
+    if (stored) {
+      if (auto done = hooks.apply_note_protection(c.id); !done) {
+        return std::unexpected(StorageError::invalid_import(std::move(done.error())));
+      }
+    }
+    config.protected_notes.insert(c.id);
+    config.inherited_groups[c.id] = found->second;
+    newly_protected.insert(c.id);
+  }
+  (void)next_privacy_epoch();
+
+  // The group changes are the configuration the write starts from.
+  store.privacy.lock_config_json = serialize_privacy_lock_config(config);
+  return write_snapshot(store, snapshot, newly_protected, hooks);
+}
+
+}  // namespace
+
+StorageResult<void> write_snapshot(AccountStore& store, const snap::AppSnapshot& snapshot,
+                                   const std::set<std::string>& newly_group_protected, const PrivacyHooks& hooks) {
+  Connection& connection = store.connection;
+  auto settings = stored_settings(connection);
+  if (!settings) return std::unexpected(std::move(settings.error()));
+  if (is_stale(*settings, snapshot.settings)) return std::unexpected(StorageError::invalid_import(kStaleSnapshotText));
+
+  std::vector<std::string> timeline_candidates;
+  for (const auto& c : snapshot.categories) {
+    if (c.kind == 0 && starts_with(c.content, kTimelinePrefix)) timeline_candidates.push_back(c.id);
+  }
+
+  auto config = current_config(store);
+  if (!config) return std::unexpected(std::move(config.error()));
+
+  // Only a save that touches protected notes needs a copy to edit; the others write the caller's.
+  std::optional<snap::AppSnapshot> edited;
+  if (protection_pass_needed(*config, snapshot)) {
+    edited.emplace(snapshot);
+    if (auto done = protect_notes(store, *edited, *config, newly_group_protected, hooks); !done) return done;
+  }
+  const snap::AppSnapshot& working = edited ? *edited : snapshot;
+  const PrivacyLockConfig next = next_config(*config, working, timeline_candidates);
+
+  if (auto begun = begin_savepoint(connection, kWriteSavepoint); !begun) return database_error(std::move(begun.error()));
+  if (auto written = write_inside_savepoint(store, working, next, store.privacy.lock_config_json.has_value());
+      !written) {
+    roll_back_savepoint(connection, kWriteSavepoint);
+    return written;
+  }
+  if (auto released = release_savepoint(connection, kWriteSavepoint); !released) {
+    roll_back_savepoint(connection, kWriteSavepoint);
+    return database_error(std::move(released.error()));
+  }
+  if (store.privacy.lock_config_json || !(next == PrivacyLockConfig{})) {
+    store.privacy.lock_config_json = serialize_privacy_lock_config(next);
+  }
+  return {};
+}
+
+StorageResult<void> store_snapshot(AccountStore& store, const snap::AppSnapshot& snapshot, const PrivacyHooks& hooks) {
+  auto config = current_config(store);
+  if (!config) return std::unexpected(std::move(config.error()));
+  auto work = group_work_needed(*config, snapshot);
+  if (!work) return std::unexpected(std::move(work.error()));
+
+  if (!*work) {
+    if (auto written = write_snapshot(store, snapshot, {}, hooks); !written) return written;
+    (void)auto_backup_database(store);
+    return {};
+  }
+
+  const auto saved_config = store.privacy.lock_config_json;
+  if (auto begun = begin_savepoint(store.connection, kGroupSavepoint); !begun) {
+    return database_error(std::move(begun.error()));
+  }
+  auto written = settle_groups_and_write(store, snapshot, std::move(*config), hooks);
+  if (written) {
+    if (auto released = release_savepoint(store.connection, kGroupSavepoint); !released) {
+      written = database_error(std::move(released.error()));
+    }
+  }
+  if (!written) {
+    roll_back_savepoint(store.connection, kGroupSavepoint);
+    store.privacy.lock_config_json = saved_config;
+    return written;
+  }
+  (void)auto_backup_database(store);
+  return {};
+}
+
+}  // namespace velmora::storage::save

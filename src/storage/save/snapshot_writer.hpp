@@ -1,0 +1,36 @@
+// The snapshot writer: turns one snapshot into the contents of the account database, all or
+// nothing. Besides copying records it keeps the user's data safe against a web UI that is out of
+// date or incomplete: it refuses a snapshot older than the last backup restore, refuses an empty
+// panel over stored to-dos, keeps the stored content of locked notes (and puts back locked notes
+// the snapshot left out), refuses protected-looking content for notes that are not protected,
+// keeps note-group privacy consistent with the note library and maintains the privacy
+// configuration. After a successful write it takes an automatic database copy when one is due.
+//
+// Threading: the caller holds the account slot's lock for the whole call.
+#pragma once
+
+#include <set>
+#include <string>
+
+#include "storage/database/account_store.hpp"
+#include "storage/database/storage_error.hpp"
+#include "storage/save/privacy_hooks.hpp"
+#include "storage/snapshot/snapshot_records.hpp"
+
+namespace velmora::storage::save {
+
+inline constexpr char kStaleSnapshotText[] = "备份已恢复，请重新加载当前内容后再编辑";
+inline constexpr char kUnprotectedEnvelopeText[] = "不能导入缺少隐私锁配置的受保护内容";
+inline constexpr char kPrivateEnvelopePrefix[] = "pemblor-private-v1:";
+inline constexpr char kTimelinePrefix[] = "vm-timeline-v1:";
+
+// The entry point of every save: settles note-group privacy, writes, then makes the automatic copy.
+StorageResult<void> store_snapshot(AccountStore& store, const snapshot::AppSnapshot& snapshot,
+                                   const PrivacyHooks& hooks = no_privacy_lock());
+
+// The checks, the protection pass, the privacy configuration and the write, inside a savepoint of
+// its own. `newly_group_protected` holds the notes this save protected through their group.
+StorageResult<void> write_snapshot(AccountStore& store, const snapshot::AppSnapshot& snapshot,
+                                   const std::set<std::string>& newly_group_protected, const PrivacyHooks& hooks);
+
+}  // namespace velmora::storage::save
