@@ -15,6 +15,11 @@ constexpr std::size_t kMaxData = 0x100000;
 
 std::string sign_in_again() { return std::string(kSignInAgainText); }
 
+// A helper service's failures all read "sign in again"; others keep their own text.
+std::string failure_for(std::string_view service, std::string text) {
+  return is_helper_service(service) ? sign_in_again() : std::move(text);
+}
+
 void put_u32(std::vector<std::uint8_t>& out, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
@@ -120,25 +125,28 @@ std::expected<std::string, std::string> CredentialClient::direct_service(std::st
   return std::string(service) + ".build-v1." + config_.build_scope;
 }
 
+std::expected<std::string, std::string> CredentialClient::keychain_entry(std::string_view service) const {
+  auto name = direct_service(service);
+  if (!name) return name;
+  if (!config_.keychain) return std::unexpected(failure_for(service, std::string(platform::kKeychainUnavailableText)));
+  return name;
+}
+
 std::expected<std::optional<std::string>, std::string> CredentialClient::load(std::string_view service,
                                                                               std::string_view account) {
   if (auto helped = run_credential_helper(service, account, HelperOp::load, {})) return std::move(*helped);
   platform::CredentialLockHold hold;
   if (!hold.usable()) return std::unexpected(std::string(kStoreUnavailableText));
-  const bool helper_service = is_helper_service(service);
-  const auto name = direct_service(service);
+  const auto name = keychain_entry(service);
   if (!name) return std::unexpected(name.error());
-  if (!config_.keychain) {
-    return std::unexpected(helper_service ? sign_in_again() : std::string(platform::kKeychainUnavailableText));
-  }
   auto loaded = config_.keychain->load(*name, account);
-  if (!loaded) return std::unexpected(helper_service ? sign_in_again() : loaded.error());
+  if (!loaded) return std::unexpected(failure_for(service, loaded.error()));
   if (!*loaded) return std::optional<std::string>();
   std::string text((*loaded)->begin(), (*loaded)->end());
   platform::clear_secret(**loaded);
   if (!valid_utf8(text)) {
     clear_text(text);
-    return std::unexpected(helper_service ? sign_in_again() : std::string(platform::kKeychainReadFailedText));
+    return std::unexpected(failure_for(service, std::string(platform::kKeychainReadFailedText)));
   }
   return std::optional<std::string>(std::move(text));
 }
@@ -151,14 +159,10 @@ std::expected<void, std::string> CredentialClient::store(std::string_view servic
   }
   platform::CredentialLockHold hold;
   if (!hold.usable()) return std::unexpected(std::string(kStoreUnavailableText));
-  const bool helper_service = is_helper_service(service);
-  const auto name = direct_service(service);
+  const auto name = keychain_entry(service);
   if (!name) return std::unexpected(name.error());
-  if (!config_.keychain) {
-    return std::unexpected(helper_service ? sign_in_again() : std::string(platform::kKeychainUnavailableText));
-  }
   auto stored = config_.keychain->store(*name, account, bytes_of(secret));
-  if (!stored) return std::unexpected(helper_service ? sign_in_again() : stored.error());
+  if (!stored) return std::unexpected(failure_for(service, stored.error()));
   return {};
 }
 
@@ -169,14 +173,10 @@ std::expected<void, std::string> CredentialClient::remove(std::string_view servi
   }
   platform::CredentialLockHold hold;
   if (!hold.usable()) return std::unexpected(std::string(kStoreUnavailableText));
-  const bool helper_service = is_helper_service(service);
-  const auto name = direct_service(service);
+  const auto name = keychain_entry(service);
   if (!name) return std::unexpected(name.error());
-  if (!config_.keychain) {
-    return std::unexpected(helper_service ? sign_in_again() : std::string(platform::kKeychainUnavailableText));
-  }
   auto removed = config_.keychain->remove(*name, account);
-  if (!removed) return std::unexpected(helper_service ? sign_in_again() : removed.error());
+  if (!removed) return std::unexpected(failure_for(service, removed.error()));
   return {};
 }
 

@@ -64,6 +64,8 @@ class CredentialClient {
   std::optional<HelperAnswer> run_credential_helper(std::string_view service, std::string_view account, HelperOp op,
                                                     std::string_view data);
   std::expected<std::string, std::string> direct_service(std::string_view service) const;
+  // The keychain entry name of `service`, or the failure text when it has none or no keychain is set.
+  std::expected<std::string, std::string> keychain_entry(std::string_view service) const;
 
   ClientConfig config_;
 };

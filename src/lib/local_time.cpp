@@ -5,8 +5,11 @@
 #include <ctime>
 
 namespace velmora::lib {
+namespace {
 
-std::string rfc3339_local(std::chrono::system_clock::time_point at) {
+enum class Zone { local, utc };
+
+std::string rfc3339(std::chrono::system_clock::time_point at, Zone zone) {
   using namespace std::chrono;
   const std::int64_t total_ns = duration_cast<nanoseconds>(at.time_since_epoch()).count();
   // Floor division, so instants before 1970 keep a fraction in [0, 1 s).
@@ -18,16 +21,19 @@ std::string rfc3339_local(std::chrono::system_clock::time_point at) {
   }
 
   const std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm local{};
-  if (localtime_r(&t, &local) == nullptr) {
+  const auto broken_down = [zone](const std::time_t* when, std::tm* into) {
+    return zone == Zone::utc ? gmtime_r(when, into) : localtime_r(when, into);
+  };
+  std::tm parts{};
+  if (broken_down(&t, &parts) == nullptr) {
     // Out of the calendar's range: fall back to the epoch rather than print garbage.
     const std::time_t zero = 0;
-    localtime_r(&zero, &local);
+    broken_down(&zero, &parts);
   }
 
   char text[64];
-  int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
-                        local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+  int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", parts.tm_year + 1900, parts.tm_mon + 1,
+                        parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
   std::string out(text, static_cast<std::size_t>(n));
 
   if (fraction != 0) {
@@ -41,12 +47,18 @@ std::string rfc3339_local(std::chrono::system_clock::time_point at) {
     out.append(text, static_cast<std::size_t>(n));
   }
 
-  long offset = local.tm_gmtoff;
+  long offset = parts.tm_gmtoff;
   const char sign = offset < 0 ? '-' : '+';
   if (offset < 0) offset = -offset;
   n = std::snprintf(text, sizeof text, "%c%02ld:%02ld", sign, offset / 3600, (offset % 3600) / 60);
   out.append(text, static_cast<std::size_t>(n));
   return out;
 }
+
+}  // namespace
+
+std::string rfc3339_local(std::chrono::system_clock::time_point at) { return rfc3339(at, Zone::local); }
+
+std::string rfc3339_utc(std::chrono::system_clock::time_point at) { return rfc3339(at, Zone::utc); }
 
 }  // namespace velmora::lib

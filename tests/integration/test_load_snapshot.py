@@ -1,6 +1,7 @@
 """The harness `sign_in` directive and `load_snapshot` on the account data space it mounts."""
 
 import glob
+import json
 import hashlib
 import os
 import unittest
@@ -40,7 +41,8 @@ class SignInAndLoad(unittest.TestCase):
 
             reply = h.call("load_snapshot", window="main")
             self.assertIn("ok", reply, reply)
-            data = reply["ok"]
+            self.assertIsInstance(reply["ok"], str)  # the document as text, in the writer's key order
+            data = json.loads(reply["ok"])
             self.assertEqual(data["schemaVersion"], 10)
             self.assertEqual([(c["title"], c["kind"], c["sortOrder"]) for c in data["categories"]],
                              [("待办", 1, 0), ("便签", 0, 1)])
@@ -54,7 +56,7 @@ class SignInAndLoad(unittest.TestCase):
                 self.assertEqual(data[key], [], key)
 
             # Loading writes nothing: a second load makes new first-run data again.
-            again = h.call("load_snapshot", window="calendar")["ok"]
+            again = json.loads(h.call("load_snapshot", window="calendar")["ok"])
             self.assertNotEqual(again["categories"][0]["id"], data["categories"][0]["id"])
 
     def test_sign_in_needs_an_account_id_and_another_account_gets_its_own_space(self):

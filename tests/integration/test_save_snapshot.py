@@ -1,5 +1,6 @@
 """A saved snapshot is what the next load returns, also after the harness starts again on the same home."""
 
+import json
 import tempfile
 import unittest
 
@@ -16,13 +17,18 @@ def ok(reply):
     return reply["ok"]
 
 
+def load(h):
+    """The snapshot of the mounted space: load_snapshot answers the document as JSON text."""
+    return json.loads(ok(h.call("load_snapshot", window="main")))
+
+
 class SaveThenLoad(unittest.TestCase):
     def test_a_saved_to_do_survives_a_restart(self):
         with tempfile.TemporaryDirectory(prefix="velmora-save-") as root:
             home = f"{root}/home"
             with Harness(home) as h:
                 sign_in(h, "user-7")
-                data = ok(h.call("load_snapshot", window="main"))
+                data = load(h)
                 list_id = data["categories"][0]["id"]
                 todo = {
                     "id": "0123456789abcdef0123456789abcdef", "title": "买牛奶", "categoryId": list_id,
@@ -37,7 +43,7 @@ class SaveThenLoad(unittest.TestCase):
 
             with Harness(home) as h:
                 sign_in(h, "user-7")
-                again = ok(h.call("load_snapshot", window="main"))
+                again = load(h)
                 self.assertEqual(again["schemaVersion"], 17)
                 self.assertEqual([t["title"] for t in again["todos"]], ["买牛奶"])
                 saved = again["todos"][0]
@@ -49,13 +55,13 @@ class SaveThenLoad(unittest.TestCase):
     def test_a_malformed_snapshot_is_refused_with_the_reader_reason_and_stores_nothing(self):
         with Harness() as h:
             sign_in(h, "user-8")
-            data = ok(h.call("load_snapshot", window="main"))
+            data = load(h)
             data["todos"] = [{"id": "x", "title": "t", "priority": 1.5}]
             reply = h.call("save_snapshot", {"snapshot": data}, window="main")
             self.assertIn("error", reply)
             self.assertTrue(reply["error"].startswith("invalid args `snapshot` for command `save_snapshot`: "),
                             reply["error"])
-            self.assertEqual(ok(h.call("load_snapshot", window="main"))["todos"], [])
+            self.assertEqual(load(h)["todos"], [])
 
 
 if __name__ == "__main__":

@@ -59,7 +59,8 @@ std::expected<Json, std::string> load_snapshot_for_window(app_state::AppState& s
   if (window_label != "main" && window_label != "export") withhold_protected_notes(*data);
   // The reply is a tree; parsing the writer's text is about twice as fast as building the ordered
   // tree and converting it, and gives exactly the writer's values.
-  return Json::parse(snapshot::serialize_app_snapshot(*data));
+  // The reply is the document as text, in the writer's own key order; the page parses it.
+  return Json(snapshot::serialize_app_snapshot(*data));
 }
 
 }  // namespace velmora::storage::load

@@ -27,8 +27,8 @@ snapshot::Json neutral_privacy_status();
 // empty content, no edit token and no tags; its title and other fields stay.
 void withhold_protected_notes(snapshot::AppSnapshot& data);
 
-// The snapshot for the window labelled `window_label`, as a tree of the command reply (with the
-// `privacy` member), or the refusal or display text of the failure.
+// The snapshot for the window labelled `window_label` as the JSON text of the snapshot writer (with
+// the `privacy` member), or the refusal or display text of the failure.
 std::expected<snapshot::Json, std::string> load_snapshot_for_window(app_state::AppState& state,
                                                                      std::string_view window_label);
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
-#include <ctime>
 #include <random>
 
 #include "lib/secure_random.hpp"
@@ -42,37 +40,6 @@ std::string new_record_id() {
     out.push_back(kHex[bytes[i] >> 4]);
     out.push_back(kHex[bytes[i] & 0x0F]);
   }
-  return out;
-}
-
-std::string rfc3339_utc(std::chrono::system_clock::time_point at) {
-  using namespace std::chrono;
-  const std::int64_t total_ns = duration_cast<nanoseconds>(at.time_since_epoch()).count();
-  std::int64_t seconds = total_ns / 1'000'000'000;
-  std::int64_t fraction = total_ns % 1'000'000'000;
-  if (fraction < 0) {
-    fraction += 1'000'000'000;
-    seconds -= 1;
-  }
-  const std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm utc{};
-  gmtime_r(&t, &utc);
-
-  char text[64];
-  int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", utc.tm_year + 1900, utc.tm_mon + 1,
-                        utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
-  std::string out(text, static_cast<std::size_t>(n));
-  if (fraction != 0) {
-    if (fraction % 1'000'000 == 0) {
-      n = std::snprintf(text, sizeof text, ".%03lld", static_cast<long long>(fraction / 1'000'000));
-    } else if (fraction % 1'000 == 0) {
-      n = std::snprintf(text, sizeof text, ".%06lld", static_cast<long long>(fraction / 1'000));
-    } else {
-      n = std::snprintf(text, sizeof text, ".%09lld", static_cast<long long>(fraction));
-    }
-    out.append(text, static_cast<std::size_t>(n));
-  }
-  out += "+00:00";
   return out;
 }
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <string>
 
+#include "lib/local_time.hpp"
 #include "storage/snapshot/snapshot_records.hpp"
 
 namespace velmora::storage::snapshot {
@@ -15,10 +16,10 @@ namespace velmora::storage::snapshot {
 // A random version 4 UUID: 36 lowercase characters, 8-4-4-4-12 hexadecimal digits with hyphens.
 std::string new_record_id();
 
-// RFC 3339 text of an instant in UTC: seconds, then a fraction of 3, 6 or 9 digits (the fewest
+// Record times are RFC 3339 text in UTC: seconds, then a fraction of 3, 6 or 9 digits (the fewest
 // that hold it exactly; none when zero), then "+00:00" (never "Z").
-std::string rfc3339_utc(std::chrono::system_clock::time_point at);
-inline std::string now_text() { return rfc3339_utc(std::chrono::system_clock::now()); }
+using lib::rfc3339_utc;
+inline std::string now_text() { return lib::rfc3339_utc_now(); }
 
 // Each makes a new id and uses one "now" text for all its time fields (the to-do: `createdAt` only;
 // its `updatedAt` stays none). The tag has no time fields.

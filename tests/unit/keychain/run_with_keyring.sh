@@ -13,58 +13,39 @@ set -eu
 binary=$1
 mode=$2
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-trap 'exit 1' INT TERM
-export HOME="$scratch/home"
-export XDG_DATA_HOME="$HOME/.local/share" XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache"
-export XDG_RUNTIME_DIR="$scratch/run"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-# No display: the keyring cannot show an unlock prompt, so a locked keyring stays locked.
-unset DISPLAY WAYLAND_DISPLAY
+support="$(dirname "$0")/../../support"
 
 case "$mode" in
   keyring|locked)
-    command -v gnome-keyring-daemon >/dev/null || { echo "gnome-keyring-daemon is not installed" >&2; exit 1; }
     if [ "$mode" = keyring ]; then filter='SecretServiceKeychainTest.*'; else filter='SecretServiceKeychainLockedTest.*'; fi
-    export VELMORA_PRIVATE_KEYRING=1 KEYCHAIN_TEST_BINARY="$binary" KEYCHAIN_TEST_FILTER="$filter"
-    export KEYCHAIN_TEST_MODE="$mode" KEYCHAIN_UNLOCK_CALLS="$scratch/unlock-calls"
-    # --unlock reads the password from standard input and creates the login keyring with it. The
-    # daemon stays in the foreground so it can be stopped by its pid: a forked one outlives the bus.
-    dbus-run-session -- sh -c '
-      printf throwaway | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 &
-      keyring=$!
-      tries=0
-      until gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-          --method org.freedesktop.DBus.NameHasOwner org.freedesktop.secrets 2>/dev/null | grep -q true; do
-        tries=$((tries + 1))
-        if [ $tries -ge 200 ]; then echo "the keyring did not start" >&2; kill $keyring; exit 1; fi
-        sleep 0.05
-      done
+    export KEYCHAIN_TEST_BINARY="$binary" KEYCHAIN_TEST_FILTER="$filter" KEYCHAIN_TEST_MODE="$mode"
+    exec sh "$support/with_private_keyring.sh" sh -c '
+      unlock_calls="$XDG_RUNTIME_DIR/unlock-calls"
       monitor=
       if [ "$KEYCHAIN_TEST_MODE" = locked ]; then
         dbus-monitor --session "type=method_call,interface=org.freedesktop.Secret.Service,member=Unlock" \
-          >"$KEYCHAIN_UNLOCK_CALLS" 2>&1 &
+          >"$unlock_calls" 2>&1 &
         monitor=$!
         # The monitor prints its own name change once it listens.
         tries=0
-        until [ -s "$KEYCHAIN_UNLOCK_CALLS" ] || [ $tries -ge 100 ]; do sleep 0.05; tries=$((tries + 1)); done
+        until [ -s "$unlock_calls" ] || [ $tries -ge 100 ]; do sleep 0.05; tries=$((tries + 1)); done
       fi
       status=0
       "$KEYCHAIN_TEST_BINARY" --gtest_filter="$KEYCHAIN_TEST_FILTER" || status=$?
       if [ -n "$monitor" ]; then
         sleep 0.2
         kill "$monitor"
-        if grep -q "member=Unlock" "$KEYCHAIN_UNLOCK_CALLS"; then
+        if grep -q "member=Unlock" "$unlock_calls"; then
           echo "the keychain asked the Secret Service to unlock (a password prompt)" >&2
           status=1
         fi
       fi
-      kill $keyring
-      wait $keyring || true
       exit $status'
     ;;
+esac
+
+. "$support/private_home.sh"
+case "$mode" in
   no_collection)
     export KEYCHAIN_TEST_BINARY="$binary"
     dbus-run-session -- sh -c '

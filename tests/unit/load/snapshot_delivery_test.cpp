@@ -2,6 +2,8 @@
 // withholding of protected notes from windows other than the main and export windows.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <fstream>
 
 #include "storage/database/migration_journal.hpp"
@@ -48,8 +50,10 @@ TEST_F(SnapshotDelivery, DeliversTheSnapshotWithTheNeutralPrivacyStatus) {
   mount(true);
   for (const char* window : {"main", "export", "note-1"}) {
     SCOPED_TRACE(window);
-    auto reply = load_snapshot_for_window(state_, window);
-    ASSERT_TRUE(reply) << reply.error();
+    auto text = load_snapshot_for_window(state_, window);
+    ASSERT_TRUE(text) << text.error();
+    ASSERT_TRUE(text->is_string());
+    const auto reply = std::optional<Json>(Json::parse(text->get<std::string>()));
     EXPECT_EQ((*reply)["schemaVersion"], 17);
     EXPECT_EQ((*reply)["privacy"], neutral_privacy_status());
     EXPECT_EQ((*reply)["privacy"].size(), 11u);

@@ -1,23 +1,15 @@
 #!/bin/sh
 # Runs a command on a private session bus with a fresh gnome-keyring whose "login" collection (the
 # default) is created and unlocked with a throwaway password, as a desktop login would do, in a
-# throwaway home: the user's own keyring is never touched. The command sees
-# VELMORA_PRIVATE_KEYRING=1 and may write items freely; everything ends with the bus.
+# throwaway home (private_home.sh): the user's own keyring is never touched. The command sees
+# VELMORA_PRIVATE_KEYRING=1 and may write items freely; everything ends with the bus, and the
+# daemon is stopped before this script returns.
 # usage: with_private_keyring.sh COMMAND [ARGUMENTS...]
 set -eu
 command -v gnome-keyring-daemon >/dev/null || { echo "gnome-keyring-daemon is not installed" >&2; exit 1; }
 command -v dbus-run-session >/dev/null || { echo "dbus-run-session is not installed" >&2; exit 1; }
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-trap 'exit 1' INT TERM
-export HOME="$scratch/home"
-export XDG_DATA_HOME="$HOME/.local/share" XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache"
-export XDG_RUNTIME_DIR="$scratch/run"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-# No display: nothing may show a prompt.
-unset DISPLAY WAYLAND_DISPLAY
+. "$(dirname "$0")/private_home.sh"
 export VELMORA_PRIVATE_KEYRING=1
 
 # --unlock reads the password from standard input and creates the login keyring with it. The
