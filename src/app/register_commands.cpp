@@ -1,10 +1,16 @@
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "account_session/account_session.hpp"
+#include "account_spaces/activation.hpp"
 #include "app/setup.hpp"
 #include "app_lifecycle/startup_force_reveal.hpp"
 #include "app_state/app_state.hpp"
 #include "credential_client/secure_commands.hpp"
 #include "credential_client/signed_build.hpp"
+#include "data_home/commands/data_home_commands.hpp"
+#include "data_home/commands/migrate_data_directory.hpp"
 #include "manifest/manifest.hpp"
 #include "storage/load/snapshot_delivery.hpp"
 #include "storage/save/save_snapshot_command.hpp"
@@ -26,6 +32,12 @@ commands::Result as_result(const cc::DoneAnswer& answer) {
   return commands::Json(nullptr);
 }
 
+template <class T>
+commands::Result as_result(std::expected<T, std::string> answer) {
+  if (!answer) return std::unexpected(std::move(answer.error()));
+  return commands::Json(std::move(*answer));
+}
+
 }  // namespace
 
 void register_commands(commands::CommandTable& table) {
@@ -45,10 +57,44 @@ void register_commands(commands::CommandTable& table) {
       },
       commands::arg::State<app_state::AppState>{"state"}, commands::arg::Window{});
 
+  // What setup found at start: how the previous run ended and the state of the data home's database.
+  table.add(
+      "get_startup_health", Run::Sync,
+      [](std::shared_ptr<app_state::AppState> state) -> Result {
+        return Json(app_state::startup_health_json(state->startup_health()));
+      },
+      commands::arg::State<app_state::AppState>{"state"});
+
   table.add(
       "consume_startup_force_reveal", Run::Sync,
       [](std::shared_ptr<app_lifecycle::StartupForceReveal> state) -> Result { return Json(state->consume()); },
       commands::arg::State<app_lifecycle::StartupForceReveal>{"state"});
+
+  // The signed-in account's data space. The recording check reaches the bodies through the
+  // services' seam until a recording service exists.
+  using account_spaces::AccountSpaceServices;
+  using AppState = app_state::AppState;
+  table.add(
+      "activate_account_data", Run::Sync,
+      [](std::optional<std::string> qa_subject, std::shared_ptr<AppState> state,
+         std::shared_ptr<AccountSpaceServices> services) -> Result {
+        auto activation = account_spaces::activate_account_data(*state, *services, qa_subject,
+                                                                &account_session::signed_in_account_id);
+        if (!activation) return std::unexpected(std::move(activation.error()));
+        return Json(account_spaces::activation_json(*activation));
+      },
+      commands::arg::Optional{commands::arg::String{"qaSubject"}}, commands::arg::State<AppState>{"state"},
+      commands::arg::State<AccountSpaceServices>{"services"});
+  table.add(
+      "deactivate_account_data", Run::Sync,
+      [](std::shared_ptr<AppState> state, std::shared_ptr<AccountSpaceServices> services) {
+        return account_spaces::deactivate_account_data(*state, *services);
+      },
+      commands::arg::State<AppState>{"state"}, commands::arg::State<AccountSpaceServices>{"services"});
+  table.add(
+      "account_data_scope", Run::Sync,
+      [](std::shared_ptr<AppState> state) -> Result { return as_result(account_spaces::account_data_scope(*state)); },
+      commands::arg::State<AppState>{"state"});
 
   // The account's secrets: refresh token, account session, saved login passwords.
   using commands::arg::String;
@@ -84,6 +130,32 @@ void register_commands(commands::CommandTable& table) {
   table.add("save_snapshot", Run::Async, &storage::save::save_snapshot,
             commands::arg::Record<storage::snapshot::AppSnapshot>{"snapshot", &storage::snapshot::deserialize_app_snapshot},
             commands::arg::State<app_state::AppState>{"state"}, commands::arg::App{});
+
+  // Where the user data lives, and moving it while the program runs.
+  namespace dhc = data_home_commands;
+  table.add(
+      "data_directory", Run::Sync,
+      [](std::shared_ptr<AppState> state) -> Result { return Json(dhc::data_directory(*state)); },
+      commands::arg::State<AppState>{"state"});
+  table.add(
+      "plan_data_home_directory", Run::Sync,
+      [](std::string parent_directory, std::shared_ptr<AppState> state) -> Result {
+        return as_result(dhc::plan_data_home_directory(*state, parent_directory));
+      },
+      String{"parentDirectory"}, commands::arg::State<AppState>{"state"});
+  table.add(
+      "migrate_data_directory", Run::Sync,
+      [](std::string parent_directory, std::shared_ptr<AppState> state,
+         std::shared_ptr<AccountSpaceServices> services) -> Result {
+        // No privacy status is sent yet: the privacy lock has no native side to ask.
+        return as_result(dhc::migrate_data_directory({*state, *services, {}}, parent_directory));
+      },
+      String{"parentDirectory"}, commands::arg::State<AppState>{"state"},
+      commands::arg::State<AccountSpaceServices>{"services"});
+  table.add(
+      "open_data_directory", Run::Sync,
+      [](std::shared_ptr<AppState> state) { return dhc::open_data_directory(*state); },
+      commands::arg::State<AppState>{"state"});
 }
 
 }  // namespace velmora::app

@@ -3,11 +3,16 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "account_spaces/activation.hpp"
+#include "account_spaces/build_kind.hpp"
+#include "account_spaces/database_repair.hpp"
+#include "app/startup_settings.hpp"
 #include "app_lifecycle/lifecycle.hpp"
 #include "app_lifecycle/session_markers.hpp"
 #include "app_lifecycle/startup_force_reveal.hpp"
@@ -16,9 +21,13 @@
 #include "data_home/resolve.hpp"
 #include "diagnostics/log.hpp"
 #include "lib/paths.hpp"
-#include "lib/private_folder.hpp"
 #include "manifest/manifest.hpp"
+#include "platform/secret_service/secret_service_keychain.hpp"
 #include "platform/shell.hpp"
+#include "storage/database/open_database.hpp"
+#include "storage/database/storage_error.hpp"
+#include "storage/load/load_app_data.hpp"
+#include "app_state/window_policy.hpp"
 
 namespace velmora::app {
 namespace {
@@ -28,6 +37,7 @@ using Fatal = std::unexpected<std::string>;
 
 constexpr std::string_view kMainLabel = "main";
 constexpr const char* kForceRevealFile = "force-reveal-once";
+constexpr const char* kSessionLockedFolder = "session-locked";
 
 bool entry_exists(const fs::path& path) {
   std::error_code ec;
@@ -45,6 +55,50 @@ bool decide_forced_reveal(const fs::path& app_data_folder, const LaunchFlags& fl
   return true;
 }
 
+// What setup takes from the data home's own database before closing it again.
+struct HomeDatabaseFindings {
+  app_state::StartupHealth health;
+  StartupSettings settings;
+};
+
+// The one-time import of the data kept as JSON files by the oldest versions. The importer is not
+// built yet, so nothing is imported and the step cannot fail.
+std::expected<void, std::string> import_older_json_data(storage::AccountStore&) { return {}; }
+
+// Launch at login is not built yet: there is nothing to register again.
+std::expected<void, std::string> reregister_launch_at_login(commands::AppHandle) { return {}; }
+
+// Opens and checks the data home's own database (repairing it from a backup or setting the damaged
+// files aside), does its start-up maintenance and reads its settings. The database is closed when
+// this returns.
+std::expected<HomeDatabaseFindings, std::string> check_home_database(const fs::path& data_home,
+                                                                     platform::Keychain& keychain,
+                                                                     bool previous_exit_unclean) {
+  auto opened = account_spaces::open_account_database(data_home, keychain);
+  if (!opened) return Fatal("无法打开数据存储：" + storage::storage_error_message(opened.error()));
+
+  HomeDatabaseFindings findings;
+  findings.health = app_state::StartupHealth{previous_exit_unclean,
+                                             account_spaces::database_status_text(opened->status),
+                                             opened->restored_backup, opened->quarantine};
+  diagnostics::write_log_line(data_home, "storage.startup_check",
+                              nlohmann::json{{"previousExitUnclean", previous_exit_unclean},
+                                             {"quarantinedDatabase", opened->quarantine.has_value()},
+                                             {"recoveredBackup", opened->restored_backup.has_value()},
+                                             {"status", findings.health.database_status}});
+
+  account_spaces::checkpoint_after_open(opened->store, previous_exit_unclean);
+
+  if (auto imported = import_older_json_data(opened->store); !imported) {
+    return Fatal("旧数据迁移失败：" + imported.error());
+  }
+
+  auto snapshot = storage::load::load_app_data(opened->store);
+  if (!snapshot) return Fatal("无法读取数据：" + storage::storage_error_message(snapshot.error()));
+  findings.settings = read_startup_settings(snapshot->settings);
+  return findings;
+}
+
 void start_log_writer(diagnostics::LogReceiver receiver, fs::path data_home) {
   try {
     std::thread(diagnostics::log_writer_loop, std::move(receiver), std::move(data_home)).detach();
@@ -54,21 +108,33 @@ void start_log_writer(diagnostics::LogReceiver receiver, fs::path data_home) {
   }
 }
 
-std::expected<void, std::string> place_main_window(platform::Shell& shell, bool start_hidden) {
-  if (!shell.window_exists(kMainLabel)) return {};
+std::expected<void, std::string> size_and_center_main_window(platform::Shell& shell) {
   if (auto sized = shell.set_window_size(kMainLabel, platform::Size{460, 680}); !sized) return Fatal(sized.error());
   if (auto centred = shell.center_window(kMainLabel); !centred) return Fatal(centred.error());
+  return {};
+}
+
+std::expected<void, std::string> place_main_window(platform::Shell& shell, app_state::WindowPolicy& policy,
+                                                   bool start_hidden) {
+  if (!shell.window_exists(kMainLabel)) return {};
+  if (auto placed = size_and_center_main_window(shell); !placed) return placed;
   if (start_hidden) {
+    policy.hidden_to_dock.store(true);
     if (auto hidden = shell.hide_window(kMainLabel); !hidden) return Fatal(hidden.error());
     return {};
   }
   // Stand-in until the main panel reveals itself: show the window now.
   if (auto shown = shell.show_window(kMainLabel); !shown) return Fatal(shown.error());
+  // The docking poll thread starts here once docking exists.
   return {};
 }
 
-std::expected<void, std::string> run_setup(commands::AppHandle app, LaunchFlags flags) {
+std::expected<void, std::string> run_setup(commands::AppHandle app, LaunchFlags flags,
+                                           std::shared_ptr<platform::Keychain> keychain) {
   if (app.states == nullptr) return Fatal("no state registry");
+  if (!keychain) return Fatal("no keychain");
+
+  // Display observers and the sync-cache folder belong to features not built yet.
 
   auto app_data_folder = lib::app_data_folder();
   if (!app_data_folder) return Fatal("无法确定数据目录：" + app_data_folder.error());
@@ -79,35 +145,78 @@ std::expected<void, std::string> run_setup(commands::AppHandle app, LaunchFlags 
 
   auto session = app_lifecycle::start_session(*data_home);
   if (!session) return Fatal("无法初始化运行状态：" + session.error());
+  const bool previous_exit_unclean = session->previous_exit_unclean;
   diagnostics::write_log_line(*data_home, "app.session_started",
                               nlohmann::json{{"plannedUpgrade", session->planned_upgrade},
-                                             {"previousExitUnclean", session->previous_exit_unclean},
+                                             {"previousExitUnclean", previous_exit_unclean},
                                              {"version", std::string(manifest::kVersion)}});
 
+  auto findings = check_home_database(*data_home, *keychain, previous_exit_unclean);
+  if (!findings) return Fatal(findings.error());
+  const StartupSettings& settings = findings->settings;
+
+  if (settings.register_autostart) {
+    if (auto registered = reregister_launch_at_login(app); !registered) {
+      diagnostics::write_log_line(*data_home, "startup.registration_failed",
+                                  nlohmann::json{{"error", registered.error()}});
+    }
+  }
+
   const bool forced_reveal = decide_forced_reveal(*app_data_folder, flags);
-  // The "start hidden to tray" setting is not stored yet; until it is, it counts as off.
-  const bool start_hidden_to_tray = false;
-  const bool start_hidden = !forced_reveal && flags.autostart && start_hidden_to_tray;
+  const bool start_hidden = starts_hidden(settings, flags, forced_reveal);
   app.states->manage(std::make_shared<app_lifecycle::StartupForceReveal>(forced_reveal));
 
-  auto state = app.states->manage(std::make_shared<app_state::AppState>(*app_data_folder, *data_home));
+  // No account data space is mounted at start: the slot holds the locked-session store, which
+  // refuses every write until an account's space is mounted after sign-in.
+  const fs::path session_locked = *data_home / kSessionLockedFolder;
+  auto locked_store = storage::open_database(session_locked, *keychain);
+  if (!locked_store) return Fatal("无法初始化锁定数据上下文：" + storage::storage_error_message(locked_store.error()));
+
+  auto state = app.states->manage(
+      std::make_shared<app_state::AppState>(*app_data_folder, *data_home, std::move(findings->health)));
+  if (auto slot = state->lock_account_slot()) {
+    (*slot)->store = std::move(*locked_store);
+    (*slot)->folder = session_locked;
+    (*slot)->scope.reset();
+  }
+  auto services = std::make_shared<account_spaces::AccountSpaceServices>();
+  services->keychain = keychain;
+  services->session_locked_folder = session_locked;
+  services->previous_exit_unclean = previous_exit_unclean;
+  services->qa_build = account_spaces::is_qa_build();
+  app.states->manage(std::move(services));
+  // Backup and restore work, note windows and update downloads register their states here once
+  // they exist.
 
   auto channel = diagnostics::make_log_channel(diagnostics::kLogQueueCapacity);
   start_log_writer(std::move(channel.receiver), state->current_data_home());
   app.states->manage(std::make_shared<app_lifecycle::Lifecycle>(std::move(channel.sender)));
 
-  if (app.shell != nullptr) return place_main_window(*app.shell, start_hidden);
+  // The recording service and the tray's attention state register here once they exist.
+
+  auto policy = app.states->manage(std::make_shared<app_state::WindowPolicy>(
+      settings.auto_collapse, settings.always_on_top, settings.expanded_width));
+
+  // The application menu, the tray icon, the hang watchdog, the screen-lock observer, the privacy
+  // thread and the global shortcuts start here once they exist.
+
+  if (app.shell != nullptr) return place_main_window(*app.shell, *policy, start_hidden);
   return {};
 }
 
 }  // namespace
 
-std::expected<void, std::string> setup_app(commands::AppHandle app, LaunchFlags flags) {
+std::expected<void, std::string> setup_app(commands::AppHandle app, LaunchFlags flags,
+                                           std::shared_ptr<platform::Keychain> keychain) {
   try {
-    return run_setup(app, flags);
+    return run_setup(app, flags, std::move(keychain));
   } catch (const std::exception& e) {
     return Fatal(e.what());
   }
+}
+
+std::expected<void, std::string> setup_app(commands::AppHandle app, LaunchFlags flags) {
+  return setup_app(app, flags, std::make_shared<platform::secret_service::SecretServiceKeychain>());
 }
 
 }  // namespace velmora::app

@@ -1,5 +1,5 @@
-// The managed application state (`AppState`): the application data folder, fixed at creation; the
-// current data home, which a data-home move replaces while the program runs; and the account slot,
+// The managed application state (`AppState`): the application data folder and the startup health,
+// fixed at creation; the current data home, which a data-home move replaces while the program runs; and the account slot,
 // which holds the open account store with the folder it was opened in and the mounted scope.
 //
 // Thread-safe: the data home sits behind its own lock. The account slot sits behind one lock of its
@@ -16,6 +16,7 @@
 #include <string>
 #include <utility>
 
+#include "app_state/startup_health.hpp"
 #include "storage/database/account_store.hpp"
 
 namespace velmora::app_state {
@@ -56,10 +57,11 @@ class AccountSlotGuard {
 
 class AppState {
  public:
-  AppState(std::filesystem::path app_data_folder, std::filesystem::path data_home)
-      : app_data_folder_(std::move(app_data_folder)), data_home_(std::move(data_home)) {}
+  AppState(std::filesystem::path app_data_folder, std::filesystem::path data_home, StartupHealth health = {})
+      : app_data_folder_(std::move(app_data_folder)), health_(std::move(health)), data_home_(std::move(data_home)) {}
 
   const std::filesystem::path& app_data_folder() const { return app_data_folder_; }
+  const StartupHealth& startup_health() const { return health_; }
 
   std::filesystem::path current_data_home() const {
     std::lock_guard lock(data_home_mutex_);
@@ -80,6 +82,7 @@ class AppState {
 
  private:
   const std::filesystem::path app_data_folder_;
+  const StartupHealth health_;
   mutable std::mutex data_home_mutex_;
   std::filesystem::path data_home_;
 

@@ -1,4 +1,5 @@
-"""The harness `sign_in` directive and `load_snapshot` on the account data space it mounts."""
+"""The harness `sign_in` directive, `activate_account_data` mounting the account's data space, and
+`load_snapshot` on that space."""
 
 import glob
 import json
@@ -37,6 +38,12 @@ class SignInAndLoad(unittest.TestCase):
 
             h.send({"harness": "sign_in", "accountId": "user-42"})
             self.assertEqual(h.next_where(lambda line: "harness" in line), {"harness": "sign_in", "ok": None})
+            # Signing in mounts nothing; the page activates the account's data space.
+            self.assertEqual(databases(h.home, "user-42"), [])
+            self.assertEqual(h.call("load_snapshot", window="main")["error"], LOCKED)
+            activation = h.call("activate_account_data", window="main")
+            self.assertEqual(activation["ok"], {"status": "ready", "todoCount": 0, "noteCount": 0,
+                                                "attachmentCount": 0}, activation)
             self.assertEqual(len(databases(h.home, "user-42")), 1)
 
             reply = h.call("load_snapshot", window="main")
@@ -70,6 +77,7 @@ class SignInAndLoad(unittest.TestCase):
             for account in ("a", "b"):
                 h.send({"harness": "sign_in", "accountId": account})
                 self.assertEqual(h.next_where(lambda line: "harness" in line)["ok"], None)
+                self.assertEqual(h.call("activate_account_data", window="main")["ok"]["status"], "ready")
                 self.assertEqual(len(databases(h.home, account)), 1, account)
             self.assertIn("ok", h.call("load_snapshot", window="main"))
 

@@ -10,6 +10,8 @@ from harness_client import Harness
 def sign_in(h, account_id):
     h.send({"harness": "sign_in", "accountId": account_id})
     assert h.next_where(lambda line: "harness" in line) == {"harness": "sign_in", "ok": None}
+    activation = h.call("activate_account_data", window="main")
+    assert activation.get("ok", {}).get("status") == "ready", activation
 
 
 def ok(reply):

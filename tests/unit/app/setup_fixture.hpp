@@ -1,5 +1,5 @@
-// A private HOME and XDG_DATA_HOME per test, a fresh state registry and a fake shell with the
-// window "main" as the manifest creates it.
+// A private HOME and XDG_DATA_HOME per test, a fresh state registry, a fake shell with the window
+// "main" as the manifest creates it, and an in-memory keychain.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,7 +20,9 @@
 #include "app/setup.hpp"
 #include "commands/state_registry.hpp"
 #include "manifest/manifest.hpp"
+#include "platform/fake/fake_keychain.hpp"
 #include "platform/fake/fake_shell.hpp"
+#include "storage/database/connection.hpp"
 
 namespace velmora::app::testing {
 
@@ -68,7 +70,7 @@ class SetupTest : public ::testing::Test {
     }
   }
   commands::AppHandle handle() { return commands::AppHandle{shell_.get(), states_.get(), nullptr}; }
-  std::expected<void, std::string> setup(LaunchFlags flags = {}) { return setup_app(handle(), flags); }
+  std::expected<void, std::string> setup(LaunchFlags flags = {}) { return setup_app(handle(), flags, keychain_); }
 
   fs::path app_data() const { return root_ / "data" / "cn.velmora.desktop"; }
   fs::path data_home() const { return root_ / "data" / "Pemblor"; }
@@ -81,11 +83,38 @@ class SetupTest : public ::testing::Test {
     fs::create_directories(p.parent_path());
     std::ofstream(p) << content;
   }
-  // The log lines of the data home, parsed.
-  std::vector<nlohmann::json> log_lines() const {
+  // Runs SQL on the data home's own database (which must exist).
+  void run_sql(const std::string& sql) const {
+    auto connection = storage::Connection::open(data_home() / "velmora.db", storage::Connection::Mode::ReadWrite);
+    ASSERT_TRUE(connection) << connection.error();
+    auto done = connection->exec(sql);
+    ASSERT_TRUE(done) << done.error();
+  }
+  void add_todo() const {
+    run_sql("INSERT INTO todos(id, title, is_done, created_at, reminder_fired, notes, sort_order, priority, "
+            "category_id) VALUES('t1', 'milk', 0, '2026-01-01T00:00:00+00:00', 0, '', 0, 0, 'c1')");
+  }
+  // A machine where the program ran and ended cleanly, its data home's database holding one to-do
+  // and `settings_json` (no settings row when empty); the next start is a fresh process.
+  void previous_clean_run_with_settings(const std::string& settings_json) {
+    ASSERT_TRUE(setup());
+    states_.reset();
+    fs::remove(data_home() / "session-active");
+    add_todo();
+    if (!settings_json.empty()) {
+      run_sql("INSERT INTO app_settings(id, json) VALUES(1, '" + settings_json + "')");
+    }
+    fs::remove(data_home() / "logs" / "velmora.log");
+    fresh_process();
+  }
+  // The log lines of the data home, parsed; only those of `event` when one is given.
+  std::vector<nlohmann::json> log_lines(const std::string& event = {}) const {
     std::vector<nlohmann::json> out;
     std::istringstream in(read(data_home() / "logs" / "velmora.log"));
-    for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+    for (std::string line; std::getline(in, line);) {
+      auto parsed = nlohmann::json::parse(line);
+      if (event.empty() || parsed["event"] == event) out.push_back(std::move(parsed));
+    }
     return out;
   }
 
@@ -94,6 +123,7 @@ class SetupTest : public ::testing::Test {
   fs::path root_;
   std::unique_ptr<commands::StateRegistry> states_;
   std::unique_ptr<platform::fake::FakeShell> shell_;
+  std::shared_ptr<platform::fake::FakeKeychain> keychain_ = std::make_shared<platform::fake::FakeKeychain>();
 };
 
 }  // namespace velmora::app::testing

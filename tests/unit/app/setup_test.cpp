@@ -1,9 +1,13 @@
 #include <regex>
 
 #include "app_lifecycle/lifecycle.hpp"
+#include "account_spaces/activation.hpp"
+#include "app/startup_settings.hpp"
 #include "app_lifecycle/startup_force_reveal.hpp"
 #include "app_state/app_state.hpp"
+#include "app_state/window_policy.hpp"
 #include "setup_fixture.hpp"
+#include "storage/database/open_database.hpp"
 
 namespace velmora::app::testing {
 namespace {
@@ -12,6 +16,13 @@ using nlohmann::json;
 
 json session_context(bool planned_upgrade, bool previous_exit_unclean) {
   return json{{"plannedUpgrade", planned_upgrade}, {"previousExitUnclean", previous_exit_unclean}, {"version", "1.0.33"}};
+}
+
+json check_context(bool previous_exit_unclean, const char* status, bool recovered, bool quarantined) {
+  return json{{"previousExitUnclean", previous_exit_unclean},
+              {"quarantinedDatabase", quarantined},
+              {"recoveredBackup", recovered},
+              {"status", status}};
 }
 
 TEST_F(SetupTest, FirstStartOnAnEmptyHome) {
@@ -23,14 +34,42 @@ TEST_F(SetupTest, FirstStartOnAnEmptyHome) {
   EXPECT_TRUE(std::regex_match(read(data_home() / "session-active"),
                                std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d+)?[+-]\d\d:\d\d)")));
   const auto lines = log_lines();
-  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0]["event"], "app.session_started");
   EXPECT_EQ(lines[0]["context"], session_context(false, false));
+  EXPECT_EQ(lines[1]["event"], "storage.startup_check");
+  EXPECT_EQ(lines[1]["context"], check_context(false, "healthy", false, false));
+  EXPECT_TRUE(fs::is_regular_file(data_home() / "velmora.db"));
+  EXPECT_FALSE(fs::exists(data_home() / "backups"));  // a clean start makes no automatic copy
 
   auto state = states_->get<app_state::AppState>();
   ASSERT_TRUE(state);
   EXPECT_EQ(state->app_data_folder(), app_data());
   EXPECT_EQ(state->current_data_home(), data_home());
+  EXPECT_EQ(app_state::startup_health_json(state->startup_health()).dump(),
+            R"({"previousExitUnclean":false,"databaseStatus":"healthy","recoveredBackup":null,"quarantinedDatabase":null})");
+  {
+    // Nothing is mounted: the locked-session store sits in the slot without a scope.
+    auto slot = state->lock_account_slot();
+    ASSERT_TRUE(slot);
+    EXPECT_TRUE((*slot)->store.has_value());
+    EXPECT_EQ((*slot)->folder, data_home() / "session-locked");
+    EXPECT_FALSE((*slot)->scope.has_value());
+  }
+  EXPECT_TRUE(fs::is_regular_file(data_home() / "session-locked" / "velmora.db"));
+  auto services = states_->get<account_spaces::AccountSpaceServices>();
+  ASSERT_TRUE(services);
+  EXPECT_TRUE(services->keychain);
+  EXPECT_EQ(services->session_locked_folder, data_home() / "session-locked");
+  EXPECT_FALSE(services->previous_exit_unclean);
+  // The first-run settings hold no width: the defaults.
+  auto policy = states_->get<app_state::WindowPolicy>();
+  ASSERT_TRUE(policy);
+  EXPECT_TRUE(policy->enabled.load());
+  EXPECT_TRUE(policy->always_on_top.load());
+  EXPECT_EQ(policy->expanded_width.load(), 500);
+  EXPECT_TRUE(policy->login_required.load());
+  EXPECT_FALSE(policy->hidden_to_dock.load());
   ASSERT_TRUE(states_->get<app_lifecycle::StartupForceReveal>());
   EXPECT_FALSE(states_->get<app_lifecycle::StartupForceReveal>()->flag.load());
   ASSERT_TRUE(states_->get<app_lifecycle::Lifecycle>());
@@ -48,11 +87,10 @@ TEST_F(SetupTest, QueuedRecordsReachTheLogThroughTheWriterThread) {
   ASSERT_TRUE(setup());
   app_lifecycle::log_window_event(handle(), "window.hide_to_tray");
   states_.reset();  // the Lifecycle's sender goes: the writer drains and ends
-  for (int i = 0; i < 200 && log_lines().size() < 2; ++i) usleep(10000);
-  const auto lines = log_lines();
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[1]["event"], "window.hide_to_tray");
-  EXPECT_EQ(lines[1]["context"], json::object());
+  for (int i = 0; i < 200 && log_lines("window.hide_to_tray").empty(); ++i) usleep(10000);
+  const auto lines = log_lines("window.hide_to_tray");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["context"], json::object());
 }
 
 TEST_F(SetupTest, SessionMarkersDecideHowThePreviousRunEnded) {
@@ -73,9 +111,13 @@ TEST_F(SetupTest, SessionMarkersDecideHowThePreviousRunEnded) {
 
     ASSERT_TRUE(setup()) << c.name;
 
-    const auto lines = log_lines();
+    const auto lines = log_lines("app.session_started");
     ASSERT_EQ(lines.size(), 1u) << c.name;
     EXPECT_EQ(lines[0]["context"], session_context(c.planned_upgrade, c.previous_exit_unclean)) << c.name;
+    const auto checks = log_lines("storage.startup_check");
+    ASSERT_EQ(checks.size(), 1u) << c.name;
+    EXPECT_EQ(checks[0]["context"]["previousExitUnclean"], c.previous_exit_unclean) << c.name;
+    EXPECT_EQ(states_->get<app_state::AppState>()->startup_health().previous_exit_unclean, c.previous_exit_unclean);
     EXPECT_FALSE(fs::exists(data_home() / "upgrade-pending")) << c.name;
     EXPECT_NE(read(data_home() / "session-active"), "2020-01-01T00:00:00+08:00") << c.name;
   }
@@ -83,12 +125,24 @@ TEST_F(SetupTest, SessionMarkersDecideHowThePreviousRunEnded) {
 
 TEST_F(SetupTest, SecondStartAfterACrashReportsAnUncleanExit) {
   ASSERT_TRUE(setup());
+  states_.reset();
+  add_todo();  // only a database with user data gets an automatic copy
   fresh_process();  // the first run never removed its marker
   ASSERT_TRUE(setup());
-  const auto lines = log_lines();
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0]["context"]["previousExitUnclean"], false);
-  EXPECT_EQ(lines[1]["context"]["previousExitUnclean"], true);
+  for (const char* event : {"app.session_started", "storage.startup_check"}) {
+    const auto lines = log_lines(event);
+    ASSERT_EQ(lines.size(), 2u) << event;
+    EXPECT_EQ(lines[0]["context"]["previousExitUnclean"], false) << event;
+    EXPECT_EQ(lines[1]["context"]["previousExitUnclean"], true) << event;
+  }
+  // After a crash the database gets its automatic copy.
+  ASSERT_TRUE(fs::is_directory(data_home() / "backups"));
+  bool automatic_copy = false;
+  for (const auto& entry : fs::directory_iterator(data_home() / "backups")) {
+    automatic_copy |= entry.path().filename().string().starts_with("velmora-auto-");
+  }
+  EXPECT_TRUE(automatic_copy);
+  EXPECT_TRUE(states_->get<account_spaces::AccountSpaceServices>()->previous_exit_unclean);
 }
 
 TEST_F(SetupTest, ForcedRevealUsesUpTheMarkerUnlessPostInstall) {
@@ -115,7 +169,7 @@ TEST_F(SetupTest, ForcedRevealUsesUpTheMarkerUnlessPostInstall) {
     ASSERT_TRUE(reveal) << c.name;
     EXPECT_EQ(reveal->flag.load(), c.forced) << c.name;
     EXPECT_EQ(fs::exists(app_data() / "force-reveal-once"), c.marker_after) << c.name;
-    // The hide-to-tray setting is not stored yet, so no start is hidden.
+    // The first-run settings do not hide to the tray, so no start is hidden.
     EXPECT_TRUE(shell_->window("main")->visible) << c.name;
   }
 }
@@ -159,6 +213,166 @@ TEST_F(SetupTest, FatalStepsStopWithTheirTexts) {
     ASSERT_FALSE(result) << c.name;
     EXPECT_TRUE(result.error().starts_with(c.prefix)) << c.name << ": " << result.error();
     EXPECT_EQ(fs::is_regular_file(data_home() / "session-active"), c.session_marker_written) << c.name;
+  }
+}
+
+TEST(StartupSettings, StoredValuesAreTakenOnlyInTheirExactForms) {
+  struct Case {
+    const char* settings;
+    bool autostart, hidden_to_tray, auto_collapse, on_top;
+    double width;
+  } cases[] = {
+      {"null", true, false, true, true, 500},
+      {"{}", true, false, true, true, 500},
+      {R"({"autoStart":false})", false, false, true, true, 500},
+      {R"({"autoStart":"false"})", true, false, true, true, 500},
+      {R"({"startHiddenToTray":true})", true, true, true, true, 500},
+      {R"({"startHiddenToTray":"true"})", true, false, true, true, 500},
+      {R"({"startHiddenToTray":1})", true, false, true, true, 500},
+      {R"({"isAutoSideCollapseEnabled":false,"alwaysOnTop":false})", true, false, false, false, 500},
+      {R"({"isAutoSideCollapseEnabled":0,"alwaysOnTop":null})", true, false, true, true, 500},
+      {R"({"expandedWidth":200})", true, false, true, true, 360},
+      {R"({"expandedWidth":412.5})", true, false, true, true, 412.5},
+      {R"({"expandedWidth":"x","width":800})", true, false, true, true, 500},
+      {R"({"expandedWidth":null,"width":800})", true, false, true, true, 500},
+      {R"({"width":800})", true, false, true, true, 800},
+      {R"({"width":-5})", true, false, true, true, 360},
+      {R"([1,2])", true, false, true, true, 500},
+  };
+  for (const auto& c : cases) {
+    const auto read = read_startup_settings(json::parse(c.settings));
+    EXPECT_EQ(read.register_autostart, c.autostart) << c.settings;
+    EXPECT_EQ(read.start_hidden_to_tray, c.hidden_to_tray) << c.settings;
+    EXPECT_EQ(read.auto_collapse, c.auto_collapse) << c.settings;
+    EXPECT_EQ(read.always_on_top, c.on_top) << c.settings;
+    EXPECT_EQ(read.expanded_width, c.width) << c.settings;
+  }
+}
+
+TEST_F(SetupTest, StoredSettingsDecideTheHiddenStartAndTheWindowPolicy) {
+  struct Case {
+    const char* name;
+    const char* settings;
+    LaunchFlags flags;
+    bool force_marker;
+    bool hidden, forced;
+    double width;
+    bool on_top;
+  } cases[] = {
+      {"hide-setting-started-by-user", R"({"startHiddenToTray":true})", {false, false}, false, false, false, 500, true},
+      {"hide-setting-at-login", R"({"startHiddenToTray":true,"expandedWidth":200,"alwaysOnTop":false})",
+       {false, true}, false, true, false, 360, false},
+      {"hide-setting-at-login-with-marker", R"({"startHiddenToTray":true,"width":800})", {false, true}, true, false,
+       true, 800, true},
+      {"hide-setting-at-login-post-install", R"({"startHiddenToTray":true})", {true, true}, false, false, true, 500, true},
+      {"hide-setting-as-text-at-login", R"({"startHiddenToTray":"true"})", {false, true}, false, false, false, 500, true},
+      {"no-settings-row-at-login", "", {false, true}, false, false, false, 500, true},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(root_ / "data");
+    fresh_process();
+    previous_clean_run_with_settings(c.settings);
+    if (c.force_marker) touch(app_data() / "force-reveal-once");
+
+    ASSERT_TRUE(setup(c.flags)) << c.name;
+
+    EXPECT_EQ(shell_->window("main")->visible, !c.hidden) << c.name;
+    EXPECT_EQ(states_->get<app_lifecycle::StartupForceReveal>()->flag.load(), c.forced) << c.name;
+    EXPECT_FALSE(fs::exists(app_data() / "force-reveal-once")) << c.name;
+    auto policy = states_->get<app_state::WindowPolicy>();
+    ASSERT_TRUE(policy) << c.name;
+    EXPECT_EQ(policy->hidden_to_dock.load(), c.hidden) << c.name;
+    EXPECT_EQ(policy->expanded_width.load(), c.width) << c.name;
+    EXPECT_EQ(policy->always_on_top.load(), c.on_top) << c.name;
+    EXPECT_EQ(log_lines("startup.registration_failed").size(), 0u) << c.name;
+  }
+}
+
+TEST_F(SetupTest, DamagedHomeDatabaseIsRestoredFromABackupOrSetAside) {
+  for (const bool with_backup : {true, false}) {
+    fs::remove_all(root_ / "data");
+    fresh_process();
+    previous_clean_run_with_settings(R"({"width":800})");
+    if (with_backup) {
+      fs::create_directories(data_home() / "backups");
+      fs::copy_file(data_home() / "velmora.db", data_home() / "backups" / "velmora-20260101-000000-000.db");
+    }
+    touch(data_home() / "velmora.db", std::string(8192, 'x'));
+
+    ASSERT_TRUE(setup()) << with_backup;
+
+    const auto& health = states_->get<app_state::AppState>()->startup_health();
+    ASSERT_TRUE(health.quarantined_database) << with_backup;
+    EXPECT_TRUE(fs::path(*health.quarantined_database).filename().string().starts_with("corrupt-"));
+    EXPECT_EQ(fs::path(*health.quarantined_database).parent_path(), data_home() / "recovery");
+    EXPECT_EQ(read(fs::path(*health.quarantined_database) / "velmora.db"), std::string(8192, 'x'));
+    const auto checks = log_lines("storage.startup_check");
+    ASSERT_EQ(checks.size(), 1u);
+    if (with_backup) {
+      EXPECT_EQ(health.database_status, "restored_backup");
+      EXPECT_EQ(health.recovered_backup, "velmora-20260101-000000-000.db");
+      EXPECT_EQ(checks[0]["context"], check_context(false, "restored_backup", true, true));
+      // The restored copy's settings are the ones start-up uses.
+      EXPECT_EQ(states_->get<app_state::WindowPolicy>()->expanded_width.load(), 800);
+    } else {
+      EXPECT_EQ(health.database_status, "reset_after_corruption");
+      EXPECT_FALSE(health.recovered_backup);
+      EXPECT_EQ(checks[0]["context"], check_context(false, "reset_after_corruption", false, true));
+      EXPECT_EQ(states_->get<app_state::WindowPolicy>()->expanded_width.load(), 500);
+    }
+  }
+}
+
+TEST_F(SetupTest, DataLeftInTheAppDataFolderStaysTheDataHome) {
+  {
+    auto store = storage::open_database(app_data(), *keychain_);
+    ASSERT_TRUE(store) << storage::storage_error_message(store.error());
+  }
+  ASSERT_TRUE(setup());
+  EXPECT_EQ(states_->get<app_state::AppState>()->current_data_home(), app_data());
+  EXPECT_TRUE(fs::is_regular_file(app_data() / "session-active"));
+  EXPECT_TRUE(fs::is_regular_file(app_data() / "session-locked" / "velmora.db"));
+  EXPECT_EQ(states_->get<app_state::AppState>()->startup_health().database_status, "healthy");
+  EXPECT_FALSE(fs::exists(data_home()));
+}
+
+TEST_F(SetupTest, DatabaseFailuresAfterTheSessionStartAreFatalAndCountAsUnclean) {
+  struct Case {
+    const char* name;
+    std::function<void(SetupTest&)> arrange;
+    const char* prefix;
+  } cases[] = {
+      {"home-database-cannot-be-set-aside",
+       [](SetupTest& t) {
+         touch(t.data_home() / "velmora.db", std::string(8192, 'x'));
+         touch(t.data_home() / "recovery", "not a folder");
+       },
+       "无法打开数据存储："},
+      {"locked-session-store-cannot-open",
+       [](SetupTest& t) {
+         fs::remove_all(t.data_home() / "session-locked");
+         touch(t.data_home() / "session-locked", "not a folder");
+       },
+       "无法初始化锁定数据上下文："},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(root_ / "data");
+    fresh_process();
+    previous_clean_run_with_settings("");
+    c.arrange(*this);
+
+    auto result = setup();
+    ASSERT_FALSE(result) << c.name;
+    EXPECT_TRUE(result.error().starts_with(c.prefix)) << c.name << ": " << result.error();
+    EXPECT_FALSE(states_->get<app_state::AppState>()) << c.name;
+
+    // The marker written before the failure stays: the next start reports an unclean exit.
+    fresh_process();
+    fs::remove_all(data_home() / "session-locked");
+    fs::remove(data_home() / "recovery");
+    fs::remove(data_home() / "velmora.db");
+    ASSERT_TRUE(setup()) << c.name;
+    EXPECT_TRUE(states_->get<app_state::AppState>()->startup_health().previous_exit_unclean) << c.name;
   }
 }
 

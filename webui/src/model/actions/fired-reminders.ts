@@ -1,0 +1,234 @@
+// The inbox of fired reminders: recording a message when a reminder fires, dismissing and
+// snoozing messages, and acknowledging a to-do's reminder. The messages in force are the stored ones
+// merged with those the records imply (a fired `remindAt`, a fired advanced reminder).
+import { toDate, toLocalTimestamp, newRecordId } from '../dates'
+import type { AdvancedReminder, TodoRecord, TodoStep } from '../records'
+import {
+  mergeReminderMessages,
+  reminderMessageId,
+  reminderMessagesFromRecords,
+  SNOOZE_LABEL,
+  type ReminderMessage,
+} from '../reminders'
+import {
+  changedWith,
+  findTodo,
+  nowText,
+  storedReminderMessages,
+  unchanged,
+  type ActionContext,
+  type ActionResult,
+} from './context'
+import { resolveRepeatTodo } from './occurrences'
+
+function instant(value: unknown): number {
+  if (value === null || value === undefined || value === '') return NaN
+  return toDate(value).getTime()
+}
+
+export function sameInstant(a: unknown, b: unknown): boolean {
+  const x = instant(a)
+  return Number.isFinite(x) && x === instant(b)
+}
+
+/** The stored messages merged with those implied by the records. */
+export function mergedReminderMessages(ctx: ActionContext): ReminderMessage[] {
+  const { todos, advancedReminders } = ctx.snapshot
+  return mergeReminderMessages(storedReminderMessages(ctx), reminderMessagesFromRecords(todos, advancedReminders))
+}
+
+function storeMessages(ctx: ActionContext, messages: ReminderMessage[]): void {
+  ctx.snapshot.settings.reminderMessages = messages
+}
+
+/** Open messages of existing open to-dos (and open steps), newest fired first. */
+export function pendingReminderMessages(ctx: ActionContext): ReminderMessage[] {
+  const todos = new Map(ctx.snapshot.todos.map((todo) => [todo.id, todo]))
+  return mergedReminderMessages(ctx)
+    .filter((message) => {
+      if (message.status === 'dismissed') return false
+      const todo = todos.get(message.todoId)
+      if (!todo || todo.deletedAt || todo.isDone) return false
+      if (!message.stepId) return true
+      const step = todo.steps.find((s) => s.id === message.stepId)
+      return step !== undefined && !step.isDone
+    })
+    .sort((a, b) => (instant(b.firedAt) || 0) - (instant(a.firedAt) || 0))
+}
+
+export interface MessageFields {
+  todoId: string
+  scheduledAt: string
+  kind?: string
+  sourceReminderId?: string | null
+  stepId?: string | null
+  firedAt?: string
+}
+
+/** Stores a pending message for a fired reminder; an existing message with the same id is kept. */
+export function recordReminderMessage(ctx: ActionContext, fields: MessageFields): ActionResult<ReminderMessage> {
+  const id = reminderMessageId(fields.todoId, fields.scheduledAt, fields.sourceReminderId, fields.stepId)
+  const messages = mergedReminderMessages(ctx)
+  const existing = messages.find((message) => message.id === id)
+  if (existing) return unchanged(existing)
+  const message: ReminderMessage = {
+    id,
+    todoId: fields.todoId,
+    scheduledAt: fields.scheduledAt,
+    firedAt: fields.firedAt ?? nowText(ctx),
+    kind: fields.kind ?? 'base',
+    ...(fields.sourceReminderId ? { sourceReminderId: fields.sourceReminderId } : {}),
+    ...(fields.stepId ? { stepId: fields.stepId } : {}),
+    status: 'pending',
+  }
+  storeMessages(ctx, [...messages, message])
+  return changedWith(message, true)
+}
+
+/** Marks one message dismissed on the merged list and releases the reminder it came from. */
+function dismissInList(ctx: ActionContext, messages: ReminderMessage[], index: number): void {
+  const message = messages[index]!
+  messages[index] = { ...message, status: 'dismissed' }
+  const todo = findTodo(ctx, message.todoId)
+  if (message.kind === 'base' && todo?.remindAt && sameInstant(todo.remindAt, message.scheduledAt)) {
+    todo.reminderAcknowledgedAt = todo.remindAt
+  }
+  if (!message.sourceReminderId) return
+  const stamp = nowText(ctx)
+  const release = (reminder: AdvancedReminder): void => {
+    if (
+      (reminder.id === message.sourceReminderId || reminder.sourcePlanId === message.sourceReminderId) &&
+      reminder.status === 'fired' &&
+      sameInstant(reminder.remindAt, message.scheduledAt)
+    ) {
+      reminder.status = 'dismissed'
+      reminder.dismissedAt = stamp
+      reminder.updatedAt = stamp
+    }
+  }
+  ctx.snapshot.advancedReminders.forEach(release)
+  const step = message.stepId && todo ? todo.steps.find((s) => s.id === message.stepId) : undefined
+  step?.advancedReminders?.forEach(release)
+}
+
+export function dismissReminderMessage(ctx: ActionContext, id: string): ActionResult {
+  if (!ctx.mutationsAllowed) return unchanged(undefined)
+  const messages = mergedReminderMessages(ctx)
+  const index = messages.findIndex((message) => message.id === id)
+  if (index < 0) return unchanged(undefined)
+  dismissInList(ctx, messages, index)
+  storeMessages(ctx, messages)
+  return changedWith(undefined, true)
+}
+
+/** Dismisses the open messages of a to-do, or only those of the given steps. */
+export function dismissTodoMessages(ctx: ActionContext, todoId: string, stepIds?: ReadonlySet<string>): ActionResult {
+  const messages = mergedReminderMessages(ctx)
+  let changed = false
+  messages.forEach((message, index) => {
+    if (message.todoId !== todoId || message.status === 'dismissed') return
+    if (stepIds && (!message.stepId || !stepIds.has(message.stepId))) return
+    dismissInList(ctx, messages, index)
+    changed = true
+  })
+  if (!changed) return unchanged(undefined)
+  storeMessages(ctx, messages)
+  return changedWith(undefined, true)
+}
+
+function snoozeReminder(id: string, todoId: string, until: string, stamp: string): AdvancedReminder {
+  return {
+    id,
+    sourcePlanId: null,
+    repeatUntilDone: false,
+    todoId,
+    remindAt: until,
+    kind: 'custom',
+    label: SNOOZE_LABEL,
+    offsetMinutes: null,
+    repeatIntervalMinutes: null,
+    repeatRemaining: 0,
+    status: 'scheduled',
+    firedAt: null,
+    dismissedAt: null,
+    createdAt: stamp,
+    updatedAt: stamp,
+  }
+}
+
+function futureTime(ctx: ActionContext, until: unknown): string | null {
+  const at = instant(until instanceof Date ? until.getTime() : until)
+  return Number.isFinite(at) && at > ctx.now.getTime() ? toLocalTimestamp(at) : null
+}
+
+/** Snoozes a message: it waits as "snoozed" and a snooze reminder brings it back at the time. */
+export function snoozeReminderMessage(ctx: ActionContext, id: string, until: Date | string | number): ActionResult {
+  if (!ctx.mutationsAllowed) return unchanged(undefined)
+  const time = futureTime(ctx, until)
+  if (time === null) return unchanged(undefined)
+  const messages = mergedReminderMessages(ctx)
+  const index = messages.findIndex((message) => message.id === id)
+  const message = messages[index]
+  if (!message || message.status === 'dismissed') return unchanged(undefined)
+  messages[index] = { ...message, status: 'snoozed', snoozedUntil: time }
+  const reminder = snoozeReminder(`snooze:${message.id}`, message.todoId, time, nowText(ctx))
+  const todo = findTodo(ctx, message.todoId)
+  const step: TodoStep | undefined = message.stepId ? todo?.steps.find((s) => s.id === message.stepId) : undefined
+  if (step) {
+    const list = (step.advancedReminders ?? []).filter((r) => r.id !== reminder.id)
+    step.advancedReminders = [...list, reminder]
+  } else {
+    const list = ctx.snapshot.advancedReminders
+    const at = list.findIndex((r) => r.id === reminder.id)
+    if (at >= 0) list.splice(at, 1)
+    list.push(reminder)
+  }
+  storeMessages(ctx, messages)
+  return changedWith(undefined, true)
+}
+
+/** Acknowledges the to-do's fired reminder and every fired advanced reminder of it. */
+export function acknowledgeTodoReminder(ctx: ActionContext, todoOrId: TodoRecord | string): ActionResult {
+  if (!ctx.mutationsAllowed) return unchanged(undefined)
+  const todo = resolveRepeatTodo(ctx, typeof todoOrId === 'string' ? todoOrId : todoOrId.id).value
+  if (!todo) return unchanged(undefined)
+  dismissTodoMessages(ctx, todo.id)
+  if (todo.reminderFired && todo.remindAt) todo.reminderAcknowledgedAt = todo.remindAt
+  const stamp = nowText(ctx)
+  for (const reminder of ctx.snapshot.advancedReminders) {
+    if (reminder.todoId !== todo.id || reminder.status !== 'fired') continue
+    reminder.status = 'dismissed'
+    reminder.dismissedAt = stamp
+    reminder.updatedAt = stamp
+  }
+  return changedWith(undefined, true)
+}
+
+export const dismissTodoReminder = acknowledgeTodoReminder
+
+/** Snoozes the newest pending message of the to-do, or sets a fresh snooze reminder. */
+export function snoozeTodoReminderUntil(
+  ctx: ActionContext,
+  todoOrId: TodoRecord | string,
+  until: Date | string | number,
+): ActionResult {
+  if (!ctx.mutationsAllowed) return unchanged(undefined)
+  const at = instant(until instanceof Date ? until.getTime() : until)
+  if (!Number.isFinite(at)) return unchanged(undefined)
+  const todo = resolveRepeatTodo(ctx, typeof todoOrId === 'string' ? todoOrId : todoOrId.id).value
+  if (!todo) return unchanged(undefined)
+  const newest = pendingReminderMessages(ctx).find((message) => message.todoId === todo.id)
+  if (newest) return snoozeReminderMessage(ctx, newest.id, at)
+  acknowledgeTodoReminder(ctx, todo)
+  const list = ctx.snapshot.advancedReminders
+  for (let i = list.length - 1; i >= 0; i -= 1) {
+    const r = list[i]!
+    if (r.todoId === todo.id && r.status === 'scheduled' && r.kind === 'custom' && r.label === SNOOZE_LABEL) list.splice(i, 1)
+  }
+  list.push(snoozeReminder(newRecordId(), todo.id, toLocalTimestamp(at), nowText(ctx)))
+  return changedWith(undefined, true)
+}
+
+export function snoozeTodoReminder(ctx: ActionContext, todoOrId: TodoRecord | string, minutes = 10): ActionResult {
+  return snoozeTodoReminderUntil(ctx, todoOrId, ctx.now.getTime() + minutes * 60_000)
+}
