@@ -3,6 +3,8 @@
 
 import { createApp, type App, type Component } from 'vue'
 import { createPinia } from 'pinia'
+import { useAppStore } from '../stores/app'
+import { showNotice } from './prompt'
 import { usesStore, type WindowRoute } from './route'
 import { reportSettingsWindowStartupFailure, showNoteWindowStartupFailure } from './startup-failure'
 
@@ -34,7 +36,12 @@ export async function mountWindow(route: WindowRoute, target: Element, loaders: 
   try {
     const view = (await loaders[route.view]()).default
     const app = createApp(view, propsOf(route))
-    if (usesStore(route)) app.use(createPinia())
+    if (usesStore(route)) {
+      const pinia = createPinia()
+      app.use(pinia)
+      // The store's refusals (read-only account, data transfer running) reach the user as notices.
+      useAppStore(pinia).onNotice((message) => void showNotice(message))
+    }
     app.mount(target)
     return app
   } catch (error) {
