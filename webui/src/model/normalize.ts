@@ -192,6 +192,21 @@ function normalizeWindowSize(settings: Loose): void {
   }
 }
 
+/**
+ * The to-dos whose ids are keys of `byId`, in document order: the retained schedules name a few
+ * to-dos, and indexing all of them to find those few is most of the cost of pruning.
+ */
+function todosNamedIn(byId: unknown, todos: readonly TodoRecord[]): TodoRecord[] {
+  if (!isObject(byId)) return []
+  if (Object.keys(byId).length === 0) return []
+  return todos.filter((todo) => typeof todo.id === 'string' && Object.hasOwn(byId, todo.id))
+}
+
+/** `in` first: it is answered from the inline cache, where `Object.hasOwn` searches the record. */
+function hasOwnProgress(record: object): boolean {
+  return 'progressPercent' in record && Object.hasOwn(record, 'progressPercent')
+}
+
 function normalizeSettings(snapshot: AppSnapshot, facts: StoredSettingsFacts): void {
   const settings = snapshot.settings as Loose
   const noteIds = new Set(snapshot.categories.filter((category) => category.kind === CATEGORY_KIND_NOTE).map((category) => category.id))
@@ -203,7 +218,7 @@ function normalizeSettings(snapshot: AppSnapshot, facts: StoredSettingsFacts): v
   settings.completedSubtasksLast = settings.completedSubtasksLast === true
   settings.todoLists = migrateTodoLists(todos, settings.todoLists)
   settings.overdueTodoMode = normalizeOverdueMode(settings.overdueTodoMode)
-  settings.overdueRetainedSchedules = pruneRetainedSchedules(settings.overdueRetainedSchedules, todos)
+  settings.overdueRetainedSchedules = pruneRetainedSchedules(settings.overdueRetainedSchedules, todosNamedIn(settings.overdueRetainedSchedules, todos))
   const railOffset = settings.railOffset
   if (railOffset === undefined || railOffset === 52 || (railOffset === 61 && defaultRailOffset() === 53)) {
     settings.railOffset = defaultRailOffset()
@@ -231,9 +246,9 @@ function normalizeSettings(snapshot: AppSnapshot, facts: StoredSettingsFacts): v
   }
 
   for (const todo of todos) {
-    if (Object.hasOwn(todo, 'progressPercent')) todo.progressPercent = clampProgressPercent(todo.progressPercent)
+    if (hasOwnProgress(todo)) todo.progressPercent = clampProgressPercent(todo.progressPercent)
     for (const step of listOf(todo.steps)) {
-      if (isObject(step) && Object.hasOwn(step, 'progressPercent')) step.progressPercent = clampProgressPercent(step.progressPercent)
+      if (isObject(step) && hasOwnProgress(step)) step.progressPercent = clampProgressPercent(step.progressPercent)
     }
   }
 
@@ -331,14 +346,17 @@ function fillMissingTodoFields(record: Loose): void {
   if (record.repeatParentId === undefined) record.repeatParentId = null
 }
 
+function isUsableStep(step: unknown): boolean {
+  return isObject(step) && nonEmptyText(step.id) && !isBlank(step.title)
+}
+
 function normalizeTodo(todo: TodoRecord, now: () => string): void {
   const record = todo as unknown as Loose
   if (record.followUpIntervalMinutes !== undefined && record.followUpIntervalMinutes !== null) {
     record.followUpIntervalMinutes = optionalWholeIn(record.followUpIntervalMinutes, 5, 1440)
   }
   const steps = listOf(record.steps) as Loose[]
-  const usable = (step: unknown): boolean => isObject(step) && nonEmptyText(step.id) && !isBlank(step.title)
-  record.steps = steps.every(usable) ? steps : steps.filter(usable)
+  record.steps = steps.every(isUsableStep) ? steps : steps.filter(isUsableStep)
   for (const step of record.steps as Loose[]) {
     step.title = (step.title as string).trim()
     if (step.notes === undefined) step.notes = ''

@@ -304,11 +304,23 @@ function isPlainKindValue(kind: StoredKind, value: unknown): boolean {
   }
 }
 
-/** "Now" for the records of one pass: made once, on first use. */
+/**
+ * What the records of one pass share: "now", made once on first use, and the sets of fields that
+ * records of each kind have gained so far (see `fillPendingFields`).
+ */
 export class PassClock {
   private text: string | undefined
+  private readonly shapes = new Map<RecordRules, Set<number>>()
   now(): string {
     return (this.text ??= toLocalTimestamp(new Date()))
+  }
+  addedShapes(rules: RecordRules): Set<number> {
+    let seen = this.shapes.get(rules)
+    if (seen === undefined) {
+      seen = new Set()
+      this.shapes.set(rules, seen)
+    }
+    return seen
   }
 }
 
@@ -331,6 +343,41 @@ function compile(rules: RecordRules): CompiledRules {
 }
 
 /**
+ * Fields waiting to be filled in, as key, value, key, value, ...: the records being coerced (a
+ * to-do and, inside it, its steps) each own the part above where they started.
+ */
+const pendingFields: unknown[] = []
+
+/** One bit per field position, to name a set of filled fields by a number (exact up to 53 fields). */
+const FIELD_BITS: readonly number[] = Array.from({ length: 53 }, (_, index) => 2 ** index)
+
+/**
+ * Fills the fields a record lacks, pending from `start` on, in rule order. Adding a field through a
+ * computed key (`record[key] = value`) turns a V8 object into a slow hash table once it has gained
+ * about twenty fields, unless an earlier object of the same form already took the same steps; an
+ * older to-do gains about twenty at once, and every later read of it would pay for that. So the
+ * first record of a pass that gains a given set of fields gets them as defined data properties
+ * (which keeps it fast and lays down the path), and the records after it follow that path with
+ * plain stores. A field that exists but holds undefined keeps its place either way.
+ */
+function fillPendingFields(record: Record<string, unknown>, start: number, shape: number, seen: Set<number>): void {
+  const end = pendingFields.length
+  try {
+    if (seen.has(shape)) {
+      for (let index = start; index < end; index += 2) record[pendingFields[index] as string] = pendingFields[index + 1]
+    } else {
+      seen.add(shape)
+      for (let index = start; index < end; index += 2) {
+        const value = pendingFields[index + 1]
+        Object.defineProperty(record, pendingFields[index] as string, { value, writable: true, enumerable: true, configurable: true })
+      }
+    }
+  } finally {
+    pendingFields.length = start
+  }
+}
+
+/**
  * How a record is brought to its kinds: "fill" changes it in place and fills every missing field
  * with its default (so the page holds complete records); "present" changes in place only the fields
  * that are present; "copy" makes a new record with the known fields first in stored order and the
@@ -347,6 +394,9 @@ export function coerceRecord(
   const inPlace = mode !== 'copy'
   const target: Record<string, unknown> = inPlace ? record : {}
   const entries = compile(rules)
+  // Missing fields are filled after the loop, in rule order, as if set one by one.
+  const pendingStart = pendingFields.length
+  let shape = 0
   for (let index = 0; index < entries.length; index += 1) {
     const entry = entries[index]!
     const key = entry[0]
@@ -357,7 +407,12 @@ export function coerceRecord(
         if (inPlace && rule.optionalKey && Object.hasOwn(record, key)) delete record[key]
         continue
       }
-      target[key] = fallbackOf(rule, clock)
+      if (inPlace) {
+        pendingFields.push(key, fallbackOf(rule, clock))
+        shape += FIELD_BITS[index] ?? 0
+      } else {
+        target[key] = fallbackOf(rule, clock)
+      }
       continue
     }
     // Fast path for the common case of a value already of its kind.
@@ -373,6 +428,7 @@ export function coerceRecord(
       target[key] = value
     }
   }
+  if (pendingFields.length > pendingStart) fillPendingFields(record, pendingStart, shape, clock.addedShapes(rules))
   if (!inPlace) {
     for (const key of Object.keys(record)) {
       if (!Object.hasOwn(rules, key) && record[key] !== undefined) target[key] = record[key]
