@@ -52,12 +52,18 @@ void Statement::release() noexcept {
 }
 
 SqlResult Statement::bind_text(int index, std::string_view text) {
-  return bind_result(handle_, sqlite3_bind_text64(handle_, index, text.data(), text.size(), SQLITE_TRANSIENT,
-                                                  SQLITE_UTF8));
+  // SQLite binds NULL for a null pointer, and an empty view may have one: the empty text must stay
+  // text, or a NOT NULL column refuses it.
+  const char* data = text.data() != nullptr ? text.data() : "";
+  return bind_result(handle_, sqlite3_bind_text64(handle_, index, data, text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
 }
 
 SqlResult Statement::bind_int64(int index, std::int64_t value) {
   return bind_result(handle_, sqlite3_bind_int64(handle_, index, value));
+}
+
+SqlResult Statement::bind_double(int index, double value) {
+  return bind_result(handle_, sqlite3_bind_double(handle_, index, value));
 }
 
 SqlResult Statement::bind_null(int index) { return bind_result(handle_, sqlite3_bind_null(handle_, index)); }
@@ -85,6 +91,8 @@ bool Statement::column_is_null(int column) const { return sqlite3_column_type(ha
 
 std::int64_t Statement::column_int64(int column) const { return sqlite3_column_int64(handle_, column); }
 
+double Statement::column_double(int column) const { return sqlite3_column_double(handle_, column); }
+
 std::string Statement::column_text(int column) const {
   const auto* text = sqlite3_column_text(handle_, column);
   if (text == nullptr) return {};
@@ -94,7 +102,7 @@ std::string Statement::column_text(int column) const {
 // ---- Connection ----
 
 std::expected<Connection, std::string> Connection::open(const std::filesystem::path& file, Mode mode) {
-  int flags = SQLITE_OPEN_READWRITE;
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
   if (mode == Mode::ReadWriteCreate) flags |= SQLITE_OPEN_CREATE;
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);

@@ -3,7 +3,8 @@
 // connection's last error text. Errors are SQLite's own messages.
 //
 // Threading: a Connection and its statements belong to one thread at a time; the account store's
-// connection is only used while the account slot's lock is held.
+// connection is only used while the account slot's lock is held. Connections are opened without
+// SQLite's own per-connection mutex, which that rule makes unnecessary.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,7 @@ class Statement {
   // Parameters are numbered from 1, as in the SQL text ("?1").
   SqlResult bind_text(int index, std::string_view text);
   SqlResult bind_int64(int index, std::int64_t value);
+  SqlResult bind_double(int index, double value);
   SqlResult bind_null(int index);
   SqlResult bind_blob(int index, std::span<const std::uint8_t> bytes);
 
@@ -44,6 +46,7 @@ class Statement {
 
   bool column_is_null(int column) const;
   std::int64_t column_int64(int column) const;
+  double column_double(int column) const;
   std::string column_text(int column) const;
 
  private:

@@ -3,16 +3,14 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "storage/snapshot/json_output.hpp"
@@ -111,14 +109,7 @@ class Row {
         case Kind::Null: bound = statement.bind_null(index); break;
         case Kind::Integer: bound = statement.bind_int64(index, v.i); break;
         case Kind::Text: bound = statement.bind_text(index, v.s); break;
-        case Kind::Real: {
-          // The statement layer binds no reals: the exact decimal text goes into the REAL column,
-          // whose affinity stores it as the same real.
-          char buffer[32];
-          std::snprintf(buffer, sizeof buffer, "%.17g", v.d);
-          bound = statement.bind_text(index, buffer);
-          break;
-        }
+        case Kind::Real: bound = statement.bind_double(index, v.d); break;
       }
       return bound;
     }
@@ -227,7 +218,7 @@ class Table {
     stored_.reserve(spans.size());
     for (const auto& span : spans) {
       stored_.insert_or_assign(std::string_view(buffer_).substr(span.id_at, span.id_size),
-                               Stored{std::string_view(buffer_).substr(span.signature_at, span.signature_size), {}});
+                               Stored{std::string_view(buffer_).substr(span.signature_at, span.signature_size), {}, false});
     }
     return {};
   }
@@ -236,13 +227,15 @@ class Table {
   // the upsert, a stored one by updating just the columns whose values differ (the row ends up as
   // the upsert would leave it; indexes and triggers of unchanged columns are not touched).
   StorageResult<void> put(Connection& connection, std::string_view id, const Row& row) {
-    incoming_.insert(id);
     row.signature(scratch_);
     auto found = stored_.find(id);
-    if (found != stored_.end() && found->second.signature == scratch_) return {};
+    if (found != stored_.end()) {
+      found->second.carried = true;
+      if (found->second.signature == scratch_) return {};
+    }
     if (found == stored_.end()) {
       if (auto done = run_cached(connection, upsert_, row); !done) return done;
-      found = stored_.emplace(id, Stored{}).first;
+      found = stored_.emplace(id, Stored{{}, {}, true}).first;
     } else if (auto done = update_changed(connection, found->second.signature, row); !done) {
       return done;
     }
@@ -252,13 +245,16 @@ class Table {
     return {};
   }
 
-  void carry(std::string_view id) { incoming_.insert(id); }
+  // Marks a stored id as carried before its record is put (an id not stored yet needs no mark).
+  void carry(std::string_view id) {
+    if (const auto found = stored_.find(id); found != stored_.end()) found->second.carried = true;
+  }
 
   // Deletes every stored row whose id the snapshot does not carry.
   StorageResult<void> prune(Connection& connection) {
     std::vector<std::string_view> dropped;
     for (const auto& [id, stored] : stored_) {
-      if (!incoming_.contains(id)) dropped.push_back(id);
+      if (!stored.carried) dropped.push_back(id);
     }
     for (const auto id : dropped) {
       Row row;
@@ -273,6 +269,7 @@ class Table {
   struct Stored {
     std::string_view signature;
     std::string owned;  // the signature of a row written by this save
+    bool carried = false;  // the snapshot holds this id
   };
 
   StorageResult<void> update_changed(Connection& connection, std::string_view stored, const Row& row) {
@@ -316,9 +313,86 @@ class Table {
   std::unordered_map<std::string, std::string> updates_;
   std::string buffer_;
   std::unordered_map<std::string_view, Stored> stored_;
-  std::unordered_set<std::string_view> incoming_;
   std::string scratch_;
 };
+
+// Serialising every to-do's steps is the largest cost of a save that changed little. A step list
+// exactly equal to the one the same to-do had in the previous save reuses that save's text; the
+// memo keeps the lists of the last save only. Equality is exact (JSON types and the bits of
+// numbers), since 1 and 1.0 or 0.0 and -0.0 compare equal but are written differently.
+bool same_json(const snap::Json& a, const snap::Json& b) {
+  if (a.type() != b.type()) return false;
+  switch (a.type()) {
+    case snap::Json::value_t::object: {
+      if (a.size() != b.size()) return false;
+      for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y) {
+        if (x.key() != y.key() || !same_json(*x, *y)) return false;
+      }
+      return true;
+    }
+    case snap::Json::value_t::array: {
+      if (a.size() != b.size()) return false;
+      for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!same_json(a[i], b[i])) return false;
+      }
+      return true;
+    }
+    case snap::Json::value_t::number_float: {
+      const double x = a.get<double>(), y = b.get<double>();
+      return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    default: return a == b;
+  }
+}
+
+bool same_steps(const std::vector<snap::TodoStep>& a, const std::vector<snap::TodoStep>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto &x = a[i], &y = b[i];
+    if (x.id != y.id || x.title != y.title || x.is_done != y.is_done || x.notes != y.notes ||
+        x.priority != y.priority || x.due_date != y.due_date || x.remind_at != y.remind_at ||
+        x.reminder_fired != y.reminder_fired || x.extras.size() != y.extras.size()) {
+      return false;
+    }
+    for (auto p = x.extras.begin(), q = y.extras.begin(); p != x.extras.end(); ++p, ++q) {
+      if (p->first != q->first || !same_json(p->second, q->second)) return false;
+    }
+  }
+  return true;
+}
+
+class StepTexts {
+ public:
+  // The text of the steps of to-do `id`; valid until the next call for the same id.
+  const std::string& text_for(const std::string& id, const std::vector<snap::TodoStep>& steps) {
+    Entry& entry = entries_[id];
+    entry.save = save_;
+    if (entry.text.empty() || !same_steps(entry.steps, steps)) {
+      entry.text = snap::serialize_todo_step(steps);
+      entry.steps = steps;
+    }
+    return entry.text;
+  }
+  // Ends one save: lists of to-dos it did not carry are dropped.
+  void finish() {
+    std::erase_if(entries_, [&](const auto& entry) { return entry.second.save != save_; });
+    ++save_;
+  }
+
+ private:
+  struct Entry {
+    std::vector<snap::TodoStep> steps;
+    std::string text;
+    std::uint64_t save = 0;
+  };
+  std::unordered_map<std::string, Entry> entries_;
+  std::uint64_t save_ = 1;
+};
+
+// One memo for the process; saves of different accounts may share it, as the text depends only
+// on the steps.
+std::mutex step_texts_lock;
+StepTexts step_texts;
 
 // Compact JSON arrays through the snapshot's own text writer, which never fails on odd bytes.
 template <class T>
@@ -449,59 +523,73 @@ constexpr std::string_view kSelectReminders =
     if (auto done_ = (expr); !done_) return done_; \
   } while (false)
 
-// The ordered, duplicate-free tag ids each to-do of the snapshot links to (a to-do id listed twice
-// links to the tags of both records).
-using LinkSets = std::unordered_map<std::string, std::vector<std::string>>;
+// Tag links are compared as sets per to-do by one merge of two sorted lists: the stored pairs in
+// primary-key order (to-do, then tag, in byte order) and the snapshot's pairs sorted the same way
+// (a to-do id listed twice links to the tags of both records). Only to-dos whose set differs have
+// their links deleted and inserted; the order of the rows of a set is of no account, as the load
+// reads them sorted.
+using Link = std::pair<std::string_view, std::string_view>;
 
-StorageResult<LinkSets> stored_links(Connection& connection) {
-  auto statement = prepare_raw(connection, "SELECT todo_id,tag_id FROM todo_tags");
+StorageResult<void> read_stored_links(Connection& connection, std::string& text, std::vector<Link>& links) {
+  auto statement = prepare_raw(connection, "SELECT todo_id,tag_id FROM todo_tags ORDER BY todo_id,tag_id");
   if (!statement) return std::unexpected(std::move(statement.error()));
-  LinkSets links;
+  std::vector<std::size_t> ends;  // the end of each id in `text`, two per row
   for (;;) {
     const int rc = sqlite3_step(statement->get());
     if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) return std::unexpected(database_error(connection.error_message()));
-    const auto* todo = reinterpret_cast<const char*>(sqlite3_column_text(statement->get(), 0));
-    const auto* tag = reinterpret_cast<const char*>(sqlite3_column_text(statement->get(), 1));
-    links[todo ? todo : ""].emplace_back(tag ? tag : "");
+    for (int column = 0; column < 2; ++column) {
+      const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(statement->get(), column));
+      if (value) text.append(value, static_cast<std::size_t>(sqlite3_column_bytes(statement->get(), column)));
+      ends.push_back(text.size());
+    }
   }
-  return links;
-}
-
-bool same_set(std::vector<std::string> a, std::vector<std::string> b) {
-  std::sort(a.begin(), a.end());
-  std::sort(b.begin(), b.end());
-  return a == b;
+  const std::string_view all(text);
+  links.reserve(ends.size() / 2);
+  for (std::size_t i = 0, start = 0; i + 1 < ends.size(); i += 2) {
+    links.emplace_back(all.substr(start, ends[i] - start), all.substr(ends[i], ends[i + 1] - ends[i]));
+    start = ends[i + 1];
+  }
+  return {};
 }
 
 StorageResult<void> write_links(Connection& connection, const std::vector<snap::TodoRecord>& todos) {
-  LinkSets incoming;
-  std::vector<const std::string*> order;
+  std::vector<std::string_view> ids;
+  std::vector<Link> wanted;
+  ids.reserve(todos.size());
   for (const auto& t : todos) {
-    auto [entry, added] = incoming.try_emplace(t.id);
-    if (added) order.push_back(&entry->first);
-    for (const auto& tag_id : t.tag_ids) {
-      if (std::find(entry->second.begin(), entry->second.end(), tag_id) == entry->second.end()) {
-        entry->second.push_back(tag_id);
-      }
-    }
+    ids.emplace_back(t.id);
+    for (const auto& tag_id : t.tag_ids) wanted.emplace_back(t.id, tag_id);
   }
-  auto stored = stored_links(connection);
-  if (!stored) return std::unexpected(std::move(stored.error()));
-  static const std::vector<std::string> kNone;
-  for (const std::string* id : order) {
-    const auto& wanted = incoming.at(*id);
-    const auto found = stored->find(*id);
-    const auto& have = found == stored->end() ? kNone : found->second;
-    if (same_set(wanted, have)) continue;
-    if (!have.empty()) {
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  std::sort(wanted.begin(), wanted.end());
+  wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+
+  std::string text;
+  std::vector<Link> stored;
+  VELMORA_TRY(read_stored_links(connection, text, stored));
+
+  std::size_t at_stored = 0, at_wanted = 0;
+  for (const auto id : ids) {
+    while (at_stored < stored.size() && stored[at_stored].first < id) ++at_stored;
+    const std::size_t stored_first = at_stored, wanted_first = at_wanted;
+    while (at_stored < stored.size() && stored[at_stored].first == id) ++at_stored;
+    while (at_wanted < wanted.size() && wanted[at_wanted].first == id) ++at_wanted;
+    if (std::equal(stored.begin() + static_cast<std::ptrdiff_t>(stored_first),
+                   stored.begin() + static_cast<std::ptrdiff_t>(at_stored),
+                   wanted.begin() + static_cast<std::ptrdiff_t>(wanted_first),
+                   wanted.begin() + static_cast<std::ptrdiff_t>(at_wanted))) {
+      continue;
+    }
+    if (at_stored > stored_first) {
       Row row;
-      row.text(*id);
+      row.text(id);
       VELMORA_TRY(run_cached(connection, "DELETE FROM todo_tags WHERE todo_id=?1", row));
     }
-    for (const auto& tag_id : wanted) {
+    for (std::size_t i = wanted_first; i < at_wanted; ++i) {
       Row row;
-      row.text(*id).text(tag_id);
+      row.text(id).text(wanted[i].second);
       VELMORA_TRY(run_cached(connection, kLinkTag, row));
     }
   }
@@ -561,8 +649,9 @@ StorageResult<void> replace_all_records(Connection& connection, const snap::AppS
     VELMORA_TRY(tags.put(connection, t.id, row));
   }
 
+  std::unique_lock memo(step_texts_lock);
   for (const auto& t : snapshot.todos) {
-    const std::string steps = snap::serialize_todo_step(t.steps);
+    const std::string& steps = step_texts.text_for(t.id, t.steps);
     const std::string changes = snap::serialize_completion_time_change(t.completion_time_changes);
     const std::string references = snap::serialize_json_list(t.title_references);
     // A to-do is complete only through its done flag; the percentage stops short of it.
@@ -575,8 +664,13 @@ StorageResult<void> replace_all_records(Connection& connection, const snap::AppS
     row.text(t.repeat_occurrence_date).text(t.reminder_acknowledged_at).text(changes).text(t.updated_at);
     row.flag(t.schedule_has_time).text(t.list_id).integer(t.repeat_ahead_count).text(t.repeat_content_version);
     row.flag(t.repeat_occurrence_edited).integer(progress).text(references);
-    VELMORA_TRY(todos.put(connection, t.id, row));
+    if (auto done = todos.put(connection, t.id, row); !done) {
+      step_texts.finish();
+      return done;
+    }
   }
+  step_texts.finish();
+  memo.unlock();
   VELMORA_TRY(write_links(connection, snapshot.todos));
 
   for (const auto& n : snapshot.notes) {

@@ -47,9 +47,14 @@ commands::VoidResult save_snapshot(snapshot::AppSnapshot snapshot, std::shared_p
   if (!(*guard)->store) return std::unexpected(std::string(kAccountDataLockedText));
   AccountStore& store = *(*guard)->store;
 
-  if (auto stored = store_snapshot(store, snapshot); !stored) {
+  InheritanceReport report;
+  if (auto stored = store_snapshot(store, snapshot, no_privacy_lock(), &report); !stored) {
     diagnostics::write_log_line(state->current_data_home(), kSaveFailedEvent, {{"errorKind", "storage"}});
     return std::unexpected(storage_error_message(stored.error()));
+  }
+  if (report.missing_images > 0) {
+    diagnostics::write_log_line(state->current_data_home(), kRemarkImageMissingEvent,
+                                {{"count", report.missing_images}});
   }
 
   if (auto config = parse_privacy_lock_config(store.privacy.lock_config_json);

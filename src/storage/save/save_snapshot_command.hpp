@@ -20,6 +20,8 @@
 namespace velmora::storage::save {
 
 inline constexpr char kSaveFailedEvent[] = "storage.save_failed";
+// A save skipped remark images that no longer exist (the context holds only their number).
+inline constexpr char kRemarkImageMissingEvent[] = "storage.remark_image_missing";
 inline constexpr char kPrivacyChangedEvent[] = "privacy-changed";
 
 commands::VoidResult save_snapshot(snapshot::AppSnapshot snapshot, std::shared_ptr<app_state::AppState> state,

@@ -12,6 +12,7 @@
 #include "storage/save/note_library_groups.hpp"
 #include "storage/save/privacy_config.hpp"
 #include "storage/save/record_tables.hpp"
+#include "storage/save/remark_inheritance.hpp"
 #include "storage/save/stored_records.hpp"
 
 namespace velmora::storage::save {
@@ -198,9 +199,11 @@ StorageResult<void> store_config(Connection& connection, const PrivacyLockConfig
 
 // The writes of one save, inside the savepoint the caller opened.
 StorageResult<void> write_inside_savepoint(AccountStore& store, const snap::AppSnapshot& working,
-                                           const PrivacyLockConfig& next, bool config_stored) {
+                                           const PrivacyLockConfig& next, bool config_stored,
+                                           InheritanceReport& report) {
   if (auto guarded = guard_empty_overwrite(store.connection, working); !guarded) return guarded;
   if (auto written = replace_all_records(store.connection, working); !written) return written;
+  if (auto inherited = inherit_remarks(store.connection, working.todos, report); !inherited) return inherited;
   // An account that never configured the privacy lock gets no configuration row from a save.
   if (config_stored || !(next == PrivacyLockConfig{})) {
     if (auto done = store_config(store.connection, next); !done) return done;
@@ -229,7 +232,8 @@ StorageResult<bool> group_work_needed(const PrivacyLockConfig& config, const sna
 }
 
 StorageResult<void> settle_groups_and_write(AccountStore& store, const snap::AppSnapshot& snapshot,
-                                            PrivacyLockConfig config, const PrivacyHooks& hooks) {
+                                            PrivacyLockConfig config, const PrivacyHooks& hooks,
+                                            InheritanceReport* report) {
   auto library = parse_note_library_groups(snapshot);
   if (!library) return std::unexpected(StorageError::invalid_import(std::move(library.error())));
   std::erase_if(config.inherited_groups, [&](const auto& entry) {
@@ -263,13 +267,14 @@ StorageResult<void> settle_groups_and_write(AccountStore& store, const snap::App
 
   // The group changes are the configuration the write starts from.
   store.privacy.lock_config_json = serialize_privacy_lock_config(config);
-  return write_snapshot(store, snapshot, newly_protected, hooks);
+  return write_snapshot(store, snapshot, newly_protected, hooks, report);
 }
 
 }  // namespace
 
 StorageResult<void> write_snapshot(AccountStore& store, const snap::AppSnapshot& snapshot,
-                                   const std::set<std::string>& newly_group_protected, const PrivacyHooks& hooks) {
+                                   const std::set<std::string>& newly_group_protected, const PrivacyHooks& hooks,
+                                   InheritanceReport* report) {
   Connection& connection = store.connection;
   auto settings = stored_settings(connection);
   if (!settings) return std::unexpected(std::move(settings.error()));
@@ -293,7 +298,8 @@ StorageResult<void> write_snapshot(AccountStore& store, const snap::AppSnapshot&
   const PrivacyLockConfig next = next_config(*config, working, timeline_candidates);
 
   if (auto begun = begin_savepoint(connection, kWriteSavepoint); !begun) return database_error(std::move(begun.error()));
-  if (auto written = write_inside_savepoint(store, working, next, store.privacy.lock_config_json.has_value());
+  InheritanceReport inheritance;
+  if (auto written = write_inside_savepoint(store, working, next, store.privacy.lock_config_json.has_value(), inheritance);
       !written) {
     roll_back_savepoint(connection, kWriteSavepoint);
     return written;
@@ -305,17 +311,19 @@ StorageResult<void> write_snapshot(AccountStore& store, const snap::AppSnapshot&
   if (store.privacy.lock_config_json || !(next == PrivacyLockConfig{})) {
     store.privacy.lock_config_json = serialize_privacy_lock_config(next);
   }
+  if (report) report->missing_images += inheritance.missing_images;
   return {};
 }
 
-StorageResult<void> store_snapshot(AccountStore& store, const snap::AppSnapshot& snapshot, const PrivacyHooks& hooks) {
+StorageResult<void> store_snapshot(AccountStore& store, const snap::AppSnapshot& snapshot, const PrivacyHooks& hooks,
+                                   InheritanceReport* report) {
   auto config = current_config(store);
   if (!config) return std::unexpected(std::move(config.error()));
   auto work = group_work_needed(*config, snapshot);
   if (!work) return std::unexpected(std::move(work.error()));
 
   if (!*work) {
-    if (auto written = write_snapshot(store, snapshot, {}, hooks); !written) return written;
+    if (auto written = write_snapshot(store, snapshot, {}, hooks, report); !written) return written;
     (void)auto_backup_database(store);
     return {};
   }
@@ -324,7 +332,8 @@ StorageResult<void> store_snapshot(AccountStore& store, const snap::AppSnapshot&
   if (auto begun = begin_savepoint(store.connection, kGroupSavepoint); !begun) {
     return database_error(std::move(begun.error()));
   }
-  auto written = settle_groups_and_write(store, snapshot, std::move(*config), hooks);
+  InheritanceReport inner;
+  auto written = settle_groups_and_write(store, snapshot, std::move(*config), hooks, &inner);
   if (written) {
     if (auto released = release_savepoint(store.connection, kGroupSavepoint); !released) {
       written = database_error(std::move(released.error()));
@@ -335,6 +344,7 @@ StorageResult<void> store_snapshot(AccountStore& store, const snap::AppSnapshot&
     store.privacy.lock_config_json = saved_config;
     return written;
   }
+  if (report) report->missing_images += inner.missing_images;
   (void)auto_backup_database(store);
   return {};
 }

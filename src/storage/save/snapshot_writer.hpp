@@ -4,7 +4,8 @@
 // panel over stored to-dos, keeps the stored content of locked notes (and puts back locked notes
 // the snapshot left out), refuses protected-looking content for notes that are not protected,
 // keeps note-group privacy consistent with the note library and maintains the privacy
-// configuration. After a successful write it takes an automatic database copy when one is due.
+// configuration, and carries remarks and their images along repeat series. After a successful
+// write it takes an automatic database copy when one is due.
 //
 // Threading: the caller holds the account slot's lock for the whole call.
 #pragma once
@@ -15,6 +16,7 @@
 #include "storage/database/account_store.hpp"
 #include "storage/database/storage_error.hpp"
 #include "storage/save/privacy_hooks.hpp"
+#include "storage/save/remark_inheritance.hpp"
 #include "storage/snapshot/snapshot_records.hpp"
 
 namespace velmora::storage::save {
@@ -25,12 +27,14 @@ inline constexpr char kPrivateEnvelopePrefix[] = "pemblor-private-v1:";
 inline constexpr char kTimelinePrefix[] = "vm-timeline-v1:";
 
 // The entry point of every save: settles note-group privacy, writes, then makes the automatic copy.
+// A successful save adds what the remark inheritance skipped to `report` (when given).
 StorageResult<void> store_snapshot(AccountStore& store, const snapshot::AppSnapshot& snapshot,
-                                   const PrivacyHooks& hooks = no_privacy_lock());
+                                   const PrivacyHooks& hooks = no_privacy_lock(), InheritanceReport* report = nullptr);
 
 // The checks, the protection pass, the privacy configuration and the write, inside a savepoint of
 // its own. `newly_group_protected` holds the notes this save protected through their group.
 StorageResult<void> write_snapshot(AccountStore& store, const snapshot::AppSnapshot& snapshot,
-                                   const std::set<std::string>& newly_group_protected, const PrivacyHooks& hooks);
+                                   const std::set<std::string>& newly_group_protected, const PrivacyHooks& hooks,
+                                   InheritanceReport* report = nullptr);
 
 }  // namespace velmora::storage::save

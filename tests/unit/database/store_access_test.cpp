@@ -156,3 +156,21 @@ TEST_F(StoreQueries, QuickCheckPassesASoundDatabaseAndReportsADamagedOne) {
 
 }  // namespace
 }  // namespace velmora::storage
+
+namespace velmora::storage::testing {
+namespace {
+
+// An empty view without storage is still the empty text, not NULL.
+TEST(StatementBinding, AnEmptyViewBindsTheEmptyText) {
+  auto connection = Connection::open(":memory:", Connection::Mode::ReadWriteCreate);
+  ASSERT_TRUE(connection);
+  ASSERT_TRUE(connection->exec("CREATE TABLE t(v TEXT NOT NULL)"));
+  auto insert = connection->prepare("INSERT INTO t VALUES(?1)");
+  ASSERT_TRUE(insert);
+  ASSERT_TRUE(insert->bind_text(1, std::string_view()));
+  EXPECT_TRUE(insert->run());
+  EXPECT_EQ(connection->query_int64("SELECT COUNT(*) FROM t WHERE v=''").value_or(-1), 1);
+}
+
+}  // namespace
+}  // namespace velmora::storage::testing
