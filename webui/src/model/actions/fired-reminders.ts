@@ -81,6 +81,8 @@ export function recordReminderMessage(ctx: ActionContext, fields: MessageFields)
     ...(fields.stepId ? { stepId: fields.stepId } : {}),
     status: 'pending',
   }
+  // A read-only store still answers the message it would record, and records nothing.
+  if (!ctx.mutationsAllowed) return unchanged(message)
   storeMessages(ctx, [...messages, message])
   return changedWith(message, true)
 }
@@ -123,6 +125,7 @@ export function dismissReminderMessage(ctx: ActionContext, id: string): ActionRe
 
 /** Dismisses the open messages of a to-do, or only those of the given steps. */
 export function dismissTodoMessages(ctx: ActionContext, todoId: string, stepIds?: ReadonlySet<string>): ActionResult {
+  if (!ctx.mutationsAllowed) return unchanged(undefined)
   const messages = mergedReminderMessages(ctx)
   let changed = false
   messages.forEach((message, index) => {

@@ -147,6 +147,7 @@ export function setStepCompletionTime(
 }
 
 export function setTodoStepsExpanded(ctx: ActionContext, todoId: string, expanded: boolean): ActionResult {
+  if (!ctx.mutationsAllowed) return unchanged(undefined)
   const settings = ctx.snapshot.settings
   const list = Array.isArray(settings.expandedTodoIds) ? settings.expandedTodoIds : []
   const has = list.includes(todoId)

@@ -1,18 +1,31 @@
 // The `app` store: the whole user-data snapshot being edited, its load at start-up and after an
 // account switch, and its writing back (see persistence.ts). Record actions are built on `mutate`,
 // which refuses while the store is read-only or a data transfer runs, applies the change in place
-// and schedules the write. Parts of the page that keep their own state around the snapshot (theme,
-// board scope, search, overlays, undo) join through `onSnapshotShown` and `onProfileUnload`.
+// and schedules the write; the record actions of the model run through it (record-actions.ts).
+// Showing a snapshot applies its look (theme, opacity, fonts, reading preferences); the window's
+// overlay flags are keys of the store. Parts of the page that keep their own state around the
+// snapshot (board scope, search, undo) join through `onSnapshotShown` and `onProfileUnload`.
 // Single script thread; every awaited step checks the account generation it started in.
 
 import { defineStore } from 'pinia'
-import { ref, toRaw } from 'vue'
+import { reactive, ref, toRaw, toRefs } from 'vue'
+import { listenTheme } from '../../appearance'
 import { errorText, isInsideShell, loadSnapshot, setAutostart } from '../../bridge'
+import type { ActionContext, ActionResult } from '../../model/actions'
 import { defaultSnapshot } from '../../model/defaults'
 import { normalizeSnapshot } from '../../model/normalize'
 import type { AppSnapshot } from '../../model/records'
+import {
+  closeGlobalOverlays,
+  closeTransientOverlays,
+  openGlobalOverlay,
+  overlayState,
+  type GlobalOverlayKey,
+} from '../../shell/overlay-state'
 import { routeWindow } from '../../shell/route'
+import { applySnapshotAppearance } from './appearance'
 import { createPersistence } from './persistence'
+import { bindActions, bindQueries, recordActionTable, recordQueryTable, type ActionRunner } from './record-actions'
 import { saveDelayOf, STRUCTURAL_SAVE_DELAY_MS, type ChangeKind } from './save-timing'
 import {
   contentById,
@@ -40,6 +53,8 @@ export interface MutateOptions<T> {
   noteId?: string
   /** Overrides the delay of `kind` (milliseconds). */
   delay?: number
+  /** Picks the kind from the change function's result, for changes that know it only afterwards. */
+  kindOf?: (value: T) => ChangeKind
 }
 
 /** Why the snapshot was put in place: loaded at start-up, or replaced by one from the native side. */
@@ -50,6 +65,12 @@ export type NoticeHook = (message: string) => void
 
 function isNoteWindow(): boolean {
   return typeof window !== 'undefined' && routeWindow(window.location.search).view === 'note-window'
+}
+
+function isMainWindow(): boolean {
+  if (typeof window === 'undefined') return false
+  const route = routeWindow(window.location.search)
+  return route.view === 'app' && route.appView === 'main'
 }
 
 function addHook<H>(hooks: Set<H>, hook: H): () => void {
@@ -81,6 +102,9 @@ export const useAppStore = defineStore(APP_STORE_ID, () => {
   let initializeRun: Promise<void> | null = null
   let noteUploadsFlush: (() => Promise<void>) | null = null
 
+  // The main window follows theme changes made in the settings window and elsewhere.
+  if (isMainWindow()) listenTheme()
+
   function onSnapshotShown(hook: SnapshotShownHook): () => void {
     return addHook(shownHooks, hook)
   }
@@ -92,7 +116,12 @@ export const useAppStore = defineStore(APP_STORE_ID, () => {
     return addHook(noticeHooks, hook)
   }
 
+  function showNotice(message: string): void {
+    for (const hook of noticeHooks) hook(message)
+  }
+
   function showSnapshot(reason: SnapshotShownReason): void {
+    applySnapshotAppearance(snapshot.value.settings)
     for (const hook of shownHooks) hook(snapshot.value, reason)
   }
 
@@ -138,6 +167,7 @@ export const useAppStore = defineStore(APP_STORE_ID, () => {
   /** Forgets the account's data; unsaved changes are dropped, so callers flush first. */
   function unloadProfile(): void {
     for (const hook of unloadHooks) hook()
+    closeGlobalOverlays()
     initializeRun = null
     persistence.unload()
     snapshot.value = defaultSnapshot()
@@ -186,15 +216,49 @@ export const useAppStore = defineStore(APP_STORE_ID, () => {
   function mutate<T>(kind: ChangeKind, change: (snapshot: AppSnapshot) => T, options: MutateOptions<T> = {}): MutationResult<T> {
     if (!mutationsAllowed.value) return { ok: false, refusal: 'read-only' }
     if (dataTransferBusy.value) {
-      for (const hook of noticeHooks) hook(TRANSFER_BUSY_MESSAGE)
+      showNotice(TRANSFER_BUSY_MESSAGE)
       return { ok: false, refusal: 'transfer-busy' }
     }
     const value = change(snapshot.value)
     if (options.changed && !options.changed(value)) return { ok: true, value }
     if (options.noteId !== undefined) persistence.recordNoteChange(options.noteId)
-    scheduleSave(options.delay ?? saveDelayOf(kind))
+    scheduleSave(options.delay ?? saveDelayOf(options.kindOf?.(value) ?? kind))
     return { ok: true, value }
   }
+
+  /** A record an action returns is handed out as the reactive one the snapshot holds, not its raw form. */
+  function asStored<T>(value: T): T {
+    return value !== null && typeof value === 'object' ? (reactive(value) as T) : value
+  }
+
+  function actionContext(target: AppSnapshot, allowed: boolean): ActionContext {
+    return { snapshot: target, now: new Date(), mutationsAllowed: allowed }
+  }
+
+  /**
+   * Runs a record action through `mutate`: nothing is saved unless it changed something, and a
+   * structural change is written at once. A refused call runs the action as read-only, which leaves
+   * the snapshot alone and answers the action's own refusal value (nothing, null or a text).
+   */
+  const runAction: ActionRunner = (action, args) => {
+    const outcome = mutate('edit', (target) => action(actionContext(target, true), ...args), {
+      changed: (result) => result.changed,
+      kindOf: (result) => (result.structural ? 'structural' : 'edit'),
+    })
+    let result: ActionResult<ReturnType<typeof action>['value']>
+    if (outcome.ok) {
+      result = outcome.value
+    } else {
+      result = action(actionContext(snapshot.value, false), ...args)
+      // A transfer in progress has already said why; the action's read-only text would mislead.
+      if (outcome.refusal === 'transfer-busy') return result.value
+    }
+    if (result.notice !== null) showNotice(result.notice)
+    return asStored(result.value)
+  }
+
+  const recordActions = bindActions(recordActionTable, runAction)
+  const recordQueries = bindQueries(recordQueryTable, () => actionContext(snapshot.value, mutationsAllowed.value))
 
   function registerNoteUploadsFlush(flush: () => Promise<void>): () => void {
     noteUploadsFlush = flush
@@ -256,6 +320,12 @@ export const useAppStore = defineStore(APP_STORE_ID, () => {
     onSnapshotShown,
     onProfileUnload,
     onNotice,
+    ...recordActions,
+    ...recordQueries,
+    ...toRefs(overlayState),
+    closeTransientOverlays: (): void => closeTransientOverlays(),
+    closeGlobalOverlays: (keep?: GlobalOverlayKey): void => closeGlobalOverlays(keep),
+    openGlobalOverlay: (key: GlobalOverlayKey): void => openGlobalOverlay(key),
   }
 })
 

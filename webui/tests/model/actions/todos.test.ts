@@ -6,7 +6,9 @@ import {
   toggleTodo,
   updateTodo,
 } from '../../../src/model/actions/todos'
-import { addTodoStep, toggleTodoStep } from '../../../src/model/actions/steps'
+import { addTodoStep, setTodoStepsExpanded, toggleTodoStep } from '../../../src/model/actions/steps'
+import { dismissTodoMessages, recordReminderMessage } from '../../../src/model/actions/fired-reminders'
+import type { ActionContext } from '../../../src/model/actions/context'
 import { toggleTag, toggleTodoPin } from '../../../src/model/actions/tags-pins'
 import type { TagRecord } from '../../../src/model/records'
 import { context, snapshotText, step, todo, withTodos } from './fixture'
@@ -220,5 +222,19 @@ describe('tags and pins', () => {
     toggleTodoPin(ctx, 't')
     expect(ctx.snapshot.todos[1]).toMatchObject({ isPinned: false, pinOrder: 0 })
     expect(toggleTodoPin(ctx, 'd').changed).toBe(false)
+  })
+})
+
+describe('read-only stores change nothing', () => {
+  it.each([
+    ['setTodoStepsExpanded', (ctx: ActionContext) => setTodoStepsExpanded(ctx, 'todo-1', true)],
+    ['recordReminderMessage', (ctx: ActionContext) =>
+      recordReminderMessage(ctx, { todoId: 'todo-1', scheduledAt: '2025-03-10T09:00:00.000' })],
+    ['dismissTodoMessages', (ctx: ActionContext) => dismissTodoMessages(ctx, 'todo-1')],
+  ])('%s', (_name, act) => {
+    const ctx = { ...withTodos(todo({ id: 'todo-1' })), mutationsAllowed: false }
+    const before = snapshotText(ctx)
+    expect(act(ctx).changed).toBe(false)
+    expect(snapshotText(ctx)).toBe(before)
   })
 })
