@@ -114,3 +114,6 @@ export function suppressedOccurrences(ctx: ActionContext): string[] {
   const value = ctx.snapshot.settings.repeatSuppressedOccurrences
   return Array.isArray(value) ? (value as string[]) : []
 }
+
+/** Where a dragged record lands relative to the record it is dropped on. */
+export type DropPosition = 'before' | 'after'

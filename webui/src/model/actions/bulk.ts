@@ -1,0 +1,177 @@
+// Changes to several selected to-dos at once: schedule, priority, a tag, completion, and clearing
+// the completed ones into the trash. Each builds the undo offer of its change; refused input changes
+// nothing and counts 0.
+import { buildSchedule, dayKey, isValidTimedSchedule, moveScheduleToDay, scheduleLabel, type ScheduleFields } from '../dates'
+import type { TodoRecord } from '../records'
+import { copyData } from '../repeat'
+import { applyCompletion } from './completion'
+import { changedWith, nowText, todayOf, touchRecord, unchanged, type ActionContext, type ActionResult } from './context'
+import { fixOccurrenceDate } from './occurrences'
+import { markSeriesEdited } from './series-edit'
+import { outcome, resolveTodos, type BulkOutcome, type UndoOffer } from './trash'
+
+export const PRIORITY_LABELS = ['无优先级', '低优先级', '中优先级', '高优先级'] as const
+export const SCHEDULE_TODAY_KIND = 'schedule-today'
+
+type Counted = ActionResult<BulkOutcome<number>>
+
+function refused(resolvedChanged: boolean): Counted {
+  return resolvedChanged ? changedWith(outcome(0), true) : unchanged(outcome(0))
+}
+
+function setSchedule(todo: TodoRecord, schedule: ScheduleFields): void {
+  todo.dueDate = schedule.dueDate
+  todo.dueEndDate = schedule.dueEndDate
+  if (schedule.scheduleHasTime) todo.scheduleHasTime = true
+  else delete todo.scheduleHasTime
+}
+
+/**
+ * Gives the listed open to-dos one schedule. Without a timed flag, a timed to-do asked to start on a
+ * day keeps its clock times and span on that day. An empty schedule also drops the reminder time.
+ */
+export function scheduleTodos(
+  ctx: ActionContext,
+  ids: readonly string[],
+  start: string | null,
+  end: string | null = null,
+  timed?: boolean,
+): Counted {
+  if (!ctx.mutationsAllowed) return unchanged(outcome(0))
+  const resolved = resolveTodos(ctx, ids)
+  if (timed === true && !isValidTimedSchedule(start, end)) return refused(resolved.changed)
+  const startDay = dayKey(start)
+  let last: ScheduleFields = buildSchedule(start, end, timed === true)
+  const previous: TodoRecord[] = []
+  for (const todo of resolved.value) {
+    if (todo.deletedAt || todo.isDone) continue
+    const keepsClock = timed === undefined && todo.scheduleHasTime === true && startDay !== '' && !end
+    const schedule = keepsClock
+      ? moveScheduleToDay(todo.dueDate, todo.dueEndDate, startDay, true)
+      : buildSchedule(start, end, timed === true)
+    last = schedule
+    const same =
+      todo.dueDate === schedule.dueDate &&
+      (todo.dueEndDate ?? null) === schedule.dueEndDate &&
+      (todo.scheduleHasTime === true) === schedule.scheduleHasTime
+    const empty = schedule.dueDate === null
+    if (same && !(empty && (todo.remindAt || todo.reminderFired))) continue
+    previous.push(copyData(todo))
+    fixOccurrenceDate(todo)
+    setSchedule(todo, schedule)
+    markSeriesEdited(todo)
+    if (empty) {
+      todo.remindAt = null
+      todo.reminderFired = false
+    }
+    touchRecord(ctx, todo)
+  }
+  if (previous.length === 0) return refused(resolved.changed)
+  const detail = last.dueDate ? `安排到 ${scheduleLabel(last.dueDate, last.dueEndDate, todayOf(ctx))}` : '已移到待安排'
+  const undo: UndoOffer = { title: `已更新 ${previous.length} 项日期`, detail, previous, removeIds: [] }
+  return changedWith(outcome(previous.length, undo), resolved.changed)
+}
+
+/** Moves an open to-do to today; a timed one keeps its clock times. */
+export function scheduleTodoForToday(ctx: ActionContext, todo: TodoRecord): ActionResult<BulkOutcome<boolean>> {
+  if (!ctx.mutationsAllowed || todo.deletedAt || todo.isDone) return unchanged(outcome(false))
+  const today = todayOf(ctx)
+  if (dayKey(todo.dueDate) === today && (!todo.dueEndDate || todo.scheduleHasTime === true)) return unchanged(outcome(false))
+  const previous = copyData(todo)
+  fixOccurrenceDate(todo)
+  if (todo.scheduleHasTime === true && todo.dueDate) setSchedule(todo, moveScheduleToDay(todo.dueDate, todo.dueEndDate, today, true))
+  else setSchedule(todo, { dueDate: `${today}T00:00:00`, dueEndDate: null, scheduleHasTime: false })
+  touchRecord(ctx, todo)
+  const undo: UndoOffer = { title: todo.title, detail: '已设为今天', kind: SCHEDULE_TODAY_KIND, previous: [previous], removeIds: [] }
+  return changedWith(outcome(true, undo))
+}
+
+function clampPriority(value: unknown): number {
+  return typeof value === 'number' && Number.isFinite(value) ? Math.min(3, Math.max(0, Math.trunc(value))) : 0
+}
+
+export function setTodosPriority(ctx: ActionContext, ids: readonly string[], priority: number): Counted {
+  if (!ctx.mutationsAllowed) return unchanged(outcome(0))
+  const value = clampPriority(priority)
+  const resolved = resolveTodos(ctx, ids)
+  const previous: TodoRecord[] = []
+  for (const todo of resolved.value) {
+    if (todo.deletedAt || todo.isDone || todo.priority === value) continue
+    previous.push(copyData(todo))
+    todo.priority = value
+    markSeriesEdited(todo)
+    touchRecord(ctx, todo)
+  }
+  if (previous.length === 0) return refused(resolved.changed)
+  const undo: UndoOffer = { title: `已更新 ${previous.length} 项优先级`, detail: PRIORITY_LABELS[value]!, previous, removeIds: [] }
+  return changedWith(outcome(previous.length, undo), resolved.changed)
+}
+
+/** Adds the tag to, or removes it from, the listed open to-dos. */
+export function updateTodosTag(ctx: ActionContext, ids: readonly string[], tagId: string, add: boolean): Counted {
+  if (!ctx.mutationsAllowed) return unchanged(outcome(0))
+  const tag = ctx.snapshot.tags.find((candidate) => candidate.id === tagId)
+  if (!tag) return unchanged(outcome(0))
+  const resolved = resolveTodos(ctx, ids)
+  const previous: TodoRecord[] = []
+  for (const todo of resolved.value) {
+    if (todo.deletedAt || todo.isDone) continue
+    const has = todo.tagIds.includes(tagId)
+    if (has === add) continue
+    previous.push(copyData(todo))
+    todo.tagIds = add ? [...todo.tagIds, tagId] : todo.tagIds.filter((id) => id !== tagId)
+    markSeriesEdited(todo)
+    touchRecord(ctx, todo)
+  }
+  if (previous.length === 0) return refused(resolved.changed)
+  const undo: UndoOffer = {
+    title: add ? '已添加标签' : '已移除标签',
+    detail: `${tag.name} · ${previous.length} 项`,
+    previous,
+    removeIds: [],
+  }
+  return changedWith(outcome(previous.length, undo), resolved.changed)
+}
+
+/** Completes the listed open to-dos; undo also removes the occurrences completing created. */
+export function completeTodos(ctx: ActionContext, ids: readonly string[]): Counted {
+  if (!ctx.mutationsAllowed) return unchanged(outcome(0))
+  const resolved = resolveTodos(ctx, ids)
+  const before = new Set(ctx.snapshot.todos.map((todo) => todo.id))
+  const previous: TodoRecord[] = []
+  const time = nowText(ctx)
+  for (const todo of resolved.value) {
+    if (todo.deletedAt || todo.isDone) continue
+    previous.push(copyData(todo))
+    applyCompletion(ctx, todo, true, null, time)
+  }
+  if (previous.length === 0) return refused(resolved.changed)
+  const removeIds = ctx.snapshot.todos.filter((todo) => !before.has(todo.id)).map((todo) => todo.id)
+  const undo: UndoOffer = { title: `已完成 ${previous.length} 项待办`, detail: '可撤销本次批量操作', previous, removeIds }
+  return changedWith(outcome(previous.length, undo), resolved.changed)
+}
+
+/** The question asked before clearing N completed to-dos, and its accept button. */
+export function clearCompletedQuestion(count: number): { message: string; accept: string } {
+  return { message: `将 ${count} 条已完成事项移到回收站，继续？`, accept: '清理' }
+}
+
+/**
+ * Moves the completed to-dos the view shows (`ids`, after the user confirmed) to the trash. The store
+ * takes the ids from its completed list and asks with `clearCompletedQuestion` first.
+ */
+export function clearCompletedTodos(ctx: ActionContext, ids: readonly string[]): Counted {
+  if (!ctx.mutationsAllowed) return unchanged(outcome(0))
+  const wanted = new Set(ids)
+  const stamp = nowText(ctx)
+  const previous: TodoRecord[] = []
+  for (const todo of ctx.snapshot.todos) {
+    if (!wanted.has(todo.id) || todo.deletedAt || !todo.isDone) continue
+    previous.push(copyData(todo))
+    todo.deletedAt = stamp
+  }
+  if (previous.length === 0) return unchanged(outcome(0))
+  const undo: UndoOffer = { title: `已清理 ${previous.length} 项已完成待办`, detail: '事项暂存于回收站', previous, removeIds: [] }
+  return changedWith(outcome(previous.length, undo))
+}
+
