@@ -6,6 +6,7 @@ import type { TodoRecord } from '../records'
 import { copyData } from '../repeat'
 import { applyCompletion } from './completion'
 import { changedWith, nowText, todayOf, touchRecord, unchanged, type ActionContext, type ActionResult } from './context'
+import { dismissMessagesOfTodos } from './fired-reminders'
 import { fixOccurrenceDate } from './occurrences'
 import { markSeriesEdited } from './series-edit'
 import { outcome, resolveTodos, type BulkOutcome, type UndoOffer } from './trash'
@@ -140,12 +141,15 @@ export function completeTodos(ctx: ActionContext, ids: readonly string[]): Count
   const before = new Set(ctx.snapshot.todos.map((todo) => todo.id))
   const previous: TodoRecord[] = []
   const time = nowText(ctx)
+  const completed: string[] = []
   for (const todo of resolved.value) {
     if (todo.deletedAt || todo.isDone) continue
     previous.push(copyData(todo))
-    applyCompletion(ctx, todo, true, null, time)
+    applyCompletion(ctx, todo, true, null, time, false)
+    completed.push(todo.id)
   }
   if (previous.length === 0) return refused(resolved.changed)
+  dismissMessagesOfTodos(ctx, completed)
   const removeIds = ctx.snapshot.todos.filter((todo) => !before.has(todo.id)).map((todo) => todo.id)
   const undo: UndoOffer = { title: `已完成 ${previous.length} 项待办`, detail: '可撤销本次批量操作', previous, removeIds }
   return changedWith(outcome(previous.length, undo), resolved.changed)

@@ -23,14 +23,17 @@ function hasProgress(item: { progressPercent?: unknown }): boolean {
   return typeof item.progressPercent === 'number' && item.progressPercent > 0
 }
 
-/** Sets the to-do's state; completing dismisses its messages, an "after-week" rule makes or takes back the next occurrence. */
-export function setTodoDone(ctx: ActionContext, todo: TodoRecord, done: boolean, time: string): boolean {
+/**
+ * Sets the to-do's state; completing dismisses its messages (unless the caller dismisses those of
+ * many to-dos at once), an "after-week" rule makes or takes back the next occurrence.
+ */
+export function setTodoDone(ctx: ActionContext, todo: TodoRecord, done: boolean, time: string, dismiss = true): boolean {
   if (todo.isDone === done) return false
   if (done) {
     todo.isDone = true
     todo.completedAt = time
     if (todo.repeatRule === AFTER_WEEK_RULE) createOccurrence(ctx, todo)
-    dismissTodoMessages(ctx, todo.id)
+    if (dismiss) dismissTodoMessages(ctx, todo.id)
   } else {
     todo.isDone = false
     todo.completedAt = null
@@ -131,7 +134,8 @@ export function placeCompletedSteps(ctx: ActionContext, todo: TodoRecord, justDo
 
 /**
  * Completes or reopens the to-do, or one step with its descendants, and carries the change along
- * the tree. Always touches the to-do.
+ * the tree. Always touches the to-do. With `dismiss` false, completing the whole to-do leaves its
+ * messages for the caller to dismiss.
  */
 export function applyCompletion(
   ctx: ActionContext,
@@ -139,6 +143,7 @@ export function applyCompletion(
   done: boolean,
   stepId?: string | null,
   time: string = toLocalTimestamp(ctx.now),
+  dismiss = true,
 ): void {
   const byId = new Map(todo.steps.map((s) => [s.id, s]))
   const step = stepId ? byId.get(stepId) : undefined
@@ -169,7 +174,7 @@ export function applyCompletion(
       !step ||
       (todo.steps.every((s) => s.isDone) && (repeats || !todo.steps.some((s) => stepHasPendingOccurrence(todo, s))))
     ) {
-      setTodoDone(ctx, todo, true, time)
+      setTodoDone(ctx, todo, true, time, dismiss)
     }
     if (!todo.isDone && changed.size > 0) dismissTodoMessages(ctx, todo.id, changed)
   } else {

@@ -88,10 +88,15 @@ export function recordReminderMessage(ctx: ActionContext, fields: MessageFields)
 }
 
 /** Marks one message dismissed on the merged list and releases the reminder it came from. */
-function dismissInList(ctx: ActionContext, messages: ReminderMessage[], index: number): void {
+function dismissInList(
+  ctx: ActionContext,
+  messages: ReminderMessage[],
+  index: number,
+  todos?: ReadonlyMap<string, TodoRecord>,
+): void {
   const message = messages[index]!
   messages[index] = { ...message, status: 'dismissed' }
-  const todo = findTodo(ctx, message.todoId)
+  const todo = todos ? todos.get(message.todoId) : findTodo(ctx, message.todoId)
   if (message.kind === 'base' && todo?.remindAt && sameInstant(todo.remindAt, message.scheduledAt)) {
     todo.reminderAcknowledgedAt = todo.remindAt
   }
@@ -136,6 +141,55 @@ export function dismissTodoMessages(ctx: ActionContext, todoId: string, stepIds?
   })
   if (!changed) return unchanged(undefined)
   storeMessages(ctx, messages)
+  return changedWith(undefined, true)
+}
+
+/**
+ * Dismisses the open messages of every listed to-do with one merge of the message list, as calling
+ * `dismissTodoMessages` for each in turn would, stored order included: messages a dismissal takes
+ * out of the records move behind those still implied, the latest dismissed first.
+ */
+export function dismissMessagesOfTodos(ctx: ActionContext, todoIds: readonly string[]): ActionResult {
+  if (!ctx.mutationsAllowed || todoIds.length === 0) return unchanged(undefined)
+  const { todos, advancedReminders } = ctx.snapshot
+  const derived = reminderMessagesFromRecords(todos, advancedReminders)
+  const messages = mergeReminderMessages(storedReminderMessages(ctx), derived)
+  const derivedIds = new Set(derived.map((m) => reminderMessageId(m.todoId, m.scheduledAt, m.sourceReminderId, m.stepId)))
+  const rank = new Map<string, number>()
+  todoIds.forEach((id, index) => {
+    if (!rank.has(id)) rank.set(id, index)
+  })
+  const byId = new Map<string, TodoRecord>()
+  for (const todo of todos) if (!byId.has(todo.id)) byId.set(todo.id, todo)
+  const open: number[] = []
+  messages.forEach((message, index) => {
+    if (message.status !== 'dismissed' && rank.has(message.todoId)) open.push(index)
+  })
+  if (open.length === 0) return unchanged(undefined)
+  // Dismiss in the order the to-dos were given, each to-do's messages in list order.
+  open.sort((a, b) => rank.get(messages[a]!.todoId)! - rank.get(messages[b]!.todoId)! || a - b)
+  for (const index of open) dismissInList(ctx, messages, index, byId)
+  const last = rank.get(messages[open[open.length - 1]!]!.todoId)!
+  const stillDerived = new Set(
+    reminderMessagesFromRecords(todos, advancedReminders).map((m) =>
+      reminderMessageId(m.todoId, m.scheduledAt, m.sourceReminderId, m.stepId),
+    ),
+  )
+  const head = derivedIds.size
+  const dismissed = new Set(open)
+  const released = new Map<number, ReminderMessage[]>()
+  const kept: ReminderMessage[] = []
+  for (let index = 0; index < head; index += 1) {
+    const message = messages[index]!
+    const at = dismissed.has(index) ? rank.get(message.todoId)! : -1
+    if (at >= 0 && at < last && !stillDerived.has(message.id)) {
+      const group = released.get(at)
+      if (group) group.push(message)
+      else released.set(at, [message])
+    } else kept.push(message)
+  }
+  const order = [...released.keys()].sort((a, b) => b - a)
+  storeMessages(ctx, [...kept, ...order.flatMap((at) => released.get(at)!), ...messages.slice(head)])
   return changedWith(undefined, true)
 }
 
