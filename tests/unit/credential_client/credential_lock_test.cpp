@@ -127,18 +127,20 @@ TEST(CredentialLock, ThePrivacyKeyWaitsForAHelperRunToEnd) {
   auto keychain = std::make_shared<WatchedKeychain>();
   CredentialClient client({keychain, helper.road(std::chrono::milliseconds(400)), "scope"});
 
-  Clock::time_point helper_done;
+  const Clock::time_point started = Clock::now();
   std::thread helper_run([&] {
-    (void)secure_load_refresh_token(client);  // holds the lock until the helper is killed
-    helper_done = Clock::now();
+    (void)secure_load_refresh_token(client);  // holds the lock until the helper is killed at 400 ms
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const auto sealed = privacy::seal_private_text(*keychain, "内容", "note-1");
   helper_run.join();
 
   ASSERT_TRUE(sealed.has_value()) << sealed.error();
+  // Without the shared lock the key would be read at about 100 ms; with it, only once the hanging
+  // helper has been killed (its limit is 400 ms; some slack for a slow machine's start).
   const Clock::time_point first_call{Clock::duration(keychain->first_call.load())};
-  EXPECT_GE(first_call, helper_done) << "the key was read while a helper run held the lock";
+  EXPECT_GE(first_call - started, std::chrono::milliseconds(350))
+      << "the key was read while a helper run held the lock";
 }
 
 // A failure inside the lock is permanent for the process, so it runs in a child process of its own.
