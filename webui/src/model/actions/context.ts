@@ -2,7 +2,9 @@
 // changes are allowed, and the small result the store turns into a save. Actions never throw for
 // refused input; a refusal leaves the snapshot untouched and reports `changed: false`.
 import { dayKey, toLocalTimestamp } from '../dates'
-import type { AdvancedReminder, AppSnapshot, TagRecord, TodoRecord, TodoStep } from '../records'
+import { cleanNotes, cleanTitle } from '../note-text'
+import { normalizeReferences, shiftReferencesForEdit } from '../references'
+import type { AdvancedReminder, AppSnapshot, TagRecord, TitleReference, TodoRecord, TodoStep } from '../records'
 import type { ReminderMessage } from '../reminders'
 
 export interface ActionContext {
@@ -117,3 +119,24 @@ export function suppressedOccurrences(ctx: ActionContext): string[] {
 
 /** Where a dragged record lands relative to the record it is dropped on. */
 export type DropPosition = 'before' | 'after'
+
+/**
+ * Cleans the title, its references and the notes of an edit patch in place, against the record's
+ * current title: references given with the patch are checked against the new title, otherwise the
+ * stored ones are shifted across the edit. No references are stored as an absent key.
+ */
+export function cleanTextPatch(
+  next: Record<string, unknown>,
+  current: { title: string; titleReferences?: TitleReference[] | null },
+): void {
+  if ('title' in next || 'titleReferences' in next) {
+    const title = 'title' in next ? cleanTitle(next.title) : current.title
+    next.title = title
+    next.titleReferences =
+      'titleReferences' in next
+        ? normalizeReferences(title, next.titleReferences)
+        : shiftReferencesForEdit(current.title, title, current.titleReferences ?? [])
+    if ((next.titleReferences as unknown[]).length === 0) next.titleReferences = undefined
+  }
+  if ('notes' in next) next.notes = cleanNotes(next.notes)
+}

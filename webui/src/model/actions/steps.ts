@@ -2,9 +2,8 @@
 // deleting, reordering, the completion time and the expanded state of the step list.
 import { buildSchedule, dayKey, isValidTimedSchedule, newRecordId, validateCompletionTime } from '../dates'
 import { normalizeTimestamp } from '../normalize'
-import { cleanNotes, cleanTitle, differsFrom } from '../note-text'
+import { cleanTitle, differsFrom } from '../note-text'
 import type { TodoRecord, TodoStep } from '../records'
-import { normalizeReferences, shiftReferencesForEdit } from '../references'
 import {
   isValidRepeatRule,
   nextCustomRuleKey,
@@ -16,7 +15,7 @@ import {
 } from '../repeat'
 import { MAX_STEP_DEPTH, reorderSteps, stepAncestors, stepDepth, stepWithDescendants } from '../sorting'
 import { applyCompletion } from './completion'
-import { changedWith, findTodo, nowText, todayOf, touchRecord, unchanged, type ActionContext, type ActionResult } from './context'
+import { changedWith, cleanTextPatch, findTodo, nowText, todayOf, touchRecord, unchanged, type ActionContext, type ActionResult } from './context'
 import { dismissTodoMessages } from './fired-reminders'
 import { resolveRepeatTodo } from './occurrences'
 import { markSeriesEdited, propagateSeriesEdit } from './series-edit'
@@ -194,17 +193,7 @@ export function updateTodoStep(
   delete next.isDone
   if ('dueDate' in next && step.repeatRule && !step.repeatOccurrenceDate) step.repeatOccurrenceDate = dayKey(step.dueDate) || null
 
-  if ('title' in next || 'titleReferences' in next) {
-    const title = 'title' in next ? cleanTitle(next.title) : step.title
-    next.title = title
-    next.titleReferences =
-      'titleReferences' in next
-        ? normalizeReferences(title, next.titleReferences)
-        : shiftReferencesForEdit(step.title, title, step.titleReferences ?? [])
-    // No references are stored as an absent key.
-    if ((next.titleReferences as unknown[]).length === 0) next.titleReferences = undefined
-  }
-  if ('notes' in next) next.notes = cleanNotes(next.notes)
+  cleanTextPatch(next, step)
   if ('priority' in next) {
     const p = next.priority
     next.priority = typeof p === 'number' && Number.isFinite(p) ? Math.min(3, Math.max(0, Math.trunc(p))) : 0

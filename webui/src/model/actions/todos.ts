@@ -5,7 +5,7 @@ import { normalizeTimestamp } from '../normalize'
 import { cleanNotes, cleanTitle, differsFrom } from '../note-text'
 import { validateProgressInput } from '../progress'
 import { CATEGORY_KIND_LIST, DEFAULT_TODO_LIST_ID, type TitleReference, type TodoRecord, type TodoStep } from '../records'
-import { normalizeReferences, shiftReferencesForEdit, shiftReferencesForTrim } from '../references'
+import { shiftReferencesForTrim } from '../references'
 import {
   customRuleMatchesDay,
   isOccurrenceEdited,
@@ -20,6 +20,7 @@ import {
 import { applyCompletion } from './completion'
 import {
   changedWith,
+  cleanTextPatch,
   findTodo,
   nowText,
   seriesMembers,
@@ -233,17 +234,7 @@ export function updateTodo(ctx: ActionContext, todoOrId: TodoRecord | string, pa
   delete next.isDone
   if (completion) delete next.completedAt
 
-  if ('title' in next || 'titleReferences' in next) {
-    const title = 'title' in next ? cleanTitle(next.title) : todo.title
-    next.title = title
-    next.titleReferences =
-      'titleReferences' in next
-        ? normalizeReferences(title, next.titleReferences)
-        : shiftReferencesForEdit(todo.title, title, todo.titleReferences ?? [])
-    // No references are stored as an absent key.
-    if ((next.titleReferences as unknown[]).length === 0) next.titleReferences = undefined
-  }
-  if ('notes' in next) next.notes = cleanNotes(next.notes)
+  cleanTextPatch(next, todo)
   if (Array.isArray(next.steps)) {
     next.steps = (next.steps as TodoStep[]).map((given) => {
       const old = todo.steps.find((s) => s.id === given.id)
