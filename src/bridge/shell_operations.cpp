@@ -1,5 +1,7 @@
 #include "bridge/shell_operations.hpp"
 
+#include "bridge/shell_ops/groups.hpp"
+
 #include "manifest/manifest.hpp"
 #include "platform/shell.hpp"
 
@@ -150,6 +152,15 @@ commands::CommandTable build_table() {
   table.add("plugin:app|name", Run::Sync, []() -> Result { return Json(manifest::kProductName); });
   table.add("plugin:app|version", Run::Sync, []() -> Result { return Json(manifest::kVersion); });
   table.add("plugin:app|identifier", Run::Sync, []() -> Result { return Json(manifest::kIdentifier); });
+  shell_ops::add_webview_operations(table);
+  shell_ops::add_menu_operations(table);
+  shell_ops::add_tray_operations(table);
+  shell_ops::add_image_operations(table);
+  shell_ops::add_resource_operations(table);
+  shell_ops::add_path_operations(table);
+  shell_ops::add_autostart_operations(table);
+  shell_ops::add_dialog_operations(table);
+  shell_ops::add_notification_operations(table);
   return table;
 }
 

@@ -1,11 +1,18 @@
 // The application handle: what command bodies and background work receive to reach the platform,
 // the managed states and the runtime. It is a bundle of references owned by the run routine (or
 // the harness) and outlives every command; copying it is cheap and safe from any thread.
+// A desktop service left null is not available in this process (the harness has no tray, say);
+// whoever uses it fails with a text instead.
 #pragma once
 
 namespace velmora::platform {
 class Shell;
-}
+class Menus;
+class Tray;
+class Dialogs;
+class Notifications;
+class Autostart;
+}  // namespace velmora::platform
 
 namespace velmora::commands {
 
@@ -16,6 +23,11 @@ struct AppHandle {
   platform::Shell* shell = nullptr;
   StateRegistry* states = nullptr;
   Runtime* runtime = nullptr;
+  platform::Menus* menus = nullptr;
+  platform::Tray* tray = nullptr;
+  platform::Dialogs* dialogs = nullptr;
+  platform::Notifications* notifications = nullptr;
+  platform::Autostart* autostart = nullptr;
 };
 
 }  // namespace velmora::commands

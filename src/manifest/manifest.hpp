@@ -71,7 +71,10 @@ std::optional<ServedAsset> serve_asset(const AssetTable& table, std::string_view
                                        std::string_view service_origin);
 
 // The capability of the shell's own operations: window label patterns and granted operations.
+inline constexpr std::size_t kGrantedOperationCount = 131;
 bool window_label_granted(std::string_view label);
 bool operation_granted(std::string_view operation);
+// Every granted operation, sorted.
+std::span<const std::string_view> granted_operations();
 
 }  // namespace velmora::manifest
