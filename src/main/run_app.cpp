@@ -26,7 +26,13 @@
 #include "main/app_context.hpp"
 #include "main/second_instance.hpp"
 #include "manifest/manifest.hpp"
+#include "platform/desktop/notification_center.hpp"
+#include "platform/desktop/xdg_autostart.hpp"
+#include "platform/gtk/dialogs_gtk.hpp"
 #include "platform/gtk/gtk_shell.hpp"
+#include "platform/gtk/menus_gtk.hpp"
+#include "platform/gtk/notifications_gtk.hpp"
+#include "platform/gtk/tray_gtk.hpp"
 
 namespace velmora::app_main {
 
@@ -137,13 +143,29 @@ int run_app(int argc, char** argv) {
   auto shell = platform::gtk::GtkShell::create(std::move(config));
   if (!shell) return building_failed(shell.error());
 
+  auto program = platform::desktop::running_program();
+  if (!program) return building_failed(program.error());
+
   // Declared so that they end in the right order: the runtime joins its tasks before the table,
-  // the states and the shell they use go away.
+  // the states, the desktop services and the shell they use go away.
   commands::StateRegistry states;
   commands::CommandTable table;
   app::register_commands(table);
+  platform::gtk::GtkMenus menus(**shell);
+  platform::gtk::GtkTray tray(**shell, menus);
+  platform::gtk::GtkDialogs dialogs;
+  platform::desktop::NotificationCenter notifications(
+      std::make_shared<platform::gtk::LibnotifyDelivery>(std::string(manifest::kProductName)));
+  platform::desktop::XdgAutostart autostart(*program, {std::string(launch::kAutostartFlag)});
   commands::Runtime runtime;
-  const commands::AppHandle app{shell->get(), &states, &runtime};
+  const commands::AppHandle app{.shell = shell->get(),
+                                .states = &states,
+                                .runtime = &runtime,
+                                .menus = &menus,
+                                .tray = &tray,
+                                .dialogs = &dialogs,
+                                .notifications = &notifications,
+                                .autostart = &autostart};
   bridge::CommandBridge command_bridge(table, app, invoke_key);
   (*shell)->set_message_handler(
       [&command_bridge](std::string text, std::optional<std::string> label, std::function<void(std::string)> reply) {
@@ -163,6 +185,8 @@ int run_app(int argc, char** argv) {
 
   // 11. The event loop; it ends with an exit request or when the last window has gone.
   const int status = (*shell)->run();
+  // Nobody can answer a dialog once the loop has ended; the runtime would wait for it for ever.
+  dialogs.close_all();
   second_launch_target = nullptr;
   single_instance.reset();
   return status;

@@ -1,5 +1,5 @@
-// The window shell as the modules see it: windows by label, events to pages, the main-thread
-// runner. Two implementations: platform/gtk (GTK 3 + WebKitGTK) and platform/fake (in-process,
+// The window shell as the modules see it: windows by label with their state, the screens, the
+// web views' developer tools, events to pages, the main-thread runner. Two implementations: platform/gtk (GTK 3 + WebKitGTK) and platform/fake (in-process,
 // scriptable, for tests and the headless harness). No GTK or WebKit type appears here.
 //
 // Threading: every method may be called from any thread. The gtk implementation hands window work
@@ -36,6 +36,52 @@ struct Size {
   double width = 0;
   double height = 0;
 };
+
+struct Rect {
+  Point position;
+  Size size;
+};
+
+enum class Theme { Light, Dark };
+
+// A window's state as one snapshot, in logical points (multiply by `scale_factor` for physical
+// pixels). Inner: the content area; outer: with the window manager's frame.
+struct WindowState {
+  std::string title;
+  Point inner_position;
+  Point outer_position;
+  Size inner_size;
+  Size outer_size;
+  double scale_factor = 1;
+  Theme theme = Theme::Light;
+  bool always_on_top = false;
+  bool closable = true;
+  bool decorated = true;
+  bool enabled = true;
+  bool focused = false;
+  bool fullscreen = false;
+  bool maximizable = true;
+  bool maximized = false;
+  bool minimizable = true;
+  bool minimized = false;
+  bool resizable = true;
+  bool skip_taskbar = false;
+  bool transparent = false;
+  bool visible = false;  // shown and not minimised
+  bool visible_on_all_workspaces = false;
+};
+
+// A display, in logical points of the desktop's coordinate space.
+struct Monitor {
+  std::optional<std::string> name;  // the output's name, when the system tells it
+  Rect frame;
+  Rect work_area;                   // the frame less panels and docks
+  double scale_factor = 1;
+  bool primary = false;
+};
+
+// The edge or corner a resize drag holds.
+enum class ResizeEdge { North, South, East, West, NorthEast, NorthWest, SouthEast, SouthWest };
 
 // How a window is created. `page` is the entry page with its query ("index.html?quick-add=1").
 struct WindowOptions {
@@ -76,6 +122,42 @@ class Shell {
   virtual std::expected<Point, std::string> window_position(std::string_view label) const = 0;
   // Shown by the shell and not minimised.
   virtual std::expected<bool, std::string> window_visible(std::string_view label) const = 0;
+  // Everything a page may ask about a window, read at once.
+  virtual std::expected<WindowState, std::string> window_state(std::string_view label) const = 0;
+
+  // Closes the window without asking anyone (close_window is where a close may be asked about).
+  virtual Status destroy_window(std::string_view label) = 0;
+  virtual Status minimize_window(std::string_view label) = 0;
+  virtual Status unminimize_window(std::string_view label) = 0;
+  // Maximises a window that is not maximised, restores one that is.
+  virtual Status toggle_maximize(std::string_view label) = 0;
+  virtual Status set_window_title(std::string_view label, std::string_view title) = 0;
+  virtual Status set_always_on_top(std::string_view label, bool on_top) = 0;
+  virtual Status set_skip_taskbar(std::string_view label, bool skip) = 0;
+  // nullopt removes the minimum; a window smaller than a new minimum grows to it.
+  virtual Status set_min_size(std::string_view label, std::optional<Size> min_size) = 0;
+  // Hands the window to the window manager's move or resize under the pointer, as if its frame
+  // had been pressed; the page calls these from a mouse-down.
+  virtual Status start_dragging(std::string_view label) = 0;
+  virtual Status start_resize_dragging(std::string_view label, ResizeEdge edge) = 0;
+
+  // Screens. `window_monitor` is nullopt while the window is not on any display.
+  virtual std::expected<std::vector<Monitor>, std::string> monitors() const = 0;
+  virtual std::expected<std::optional<Monitor>, std::string> window_monitor(std::string_view label) const = 0;
+  virtual std::expected<Point, std::string> cursor_position() const = 0;
+  // `on_change` runs on the main thread whenever a display is added, removed or changes its
+  // geometry, work area or scale, and when a window's scale factor changes. Registered for the
+  // life of the process.
+  virtual void observe_display_changes(std::function<void()> on_change) = 0;
+
+  // Each window holds one web view filling its content area; its bounds within the window.
+  virtual std::expected<Rect, std::string> webview_bounds(std::string_view label) const = 0;
+  // Opens the web inspector of the window's page, or closes it when open. Does nothing where the
+  // inspector is not available (release builds).
+  virtual Status toggle_devtools(std::string_view label) = 0;
+
+  // The version of the web engine the shell hosts pages in ("major.minor.micro").
+  virtual std::string shell_version() const = 0;
 
   // Events to pages: to every window, or to the window of one label (an error when none).
   virtual void emit_all(std::string_view event, const Json& payload) = 0;

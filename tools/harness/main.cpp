@@ -26,7 +26,12 @@
 #include "line_protocol.hpp"
 #include "manifest/manifest.hpp"
 #include "output.hpp"
+#include "platform/fake/fake_autostart.hpp"
+#include "platform/fake/fake_dialogs.hpp"
+#include "platform/fake/fake_menus.hpp"
+#include "platform/fake/fake_notifications.hpp"
 #include "platform/fake/fake_shell.hpp"
+#include "platform/fake/fake_tray.hpp"
 
 namespace {
 
@@ -132,8 +137,20 @@ int main(int argc, char** argv) {
       out.write(harness::event_line(e.event, e.target, e.payload));
     });
     commands::StateRegistry states;
+    platform::fake::FakeMenus menus(&shell);
+    platform::fake::FakeTray tray;
+    platform::fake::FakeDialogs dialogs;
+    auto notifications = platform::fake::make_fake_notifications();
+    platform::fake::FakeAutostart autostart;
     commands::Runtime runtime;
-    commands::AppHandle app{&shell, &states, &runtime};
+    commands::AppHandle app{.shell = &shell,
+                            .states = &states,
+                            .runtime = &runtime,
+                            .menus = &menus,
+                            .tray = &tray,
+                            .dialogs = &dialogs,
+                            .notifications = notifications.service.get(),
+                            .autostart = &autostart};
 
     commands::CommandTable table;
     app::register_commands(table);

@@ -15,6 +15,11 @@ Point centred(Size window, Size screen) {
   return Point{(screen.width - window.width) / 2, (screen.height - window.height) / 2};
 }
 
+bool contains(const Rect& r, Point p) {
+  return p.x >= r.position.x && p.y >= r.position.y && p.x < r.position.x + r.size.width &&
+         p.y < r.position.y + r.size.height;
+}
+
 }  // namespace
 
 FakeShell::FakeShell() : main_(std::make_unique<MainThread>()) {}
@@ -139,8 +144,150 @@ std::expected<bool, std::string> FakeShell::window_visible(std::string_view labe
   std::lock_guard lock(mutex_);
   auto it = windows_.find(label);
   if (it == windows_.end()) return std::unexpected(window_missing_text(label));
-  return it->second.visible;
+  return it->second.visible && !it->second.minimized;
 }
+
+template <class Read>
+auto FakeShell::read_window(std::string_view operation, std::string_view label, Read read) const
+    -> std::expected<decltype(read(std::declval<const FakeWindow&>())), std::string> {
+  if (auto text = failure(operation)) return std::unexpected(*text);
+  std::lock_guard lock(mutex_);
+  auto it = windows_.find(label);
+  if (it == windows_.end()) return std::unexpected(window_missing_text(label));
+  return read(it->second);
+}
+
+std::expected<WindowState, std::string> FakeShell::window_state(std::string_view label) const {
+  const Theme theme = [this] {
+    std::lock_guard lock(mutex_);
+    return theme_;
+  }();
+  return read_window("window_state", label, [theme](const FakeWindow& w) {
+    WindowState s;
+    s.title = w.options.title;
+    s.inner_position = s.outer_position = w.position;
+    s.inner_size = s.outer_size = w.size;
+    s.scale_factor = w.scale_factor;
+    s.theme = theme;
+    s.always_on_top = w.options.always_on_top;
+    s.decorated = w.options.decorations;
+    s.focused = w.focused;
+    s.maximizable = w.options.resizable;
+    s.maximized = w.maximized;
+    s.minimized = w.minimized;
+    s.resizable = w.options.resizable;
+    s.skip_taskbar = w.options.skip_taskbar;
+    s.transparent = w.options.transparent;
+    s.visible = w.visible && !w.minimized;
+    return s;
+  });
+}
+
+Status FakeShell::destroy_window(std::string_view label) {
+  if (auto text = failure("destroy_window")) return std::unexpected(*text);
+  std::lock_guard lock(mutex_);
+  auto it = windows_.find(label);
+  if (it == windows_.end()) return std::unexpected(window_missing_text(label));
+  windows_.erase(it);
+  return {};
+}
+
+Status FakeShell::minimize_window(std::string_view label) {
+  return change_window("minimize_window", label, [](FakeWindow& w) {
+    w.minimized = true;
+    w.focused = false;
+  });
+}
+
+Status FakeShell::unminimize_window(std::string_view label) {
+  return change_window("unminimize_window", label, [](FakeWindow& w) { w.minimized = false; });
+}
+
+Status FakeShell::toggle_maximize(std::string_view label) {
+  return change_window("toggle_maximize", label, [](FakeWindow& w) { w.maximized = !w.maximized; });
+}
+
+Status FakeShell::set_window_title(std::string_view label, std::string_view title) {
+  return change_window("set_window_title", label,
+                       [title = std::string(title)](FakeWindow& w) { w.options.title = title; });
+}
+
+Status FakeShell::set_always_on_top(std::string_view label, bool on_top) {
+  return change_window("set_always_on_top", label, [on_top](FakeWindow& w) { w.options.always_on_top = on_top; });
+}
+
+Status FakeShell::set_skip_taskbar(std::string_view label, bool skip) {
+  return change_window("set_skip_taskbar", label, [skip](FakeWindow& w) { w.options.skip_taskbar = skip; });
+}
+
+Status FakeShell::set_min_size(std::string_view label, std::optional<Size> min_size) {
+  return change_window("set_min_size", label, [min_size](FakeWindow& w) {
+    w.options.min_size = min_size;
+    w.size = clamp_size(w.size, w.options);
+  });
+}
+
+Status FakeShell::start_dragging(std::string_view label) {
+  return change_window("start_dragging", label, [](FakeWindow& w) { ++w.move_drags; });
+}
+
+Status FakeShell::start_resize_dragging(std::string_view label, ResizeEdge edge) {
+  return change_window("start_resize_dragging", label, [edge](FakeWindow& w) { w.last_resize = edge; });
+}
+
+std::vector<Monitor> FakeShell::monitors_locked() const {
+  if (monitors_) return *monitors_;
+  Monitor only;
+  only.name = "fake-0";
+  only.frame = only.work_area = Rect{Point{}, screen_};
+  only.primary = true;
+  return {only};
+}
+
+std::expected<std::vector<Monitor>, std::string> FakeShell::monitors() const {
+  if (auto text = failure("monitors")) return std::unexpected(*text);
+  std::lock_guard lock(mutex_);
+  return monitors_locked();
+}
+
+std::expected<std::optional<Monitor>, std::string> FakeShell::window_monitor(std::string_view label) const {
+  if (auto text = failure("window_monitor")) return std::unexpected(*text);
+  std::lock_guard lock(mutex_);
+  auto it = windows_.find(label);
+  if (it == windows_.end()) return std::unexpected(window_missing_text(label));
+  const Point centre{it->second.position.x + it->second.size.width / 2,
+                     it->second.position.y + it->second.size.height / 2};
+  for (const Monitor& m : monitors_locked()) {
+    if (contains(m.frame, centre)) return m;
+  }
+  return std::optional<Monitor>{};
+}
+
+std::expected<Point, std::string> FakeShell::cursor_position() const {
+  if (auto text = failure("cursor_position")) return std::unexpected(*text);
+  std::lock_guard lock(mutex_);
+  return cursor_;
+}
+
+void FakeShell::observe_display_changes(std::function<void()> on_change) {
+  std::lock_guard lock(mutex_);
+  display_observers_.push_back(std::move(on_change));
+}
+
+std::expected<Rect, std::string> FakeShell::webview_bounds(std::string_view label) const {
+  return read_window("webview_bounds", label, [](const FakeWindow& w) { return Rect{Point{}, w.size}; });
+}
+
+Status FakeShell::toggle_devtools(std::string_view label) {
+  if (auto text = failure("toggle_devtools")) return std::unexpected(*text);
+  std::lock_guard lock(mutex_);
+  auto it = windows_.find(label);
+  if (it == windows_.end()) return std::unexpected(window_missing_text(label));
+  if (devtools_available_) it->second.devtools_open = !it->second.devtools_open;
+  return {};
+}
+
+std::string FakeShell::shell_version() const { return "0.0.0"; }
 
 void FakeShell::record(EmittedEvent event) {
   std::lock_guard lock(events_mutex_);
@@ -189,6 +336,44 @@ std::optional<FakeWindow> FakeShell::window(std::string_view label) const {
 void FakeShell::set_screen_size(Size size) {
   std::lock_guard lock(mutex_);
   screen_ = size;
+}
+
+void FakeShell::set_monitors(std::vector<Monitor> monitors) {
+  std::lock_guard lock(mutex_);
+  monitors_ = std::move(monitors);
+}
+
+void FakeShell::set_cursor_position(Point at) {
+  std::lock_guard lock(mutex_);
+  cursor_ = at;
+}
+
+void FakeShell::set_theme(Theme theme) {
+  std::lock_guard lock(mutex_);
+  theme_ = theme;
+}
+
+void FakeShell::set_scale_factor(std::string_view label, double scale) {
+  std::lock_guard lock(mutex_);
+  if (auto it = windows_.find(label); it != windows_.end()) it->second.scale_factor = scale;
+}
+
+void FakeShell::set_devtools_available(bool available) {
+  std::lock_guard lock(mutex_);
+  devtools_available_ = available;
+}
+
+void FakeShell::simulate_display_change() {
+  std::vector<std::function<void()>> observers;
+  {
+    std::lock_guard lock(mutex_);
+    observers = display_observers_;
+  }
+  (void)main_->run(
+      [observers = std::move(observers)] {
+        for (const auto& observer : observers) observer();
+      },
+      kMainThreadWait);
 }
 
 std::vector<EmittedEvent> FakeShell::events() const {

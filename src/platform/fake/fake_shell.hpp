@@ -1,5 +1,5 @@
 // An in-memory window shell for tests and the headless harness: windows by label with their state,
-// a record of every emitted event (plus an optional sink that sees each one as it is emitted), a
+// scriptable screens, cursor and theme, a record of every emitted event (plus an optional sink that sees each one as it is emitted), a
 // dedicated "main" thread behind run_on_main/post_to_main, and failures that tests switch on by
 // operation name.
 //
@@ -21,11 +21,17 @@
 namespace velmora::platform::fake {
 
 struct FakeWindow {
-  WindowOptions options;
+  WindowOptions options;  // `title`, `min_size`, `always_on_top`, `skip_taskbar` follow the setters
   Size size;
   Point position;
   bool visible = false;
   bool focused = false;
+  bool minimized = false;
+  bool maximized = false;
+  double scale_factor = 1;
+  bool devtools_open = false;
+  int move_drags = 0;                   // start_dragging calls
+  std::optional<ResizeEdge> last_resize;  // edge of the last start_resize_dragging
 };
 
 struct EmittedEvent {
@@ -55,6 +61,28 @@ class FakeShell final : public Shell {
   std::expected<Size, std::string> window_size(std::string_view label) const override;
   std::expected<Point, std::string> window_position(std::string_view label) const override;
   std::expected<bool, std::string> window_visible(std::string_view label) const override;
+  std::expected<WindowState, std::string> window_state(std::string_view label) const override;
+
+  Status destroy_window(std::string_view label) override;
+  Status minimize_window(std::string_view label) override;
+  Status unminimize_window(std::string_view label) override;
+  Status toggle_maximize(std::string_view label) override;
+  Status set_window_title(std::string_view label, std::string_view title) override;
+  Status set_always_on_top(std::string_view label, bool on_top) override;
+  Status set_skip_taskbar(std::string_view label, bool skip) override;
+  Status set_min_size(std::string_view label, std::optional<Size> min_size) override;
+  Status start_dragging(std::string_view label) override;
+  Status start_resize_dragging(std::string_view label, ResizeEdge edge) override;
+
+  std::expected<std::vector<Monitor>, std::string> monitors() const override;
+  std::expected<std::optional<Monitor>, std::string> window_monitor(std::string_view label) const override;
+  std::expected<Point, std::string> cursor_position() const override;
+  void observe_display_changes(std::function<void()> on_change) override;
+
+  std::expected<Rect, std::string> webview_bounds(std::string_view label) const override;
+  Status toggle_devtools(std::string_view label) override;
+
+  std::string shell_version() const override;
 
   void emit_all(std::string_view event, const Json& payload) override;
   Status emit_to(std::string_view label, std::string_view event, const Json& payload) override;
@@ -69,8 +97,17 @@ class FakeShell final : public Shell {
 
   // A copy of the window's state; nullopt when there is none.
   std::optional<FakeWindow> window(std::string_view label) const;
-  // The screen `center` places windows on (default 1280 x 800).
+  // The screen `center` places windows on (default 1280 x 800). It is also the one monitor, named
+  // "fake-0", primary, scale 1, work area = frame, until set_monitors replaces the list.
   void set_screen_size(Size size);
+  void set_monitors(std::vector<Monitor> monitors);
+  void set_cursor_position(Point at);
+  void set_theme(Theme theme);
+  void set_scale_factor(std::string_view label, double scale);
+  // Whether toggle_devtools opens the inspector (default true, as in a development build).
+  void set_devtools_available(bool available);
+  // Runs every display-change observer on the main thread and waits for them.
+  void simulate_display_change();
 
   std::vector<EmittedEvent> events() const;
   void clear_events();
@@ -91,10 +128,19 @@ class FakeShell final : public Shell {
   void record(EmittedEvent event);
   template <class Change>
   Status change_window(std::string_view operation, std::string_view label, Change change);
+  template <class Read>
+  auto read_window(std::string_view operation, std::string_view label, Read read) const
+      -> std::expected<decltype(read(std::declval<const FakeWindow&>())), std::string>;
+  std::vector<Monitor> monitors_locked() const;
 
-  mutable std::mutex mutex_;  // windows, screen, failures, exit state
+  mutable std::mutex mutex_;  // windows, screens, cursor, theme, observers, failures, exit state
   std::map<std::string, FakeWindow, std::less<>> windows_;
   Size screen_{1280, 800};
+  std::optional<std::vector<Monitor>> monitors_;
+  Point cursor_;
+  Theme theme_ = Theme::Light;
+  bool devtools_available_ = true;
+  std::vector<std::function<void()>> display_observers_;
   std::map<std::string, std::string, std::less<>> failures_;
   std::optional<int> exit_status_;
   ExitHandler exit_handler_;

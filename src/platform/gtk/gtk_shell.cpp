@@ -57,6 +57,7 @@ GtkShell::GtkShell(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 GtkShell::~GtkShell() {
   impl_->main.mark_loop_ended();
+  disconnect_display_signals(*impl_);
   // Windows still open at the end go without a word; their destroy handlers must not run into a
   // half-destroyed shell.
   for (auto& [label, window] : impl_->windows) {
@@ -100,31 +101,6 @@ std::vector<std::string> GtkShell::window_labels() const {
   return {impl_->labels.begin(), impl_->labels.end()};
 }
 
-namespace {
-
-// Runs `op` on the window of `label` on the main thread; "窗口不存在：<label>" when there is none.
-template <class T, class Op>
-std::expected<T, std::string> with_window(GtkShell::Impl* impl, std::string_view label, Op op) {
-  return impl->main.call<T>(
-      [impl, label = std::string(label), op]() -> std::expected<T, std::string> {
-        WebWindow* window = impl->find(label);
-        if (window == nullptr) return std::unexpected(window_missing_text(label));
-        return op(*window);
-      },
-      kMainThreadWait);
-}
-
-template <class Op>
-Status window_action(GtkShell::Impl* impl, std::string_view label, Op op) {
-  return to_status(
-      with_window<std::monostate>(impl, label, [op](WebWindow& window) -> std::expected<std::monostate, std::string> {
-        op(window);
-        return std::monostate{};
-      }));
-}
-
-}  // namespace
-
 Status GtkShell::show_window(std::string_view label) {
   return window_action(impl_.get(), label, [](WebWindow& w) { gtk_widget_show(GTK_WIDGET(w.window)); });
 }
@@ -151,7 +127,7 @@ Status GtkShell::set_window_size(std::string_view label, Size size) {
 
 Status GtkShell::set_window_position(std::string_view label, Point position) {
   return window_action(impl_.get(), label, [position](WebWindow& w) {
-    gtk_window_move(w.window, static_cast<int>(position.x), static_cast<int>(position.y));
+    gtk_window_move(w.window, pixel_coordinate(position.x), pixel_coordinate(position.y));
   });
 }
 

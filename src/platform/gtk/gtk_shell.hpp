@@ -85,6 +85,28 @@ class GtkShell final : public Shell {
   std::expected<Size, std::string> window_size(std::string_view label) const override;
   std::expected<Point, std::string> window_position(std::string_view label) const override;
   std::expected<bool, std::string> window_visible(std::string_view label) const override;
+  std::expected<WindowState, std::string> window_state(std::string_view label) const override;
+
+  Status destroy_window(std::string_view label) override;
+  Status minimize_window(std::string_view label) override;
+  Status unminimize_window(std::string_view label) override;
+  Status toggle_maximize(std::string_view label) override;
+  Status set_window_title(std::string_view label, std::string_view title) override;
+  Status set_always_on_top(std::string_view label, bool on_top) override;
+  Status set_skip_taskbar(std::string_view label, bool skip) override;
+  Status set_min_size(std::string_view label, std::optional<Size> min_size) override;
+  Status start_dragging(std::string_view label) override;
+  Status start_resize_dragging(std::string_view label, ResizeEdge edge) override;
+
+  std::expected<std::vector<Monitor>, std::string> monitors() const override;
+  std::expected<std::optional<Monitor>, std::string> window_monitor(std::string_view label) const override;
+  std::expected<Point, std::string> cursor_position() const override;
+  void observe_display_changes(std::function<void()> on_change) override;
+
+  std::expected<Rect, std::string> webview_bounds(std::string_view label) const override;
+  Status toggle_devtools(std::string_view label) override;
+
+  std::string shell_version() const override;
 
   void emit_all(std::string_view event, const Json& payload) override;
   Status emit_to(std::string_view label, std::string_view event, const Json& payload) override;

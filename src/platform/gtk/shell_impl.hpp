@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -28,7 +29,17 @@ struct WebWindow {
   bool resizable = true;
   std::optional<Size> min_size;
   std::optional<Size> max_size;
+  bool always_on_top = false;  // X11 offers no reading of keep-above
+  bool transparent = false;
+  // The last mouse press on the view: drags and resize drags continue it.
+  guint press_button = 0;
+  guint32 press_time = GDK_CURRENT_TIME;
 };
+
+// Whole pixels for GTK from what a page sent: extents within 1 ... 32767, coordinates within
+// -32768 ... 32767 (X11's range), never an out-of-range conversion.
+int pixel_extent(double value);
+int pixel_coordinate(double value);
 
 // Gives the window `size`, kept within its minimum and maximum. Main thread.
 void apply_window_size(WebWindow& window, Size size);
@@ -52,6 +63,10 @@ struct GtkShell::Impl {
   bool automation_main_handed = false;
   unsigned automation_windows = 0;
 
+  // Display-change observers (main thread) and whether the display's signals are connected.
+  std::vector<std::function<void()>> display_observers;
+  bool display_signals_connected = false;
+
   WebWindow* find(std::string_view label);
   // Creates the window and its web view and starts loading its page. Main thread.
   Status create_window_now(const WindowOptions& options);
@@ -59,7 +74,36 @@ struct GtkShell::Impl {
   void forget_window(WebWindow* window);
   void quit(int status);
   void emit_now(const std::string& script, WebWindow* only);
+  void notify_display_change();
 };
+
+// Runs `op` on the window of `label` on the main thread, waiting at most the runner's time;
+// "窗口不存在：<label>" when there is none.
+template <class T, class Op>
+std::expected<T, std::string> with_window(GtkShell::Impl* impl, std::string_view label, Op op) {
+  return impl->main.call<T>(
+      [impl, label = std::string(label), op]() -> std::expected<T, std::string> {
+        WebWindow* window = impl->find(label);
+        if (window == nullptr) return std::unexpected(window_missing_text(label));
+        return op(*window);
+      },
+      kMainThreadWait);
+}
+
+template <class Op>
+Status window_action(GtkShell::Impl* impl, std::string_view label, Op op) {
+  auto done = with_window<bool>(impl, label, [op](WebWindow& window) -> std::expected<bool, std::string> {
+    op(window);
+    return true;
+  });
+  if (!done) return std::unexpected(done.error());
+  return {};
+}
+
+// Connects the display's monitor signals to notify_display_change (once), and disconnects them
+// when the shell goes. Main thread.
+void connect_display_signals(GtkShell::Impl& shell);
+void disconnect_display_signals(GtkShell::Impl& shell);
 
 // Moves the window to the centre of its monitor's work area (the primary one before it is shown).
 void place_centred(GtkWindow* window);

@@ -111,6 +111,20 @@ gboolean on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminat
   return FALSE;
 }
 
+// Remembered so that a drag the page starts from this press continues it.
+gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer data) {
+  auto* window = static_cast<WebWindow*>(data);
+  if (event->type == GDK_BUTTON_PRESS) {
+    window->press_button = event->button;
+    window->press_time = event->time;
+  }
+  return FALSE;
+}
+
+void on_scale_factor_changed(GObject*, GParamSpec*, gpointer data) {
+  static_cast<WebWindow*>(data)->shell->notify_display_change();
+}
+
 void on_window_destroy(GtkWidget*, gpointer data) {
   auto* window = static_cast<WebWindow*>(data);
   window->shell->forget_window(window);
@@ -133,9 +147,21 @@ WebKitUserContentManager* bridge_content_manager(GtkShell::Impl& shell, const st
 
 }  // namespace
 
+int pixel_extent(double value) {
+  if (!(value >= 1)) return 1;  // NaN included
+  if (value > 32767) return 32767;
+  return static_cast<int>(value);
+}
+
+int pixel_coordinate(double value) {
+  if (!(value >= -32768)) return value != value ? 0 : -32768;
+  if (value > 32767) return 32767;
+  return static_cast<int>(value);
+}
+
 void apply_window_size(WebWindow& window, Size size) {
   size = clamp_size(size, window.min_size, window.max_size);
-  const int width = static_cast<int>(size.width), height = static_cast<int>(size.height);
+  const int width = pixel_extent(size.width), height = pixel_extent(size.height);
   GdkGeometry geometry{};
   int mask = 0;
   if (!window.resizable) {
@@ -144,13 +170,13 @@ void apply_window_size(WebWindow& window, Size size) {
     mask = GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE;
   } else {
     if (window.min_size) {
-      geometry.min_width = static_cast<int>(window.min_size->width);
-      geometry.min_height = static_cast<int>(window.min_size->height);
+      geometry.min_width = pixel_extent(window.min_size->width);
+      geometry.min_height = pixel_extent(window.min_size->height);
       mask |= GDK_HINT_MIN_SIZE;
     }
     if (window.max_size) {
-      geometry.max_width = static_cast<int>(window.max_size->width);
-      geometry.max_height = static_cast<int>(window.max_size->height);
+      geometry.max_width = pixel_extent(window.max_size->width);
+      geometry.max_height = pixel_extent(window.max_size->height);
       mask |= GDK_HINT_MAX_SIZE;
     }
   }
@@ -188,6 +214,8 @@ Status GtkShell::Impl::create_window_now(const WindowOptions& options) {
   record->resizable = options.resizable;
   record->min_size = options.min_size;
   record->max_size = options.max_size;
+  record->always_on_top = options.always_on_top;
+  record->transparent = options.transparent;
 
   GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window, options.title.c_str());
@@ -206,6 +234,10 @@ Status GtkShell::Impl::create_window_now(const WindowOptions& options) {
 
   WebKitUserContentManager* manager = bridge_content_manager(*this, options.label);
   WebKitSettings* settings = webkit_settings_new();
+#ifndef NDEBUG
+  // Development builds offer the web inspector (toggle_devtools); release builds do not.
+  webkit_settings_set_enable_developer_extras(settings, TRUE);
+#endif
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                             manager, "settings", settings, "is-controlled-by-automation",
                                             config.automation ? TRUE : FALSE, nullptr));
@@ -221,13 +253,15 @@ Status GtkShell::Impl::create_window_now(const WindowOptions& options) {
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view, "close", G_CALLBACK(on_view_close), raw);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
+  g_signal_connect(view, "button-press-event", G_CALLBACK(on_button_press), raw);
+  g_signal_connect(window, "notify::scale-factor", G_CALLBACK(on_scale_factor_changed), raw);
   g_signal_connect(window, "destroy", G_CALLBACK(on_window_destroy), raw);
 
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   gtk_widget_show(GTK_WIDGET(view));
 
   if (options.position) {
-    gtk_window_move(window, static_cast<int>(options.position->x), static_cast<int>(options.position->y));
+    gtk_window_move(window, pixel_coordinate(options.position->x), pixel_coordinate(options.position->y));
   } else if (options.center) {
     place_centred(window);
   }

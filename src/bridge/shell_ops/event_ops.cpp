@@ -1,0 +1,69 @@
+// The event operations: "plugin:event|emit" {event, payload?} to every window, "emit_to"
+// {target, event, payload?} to the window labelled `target`, and "listen" {event, target?,
+// handler?} / "unlisten" {event, eventId}. A page hears events through its bridge script's own
+// listeners; listen answers an id that unlisten takes back. An unknown id is not an error.
+#include "bridge/shell_ops/groups.hpp"
+#include "bridge/shell_ops/listener_registry.hpp"
+#include "bridge/shell_ops/shell_access.hpp"
+
+namespace velmora::bridge::shell_ops {
+namespace {
+
+using commands::AppHandle;
+using commands::CallingWindow;
+using commands::Json;
+using commands::Result;
+using commands::Run;
+using commands::VoidResult;
+namespace arg = commands::arg;
+
+ListenerRegistry& event_listeners() {
+  static ListenerRegistry registry;
+  return registry;
+}
+
+}  // namespace
+
+void add_event_operations(commands::CommandTable& table) {
+  table.add(
+      "plugin:event|emit", Run::Sync,
+      [](std::string event, std::optional<Json> payload, AppHandle app) -> VoidResult {
+        auto shell = shell_of(app);
+        if (!shell) return std::unexpected(shell.error());
+        (*shell)->emit_all(event, payload.value_or(Json(nullptr)));
+        return {};
+      },
+      arg::String{"event"}, arg::Optional{arg::Any{"payload"}}, arg::App{});
+
+  table.add(
+      "plugin:event|emit_to", Run::Sync,
+      [](std::string target, std::string event, std::optional<Json> payload, AppHandle app) -> VoidResult {
+        auto shell = shell_of(app);
+        if (!shell) return std::unexpected(shell.error());
+        return (*shell)->emit_to(target, event, payload.value_or(Json(nullptr)));
+      },
+      arg::String{"target"}, arg::String{"event"}, arg::Optional{arg::Any{"payload"}}, arg::App{});
+
+  table.add(
+      "plugin:event|listen", Run::Sync,
+      [](std::string event, std::optional<Json>, std::optional<Json>, CallingWindow caller, AppHandle app) -> Result {
+        auto shell = shell_of(app);
+        if (!shell) return std::unexpected(shell.error());
+        const platform::Shell* windows = *shell;
+        return Json(event_listeners().add(caller.label, std::move(event), [windows](std::string_view label) {
+          return windows->window_exists(label);
+        }));
+      },
+      arg::String{"event"}, arg::Optional{arg::Any{"target"}}, arg::Optional{arg::Any{"handler"}}, arg::Window{},
+      arg::App{});
+
+  table.add(
+      "plugin:event|unlisten", Run::Sync,
+      [](std::string event, std::uint32_t id) -> VoidResult {
+        event_listeners().remove(event, id);
+        return {};
+      },
+      arg::String{"event"}, arg::U32{"eventId"});
+}
+
+}  // namespace velmora::bridge::shell_ops

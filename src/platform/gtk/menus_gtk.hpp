@@ -1,0 +1,50 @@
+// The menu service on GTK: popups over the application's windows (GtkMenu at the pointer or at a
+// point of the window), the installed application and window menus, and the GtkMenu widgets that
+// tray icons show. A chosen item is reported once, to the pages and the listeners (menus.hpp).
+//
+// The windows are frameless and draw no menu bar, so an installed menu is kept (and handed back by
+// `app_menu`) without being drawn.
+//
+// Threading: construct and destroy on the main thread; the Menus methods from any thread (widget
+// work goes through the shell's main-thread runner); `build_menu` on the main thread only.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/menus.hpp"
+
+typedef struct _GtkWidget GtkWidget;
+
+namespace velmora::platform::gtk {
+
+class GtkMenus final : public Menus {
+ public:
+  explicit GtkMenus(Shell& shell);
+  ~GtkMenus() override;
+  GtkMenus(const GtkMenus&) = delete;
+  GtkMenus& operator=(const GtkMenus&) = delete;
+
+  void add_listener(MenuListener listener) override;
+  Status popup(const Menu& menu, std::string_view label, std::optional<Point> at) override;
+  Status set_app_menu(std::optional<Menu> menu) override;
+  Status set_window_menu(std::string_view label, std::optional<Menu> menu) override;
+  std::optional<Menu> app_menu() const override;
+
+  // A new GtkMenu (floating reference) for `menu` whose items report to this service. Main thread.
+  GtkWidget* build_menu(const Menu& menu);
+
+  // Reports a choice (called by the item widgets). Main thread.
+  void report(const MenuActivation& activation) const { activations_.report(activation); }
+
+ private:
+  Shell& shell_;
+  MenuActivations activations_;
+  mutable std::mutex mutex_;
+  std::optional<Menu> app_menu_;
+  std::map<std::string, Menu, std::less<>> window_menus_;
+};
+
+}  // namespace velmora::platform::gtk
