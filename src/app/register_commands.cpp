@@ -3,6 +3,7 @@
 #include <string>
 
 #include "account_session/account_session.hpp"
+#include "account_session/stored_session.hpp"
 #include "account_spaces/activation.hpp"
 #include "app/setup.hpp"
 #include "app_lifecycle/startup_force_reveal.hpp"
@@ -88,6 +89,8 @@ void register_commands(commands::CommandTable& table) {
   table.add(
       "deactivate_account_data", Run::Sync,
       [](std::shared_ptr<AppState> state, std::shared_ptr<AccountSpaceServices> services) {
+        // The page calls this when the user signs out: the native side stops acting for the account.
+        account_session::clear_signed_in_account();
         return account_spaces::deactivate_account_data(*state, *services);
       },
       commands::arg::State<AppState>{"state"}, commands::arg::State<AccountSpaceServices>{"services"});
@@ -107,13 +110,21 @@ void register_commands(commands::CommandTable& table) {
   table.add("secure_delete_refresh_token", Run::Sync, []() -> Result {
     return as_result(cc::secure_delete_refresh_token(cc::process_credential_client()));
   });
+  // The account session names the signed-in account: a stored or loaded session makes its
+  // `userId` the native side's signed-in account.
   table.add("secure_store_account_session", Run::Sync, [](std::string session) -> Result {
-    return as_result(cc::secure_store_account_session(cc::process_credential_client(), session));
+    auto stored = cc::secure_store_account_session(cc::process_credential_client(), session);
+    if (stored) account_session::adopt_session_account(session);
+    return as_result(stored);
   }, String{"session"});
   table.add("secure_load_account_session", Run::Sync, []() -> Result {
-    return as_result(cc::secure_load_account_session(cc::process_credential_client()));
+    auto loaded = cc::secure_load_account_session(cc::process_credential_client());
+    if (loaded && *loaded) account_session::adopt_session_account(**loaded);
+    return as_result(loaded);
   });
   table.add("secure_delete_account_session", Run::Sync, []() -> Result {
+    // Deleting the item does not sign anybody out: a sign-in that is kept only in memory deletes it
+    // right after storing. Signing out goes through `deactivate_account_data`.
     return as_result(cc::secure_delete_account_session(cc::process_credential_client()));
   });
   table.add("secure_store_login_password", Run::Sync, [](std::string phone, std::string password) -> Result {

@@ -36,6 +36,7 @@ namespace fs = std::filesystem;
 using Fatal = std::unexpected<std::string>;
 
 constexpr std::string_view kMainLabel = "main";
+constexpr std::string_view kCalendarLabel = "calendar";
 constexpr const char* kForceRevealFile = "force-reveal-once";
 constexpr const char* kSessionLockedFolder = "session-locked";
 
@@ -61,20 +62,16 @@ struct HomeDatabaseFindings {
   StartupSettings settings;
 };
 
-// The one-time import of the data kept as JSON files by the oldest versions. The importer is not
-// built yet, so nothing is imported and the step cannot fail.
-std::expected<void, std::string> import_older_json_data(storage::AccountStore&) { return {}; }
-
 // Launch at login is not built yet: there is nothing to register again.
 std::expected<void, std::string> reregister_launch_at_login(commands::AppHandle) { return {}; }
 
 // Opens and checks the data home's own database (repairing it from a backup or setting the damaged
-// files aside), does its start-up maintenance and reads its settings. The database is closed when
-// this returns.
+// files aside), does its start-up maintenance, imports the older JSON data once and reads its
+// settings. The database is closed when this returns.
 std::expected<HomeDatabaseFindings, std::string> check_home_database(const fs::path& data_home,
-                                                                     platform::Keychain& keychain,
+                                                                     const SetupServices& services,
                                                                      bool previous_exit_unclean) {
-  auto opened = account_spaces::open_account_database(data_home, keychain);
+  auto opened = account_spaces::open_account_database(data_home, *services.keychain);
   if (!opened) return Fatal("无法打开数据存储：" + storage::storage_error_message(opened.error()));
 
   HomeDatabaseFindings findings;
@@ -89,7 +86,10 @@ std::expected<HomeDatabaseFindings, std::string> check_home_database(const fs::p
 
   account_spaces::checkpoint_after_open(opened->store, previous_exit_unclean);
 
-  if (auto imported = import_older_json_data(opened->store); !imported) {
+  const auto program_folder = services.program_folder ? services.program_folder : running_program_folder();
+  if (auto imported = import_older_json_data(opened->store, older_json_candidates(program_folder),
+                                             services.import_legacy_json, data_home);
+      !imported) {
     return Fatal("旧数据迁移失败：" + imported.error());
   }
 
@@ -129,12 +129,23 @@ std::expected<void, std::string> place_main_window(platform::Shell& shell, app_s
   return {};
 }
 
-std::expected<void, std::string> run_setup(commands::AppHandle app, LaunchFlags flags,
-                                           std::shared_ptr<platform::Keychain> keychain) {
-  if (app.states == nullptr) return Fatal("no state registry");
-  if (!keychain) return Fatal("no keychain");
+// The calendar window places itself on its screen again whenever the displays change.
+void observe_displays(platform::Shell& shell) {
+  shell.observe_display_changes([&shell] {
+    if (!shell.window_exists(kCalendarLabel)) return;
+    (void)shell.emit_to(kCalendarLabel, "calendar-screen-changed", nullptr);
+  });
+}
 
-  // Display observers and the sync-cache folder belong to features not built yet.
+std::expected<void, std::string> run_setup(commands::AppHandle app, LaunchFlags flags,
+                                           const SetupServices& setup_services) {
+  if (app.states == nullptr) return Fatal("no state registry");
+  if (!setup_services.keychain) return Fatal("no keychain");
+  const std::shared_ptr<platform::Keychain>& keychain = setup_services.keychain;
+
+  if (app.shell != nullptr) observe_displays(*app.shell);
+
+  // The sync-cache folder belongs to a feature not built yet.
 
   auto app_data_folder = lib::app_data_folder();
   if (!app_data_folder) return Fatal("无法确定数据目录：" + app_data_folder.error());
@@ -151,7 +162,7 @@ std::expected<void, std::string> run_setup(commands::AppHandle app, LaunchFlags 
                                              {"previousExitUnclean", previous_exit_unclean},
                                              {"version", std::string(manifest::kVersion)}});
 
-  auto findings = check_home_database(*data_home, *keychain, previous_exit_unclean);
+  auto findings = check_home_database(*data_home, setup_services, previous_exit_unclean);
   if (!findings) return Fatal(findings.error());
   const StartupSettings& settings = findings->settings;
 
@@ -206,13 +217,17 @@ std::expected<void, std::string> run_setup(commands::AppHandle app, LaunchFlags 
 
 }  // namespace
 
-std::expected<void, std::string> setup_app(commands::AppHandle app, LaunchFlags flags,
-                                           std::shared_ptr<platform::Keychain> keychain) {
+std::expected<void, std::string> setup_app(commands::AppHandle app, LaunchFlags flags, SetupServices services) {
   try {
-    return run_setup(app, flags, std::move(keychain));
+    return run_setup(app, flags, services);
   } catch (const std::exception& e) {
     return Fatal(e.what());
   }
+}
+
+std::expected<void, std::string> setup_app(commands::AppHandle app, LaunchFlags flags,
+                                           std::shared_ptr<platform::Keychain> keychain) {
+  return setup_app(app, flags, SetupServices{std::move(keychain), {}, std::nullopt});
 }
 
 std::expected<void, std::string> setup_app(commands::AppHandle app, LaunchFlags flags) {

@@ -1,14 +1,17 @@
 // Setup of the application, run once on the main thread when the shell is ready (and by the
-// harness on its fake shell): folders, session start, the check of the data home's own database and
-// the settings it holds, the launch decisions, the locked-session store, the managed states, the
-// log writer, the first placement of the main window. Steps of features not built yet are seams
-// that do nothing.
+// harness on its fake shell): the display observer, folders, session start, the check of the data
+// home's own database, the one-time import of the older JSON data and the settings the database
+// holds, the launch decisions, the locked-session store, the managed states, the log writer, the
+// first placement of the main window. Steps of features not built yet are seams that do nothing.
 #pragma once
 
 #include <expected>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app/older_json_data.hpp"
 #include "commands/app_handle.hpp"
 #include "commands/command_table.hpp"
 #include "platform/keychain.hpp"
@@ -20,12 +23,25 @@ struct LaunchFlags {
   bool autostart = false;
 };
 
+// What setup works with beyond the application handle.
+struct SetupServices {
+  // Serves the databases setup opens (finishing a pending backup restore needs it).
+  std::shared_ptr<platform::Keychain> keychain;
+  // The importer of the older JSON data; unset, no folder is found to hold any.
+  LegacyJsonImport import_legacy_json;
+  // The folder of the program file, where the older JSON data is looked for; unset, the running
+  // program's.
+  std::optional<std::filesystem::path> program_folder;
+};
+
 // Success, or the fatal text of the first step that failed. The desktop's keychain serves the
 // databases setup opens (finishing a pending backup restore needs it).
 std::expected<void, std::string> setup_app(commands::AppHandle app, LaunchFlags flags);
 // The same with the keychain given (tests and the headless harness).
 std::expected<void, std::string> setup_app(commands::AppHandle app, LaunchFlags flags,
                                            std::shared_ptr<platform::Keychain> keychain);
+// The same with every service given (tests, and the program once the importer exists).
+std::expected<void, std::string> setup_app(commands::AppHandle app, LaunchFlags flags, SetupServices services);
 
 // Registers every command of the application, in the order of the command catalogue.
 void register_commands(commands::CommandTable& table);

@@ -201,6 +201,79 @@ def test_account_items_go_through_the_credential_helper(ctx):
     expect_equal(s.execute_async(INVOKE, "secure_delete_refresh_token", {}), {"ok": None}, "delete of no item")
 
 
+# The page's `app` store, reached the way Vue and Pinia expose it on the mount element: `arguments[0]`
+# names a step, the script answers {ok: value} or {error: text}.
+APP_STORE = """
+const done = arguments[arguments.length - 1];
+const step = arguments[0], title = arguments[1];
+(async () => {
+  const mounted = document.getElementById('app').__vue_app__;
+  const store = mounted.config.globalProperties.$pinia._s.get('app');
+  if (!store) throw new Error('the page has no app store');
+  if (step === 'load') {
+    await store.initialize();
+    if (!store.ready) throw new Error('not loaded: ' + store.lastError);
+    return store.snapshot.todos.map((todo) => todo.title);
+  }
+  if (step === 'add') {
+    const added = store.addTodoWithDetails({title: title});
+    if (!added) throw new Error('the to-do was refused');
+    return await store.flushBeforeExit();
+  }
+  throw new Error('unknown step ' + step);
+})().then((value) => done({ok: value}), (error) => done({error: String(error && error.message || error)}));
+"""
+
+
+def velmora_processes(ctx):
+    """Pids of the program under test still running in this test's environment."""
+    marker = ("HOME=" + ctx.env.home).encode()
+    found = []
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            if os.path.realpath(f"/proc/{pid}/exe") != os.path.realpath(ctx.binary):
+                continue
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                if marker in f.read().split(b"\0"):
+                    found.append(int(pid))
+        except OSError:
+            pass
+    return found
+
+
+def test_a_to_do_added_while_signed_in_is_there_after_a_restart(ctx):
+    ctx.use_private_keyring()
+    session = json.dumps({"userId": "e2e-user-1", "phone": "138****8000", "serverTime": "2026-01-01T00:00:00Z"})
+    title = "重启之后还在的待办"
+
+    s = ctx.start_session()
+    wait_main_view(s)
+    expect_equal(s.execute_async(INVOKE, "activate_account_data", {}), {"error": "尚未登录"}, "activation before sign-in")
+    expect_equal(s.execute_async(INVOKE, "secure_store_account_session", {"session": session}), {"ok": None},
+                 "storing the session")
+    activation = s.execute_async(INVOKE, "activate_account_data", {})
+    expect_equal(activation.get("ok", {}).get("status"), "ready", f"activation after the store ({activation})")
+    expect_equal(s.execute_async(APP_STORE, "load", None), {"ok": []}, "the new account's to-dos")
+    expect_equal(s.execute_async(APP_STORE, "add", title), {"ok": True}, "adding and flushing a to-do")
+
+    # Ending the WebDriver session closes every window; the program ends with its last window.
+    check(velmora_processes(ctx), "the running program was not found")
+    s.close()
+    ctx.session = None
+    wait_until(lambda: not velmora_processes(ctx), 15, "the first run to end")
+
+    s = ctx.session = Session(ctx.driver, ctx.binary, ["--automation"])
+    wait_main_view(s)
+    expect_equal(s.execute_async(INVOKE, "activate_account_data", {}), {"error": "尚未登录"},
+                 "activation before the session is loaded")
+    expect_equal(s.execute_async(INVOKE, "secure_load_account_session", {}), {"ok": session}, "the stored session")
+    activation = s.execute_async(INVOKE, "activate_account_data", {})
+    expect_equal(activation.get("ok", {}).get("status"), "ready", f"activation after the load ({activation})")
+    expect_equal(s.execute_async(APP_STORE, "load", None), {"ok": [title]}, "the to-dos after the restart")
+
+
 # --- direct launches ---------------------------------------------------------------------------
 
 def count_events(env, name):
@@ -277,6 +350,7 @@ TESTS = [
     test_messages_without_the_right_key_are_refused,
     test_event_reaches_one_window_only,
     test_account_items_go_through_the_credential_helper,
+    test_a_to_do_added_while_signed_in_is_there_after_a_restart,
     test_second_launch_brings_the_first_forward,
     test_bad_recovery_parent_values_end_at_once,
     test_recovery_parent_is_awaited_then_start_up_continues,
