@@ -23,9 +23,51 @@ export type UndoRestore = () => ActionResult<unknown>
 
 // --- what an action records ---------------------------------------------------------------------
 
-/** Deep copies through the JSON form, so later edits of the live records never reach them. */
+/**
+ * The value exactly as its JSON form reads back (`JSON.parse(JSON.stringify(value))`) without
+ * writing the text: keys with undefined or function values are left out, such array items become
+ * null, numbers that are not finite become null, `toJSON` is honoured. Several times faster than the
+ * round trip, which matters when a bulk action keeps copies of a thousand to-dos.
+ */
+export function jsonCopy(value: unknown): unknown {
+  if (value === null) return null
+  switch (typeof value) {
+    case 'string':
+    case 'boolean':
+      return value
+    case 'number':
+      return Number.isFinite(value) ? (value === 0 ? 0 : value) : null
+    case 'object':
+      break
+    default:
+      return undefined
+  }
+  const source = value as Record<string, unknown> & { toJSON?: () => unknown }
+  if (typeof source.toJSON === 'function') return jsonCopy(source.toJSON())
+  if (Array.isArray(source)) {
+    return source.map((item: unknown) => {
+      const copy = jsonCopy(item)
+      return copy === undefined ? null : copy
+    })
+  }
+  const out: Record<string, unknown> = {}
+  for (const key of Object.keys(source)) {
+    const copy = jsonCopy(source[key])
+    if (copy === undefined) continue
+    // A plain assignment to this key would set the prototype instead of a property.
+    if (key === '__proto__') Object.defineProperty(out, key, { value: copy, enumerable: true, writable: true, configurable: true })
+    else out[key] = copy
+  }
+  return out
+}
+
+/** A deep copy through the JSON form, so later edits of the live record never reach it. */
+export function copyTodo(todo: TodoRecord): TodoRecord {
+  return jsonCopy(todo) as TodoRecord
+}
+
 export function copyTodos(todos: readonly TodoRecord[]): TodoRecord[] {
-  return todos.map((todo) => JSON.parse(JSON.stringify(todo)) as TodoRecord)
+  return todos.map(copyTodo)
 }
 
 /** What undo needs: the records as they were, and the to-dos the action created. */

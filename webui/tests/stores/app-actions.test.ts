@@ -89,11 +89,11 @@ describe('overlay flags', () => {
     app.openTodoMenuId = 't1'
     expect(overlayState.tagManagerOpen).toBe(true)
 
+    // Opening a global overlay closes the other global overlays, the transient ones and the pages.
     app.openGlobalOverlay('settings')
-    overlayState.settingsOpen = true
     expect(app.tagManagerOpen).toBe(false)
     expect(app.openTodoMenuId).toBeNull()
-    expect(app.archiveOpen).toBe(true)
+    expect(app.archiveOpen).toBe(false)
     expect(app.settingsOpen).toBe(true)
 
     app.unloadProfile()

@@ -3,7 +3,7 @@
 // nothing and counts 0.
 import { buildSchedule, dayKey, isValidTimedSchedule, moveScheduleToDay, scheduleLabel, type ScheduleFields } from '../dates'
 import type { TodoRecord } from '../records'
-import { copyData } from '../repeat'
+import { copyTodo, undoTexts } from '../undo'
 import { applyCompletion } from './completion'
 import { changedWith, nowText, todayOf, touchRecord, unchanged, type ActionContext, type ActionResult } from './context'
 import { dismissMessagesOfTodos } from './fired-reminders'
@@ -11,13 +11,14 @@ import { fixOccurrenceDate } from './occurrences'
 import { markSeriesEdited } from './series-edit'
 import { outcome, resolveTodos, type BulkOutcome, type UndoOffer } from './trash'
 
-export const PRIORITY_LABELS = ['无优先级', '低优先级', '中优先级', '高优先级'] as const
-export const SCHEDULE_TODAY_KIND = 'schedule-today'
-
 type Counted = ActionResult<BulkOutcome<number>>
 
+function refusedWith<T>(resolvedChanged: boolean, value: T): ActionResult<BulkOutcome<T>> {
+  return resolvedChanged ? changedWith(outcome(value), true) : unchanged(outcome(value))
+}
+
 function refused(resolvedChanged: boolean): Counted {
-  return resolvedChanged ? changedWith(outcome(0), true) : unchanged(outcome(0))
+  return refusedWith(resolvedChanged, 0)
 }
 
 function setSchedule(todo: TodoRecord, schedule: ScheduleFields): void {
@@ -57,7 +58,7 @@ export function scheduleTodos(
       (todo.scheduleHasTime === true) === schedule.scheduleHasTime
     const empty = schedule.dueDate === null
     if (same && !(empty && (todo.remindAt || todo.reminderFired))) continue
-    previous.push(copyData(todo))
+    previous.push(copyTodo(todo))
     fixOccurrenceDate(todo)
     setSchedule(todo, schedule)
     markSeriesEdited(todo)
@@ -68,23 +69,29 @@ export function scheduleTodos(
     touchRecord(ctx, todo)
   }
   if (previous.length === 0) return refused(resolved.changed)
-  const detail = last.dueDate ? `安排到 ${scheduleLabel(last.dueDate, last.dueEndDate, todayOf(ctx))}` : '已移到待安排'
-  const undo: UndoOffer = { title: `已更新 ${previous.length} 项日期`, detail, previous, removeIds: [] }
+  const label = last.dueDate ? scheduleLabel(last.dueDate, last.dueEndDate, todayOf(ctx)) : null
+  const undo: UndoOffer = { ...undoTexts.scheduled(previous.length, label), previous, removeIds: [] }
   return changedWith(outcome(previous.length, undo), resolved.changed)
 }
 
-/** Moves an open to-do to today; a timed one keeps its clock times. */
-export function scheduleTodoForToday(ctx: ActionContext, todo: TodoRecord): ActionResult<BulkOutcome<boolean>> {
-  if (!ctx.mutationsAllowed || todo.deletedAt || todo.isDone) return unchanged(outcome(false))
+/**
+ * Moves an open to-do to today; a timed one keeps its clock times. A projected occurrence is made a
+ * record first.
+ */
+export function scheduleTodoForToday(ctx: ActionContext, todoOrId: TodoRecord | string): ActionResult<BulkOutcome<boolean>> {
+  if (!ctx.mutationsAllowed) return unchanged(outcome(false))
+  const resolved = resolveTodos(ctx, [typeof todoOrId === 'string' ? todoOrId : todoOrId?.id])
+  const todo = resolved.value[0]
+  if (!todo || todo.deletedAt || todo.isDone) return refusedWith(resolved.changed, false)
   const today = todayOf(ctx)
-  if (dayKey(todo.dueDate) === today && (!todo.dueEndDate || todo.scheduleHasTime === true)) return unchanged(outcome(false))
-  const previous = copyData(todo)
+  if (dayKey(todo.dueDate) === today && (!todo.dueEndDate || todo.scheduleHasTime === true)) return refusedWith(resolved.changed, false)
+  const previous = copyTodo(todo)
   fixOccurrenceDate(todo)
   if (todo.scheduleHasTime === true && todo.dueDate) setSchedule(todo, moveScheduleToDay(todo.dueDate, todo.dueEndDate, today, true))
   else setSchedule(todo, { dueDate: `${today}T00:00:00`, dueEndDate: null, scheduleHasTime: false })
   touchRecord(ctx, todo)
-  const undo: UndoOffer = { title: todo.title, detail: '已设为今天', kind: SCHEDULE_TODAY_KIND, previous: [previous], removeIds: [] }
-  return changedWith(outcome(true, undo))
+  const undo: UndoOffer = { ...undoTexts.scheduledToday(todo.title), previous: [previous], removeIds: [] }
+  return changedWith(outcome(true, undo), resolved.changed)
 }
 
 function clampPriority(value: unknown): number {
@@ -98,13 +105,13 @@ export function setTodosPriority(ctx: ActionContext, ids: readonly string[], pri
   const previous: TodoRecord[] = []
   for (const todo of resolved.value) {
     if (todo.deletedAt || todo.isDone || todo.priority === value) continue
-    previous.push(copyData(todo))
+    previous.push(copyTodo(todo))
     todo.priority = value
     markSeriesEdited(todo)
     touchRecord(ctx, todo)
   }
   if (previous.length === 0) return refused(resolved.changed)
-  const undo: UndoOffer = { title: `已更新 ${previous.length} 项优先级`, detail: PRIORITY_LABELS[value]!, previous, removeIds: [] }
+  const undo: UndoOffer = { ...undoTexts.priority(previous.length, value), previous, removeIds: [] }
   return changedWith(outcome(previous.length, undo), resolved.changed)
 }
 
@@ -119,18 +126,13 @@ export function updateTodosTag(ctx: ActionContext, ids: readonly string[], tagId
     if (todo.deletedAt || todo.isDone) continue
     const has = todo.tagIds.includes(tagId)
     if (has === add) continue
-    previous.push(copyData(todo))
+    previous.push(copyTodo(todo))
     todo.tagIds = add ? [...todo.tagIds, tagId] : todo.tagIds.filter((id) => id !== tagId)
     markSeriesEdited(todo)
     touchRecord(ctx, todo)
   }
   if (previous.length === 0) return refused(resolved.changed)
-  const undo: UndoOffer = {
-    title: add ? '已添加标签' : '已移除标签',
-    detail: `${tag.name} · ${previous.length} 项`,
-    previous,
-    removeIds: [],
-  }
+  const undo: UndoOffer = { ...undoTexts.tagged(add, tag.name, previous.length), previous, removeIds: [] }
   return changedWith(outcome(previous.length, undo), resolved.changed)
 }
 
@@ -144,14 +146,14 @@ export function completeTodos(ctx: ActionContext, ids: readonly string[]): Count
   const completed: string[] = []
   for (const todo of resolved.value) {
     if (todo.deletedAt || todo.isDone) continue
-    previous.push(copyData(todo))
+    previous.push(copyTodo(todo))
     applyCompletion(ctx, todo, true, null, time, false)
     completed.push(todo.id)
   }
   if (previous.length === 0) return refused(resolved.changed)
   dismissMessagesOfTodos(ctx, completed)
   const removeIds = ctx.snapshot.todos.filter((todo) => !before.has(todo.id)).map((todo) => todo.id)
-  const undo: UndoOffer = { title: `已完成 ${previous.length} 项待办`, detail: '可撤销本次批量操作', previous, removeIds }
+  const undo: UndoOffer = { ...undoTexts.completed(previous.length), previous, removeIds }
   return changedWith(outcome(previous.length, undo), resolved.changed)
 }
 
@@ -171,11 +173,11 @@ export function clearCompletedTodos(ctx: ActionContext, ids: readonly string[]):
   const previous: TodoRecord[] = []
   for (const todo of ctx.snapshot.todos) {
     if (!wanted.has(todo.id) || todo.deletedAt || !todo.isDone) continue
-    previous.push(copyData(todo))
+    previous.push(copyTodo(todo))
     todo.deletedAt = stamp
   }
   if (previous.length === 0) return unchanged(outcome(0))
-  const undo: UndoOffer = { title: `已清理 ${previous.length} 项已完成待办`, detail: '事项暂存于回收站', previous, removeIds: [] }
+  const undo: UndoOffer = { ...undoTexts.clearedCompleted(previous.length), previous, removeIds: [] }
   return changedWith(outcome(previous.length, undo))
 }
 

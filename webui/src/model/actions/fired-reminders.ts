@@ -93,6 +93,7 @@ function dismissInList(
   messages: ReminderMessage[],
   index: number,
   todos?: ReadonlyMap<string, TodoRecord>,
+  reminders?: ReadonlyMap<string, readonly AdvancedReminder[]>,
 ): void {
   const message = messages[index]!
   messages[index] = { ...message, status: 'dismissed' }
@@ -113,7 +114,8 @@ function dismissInList(
       reminder.updatedAt = stamp
     }
   }
-  ctx.snapshot.advancedReminders.forEach(release)
+  if (reminders) reminders.get(message.sourceReminderId)?.forEach(release)
+  else ctx.snapshot.advancedReminders.forEach(release)
   const step = message.stepId && todo ? todo.steps.find((s) => s.id === message.stepId) : undefined
   step?.advancedReminders?.forEach(release)
 }
@@ -144,6 +146,22 @@ export function dismissTodoMessages(ctx: ActionContext, todoId: string, stepIds?
   return changedWith(undefined, true)
 }
 
+/** The reminders by their id and by the plan they came from, for releasing many messages at once. */
+function remindersBySource(reminders: readonly AdvancedReminder[]): Map<string, AdvancedReminder[]> {
+  const index = new Map<string, AdvancedReminder[]>()
+  const add = (key: string | null | undefined, reminder: AdvancedReminder): void => {
+    if (!key) return
+    const list = index.get(key)
+    if (!list) index.set(key, [reminder])
+    else if (list[list.length - 1] !== reminder) list.push(reminder)
+  }
+  for (const reminder of reminders) {
+    add(reminder.id, reminder)
+    if (reminder.sourcePlanId !== reminder.id) add(reminder.sourcePlanId, reminder)
+  }
+  return index
+}
+
 /**
  * Dismisses the open messages of every listed to-do with one merge of the message list, as calling
  * `dismissTodoMessages` for each in turn would, stored order included: messages a dismissal takes
@@ -154,7 +172,8 @@ export function dismissMessagesOfTodos(ctx: ActionContext, todoIds: readonly str
   const { todos, advancedReminders } = ctx.snapshot
   const derived = reminderMessagesFromRecords(todos, advancedReminders)
   const messages = mergeReminderMessages(storedReminderMessages(ctx), derived)
-  const derivedIds = new Set(derived.map((m) => reminderMessageId(m.todoId, m.scheduledAt, m.sourceReminderId, m.stepId)))
+  // A derived message carries its id already (the one `reminderMessageId` gives).
+  const derivedIds = new Set(derived.map((m) => m.id))
   const rank = new Map<string, number>()
   todoIds.forEach((id, index) => {
     if (!rank.has(id)) rank.set(id, index)
@@ -168,13 +187,13 @@ export function dismissMessagesOfTodos(ctx: ActionContext, todoIds: readonly str
   if (open.length === 0) return unchanged(undefined)
   // Dismiss in the order the to-dos were given, each to-do's messages in list order.
   open.sort((a, b) => rank.get(messages[a]!.todoId)! - rank.get(messages[b]!.todoId)! || a - b)
-  for (const index of open) dismissInList(ctx, messages, index, byId)
+  const bySource = remindersBySource(advancedReminders)
+  for (const index of open) dismissInList(ctx, messages, index, byId, bySource)
   const last = rank.get(messages[open[open.length - 1]!]!.todoId)!
-  const stillDerived = new Set(
-    reminderMessagesFromRecords(todos, advancedReminders).map((m) =>
-      reminderMessageId(m.todoId, m.scheduledAt, m.sourceReminderId, m.stepId),
-    ),
-  )
+  // Only messages of the listed to-dos are asked about below, so only their records are read again.
+  const listedTodos = todos.filter((todo) => rank.has(todo.id))
+  const listedReminders = advancedReminders.filter((reminder) => rank.has(reminder.todoId))
+  const stillDerived = new Set(reminderMessagesFromRecords(listedTodos, listedReminders).map((m) => m.id))
   const head = derivedIds.size
   const dismissed = new Set(open)
   const released = new Map<number, ReminderMessage[]>()

@@ -4,15 +4,13 @@
 import { newRecordId } from '../dates'
 import type { TodoRecord } from '../records'
 import { copyData, copyStepsForOccurrence, occurrenceDay, occurrenceId } from '../repeat'
+import { compareTodosByMode, baseTodoOrder } from '../sorting'
+import { copyTodo, undoTexts, type UndoNotice } from '../undo'
 import { changedWith, nowText, suppressedOccurrences, unchanged, type ActionContext, type ActionResult } from './context'
 import { resolveRepeatTodo } from './occurrences'
 
 /** What the store offers to take back: copies of the to-dos as they were, and to-dos to remove. */
-export interface UndoOffer {
-  title: string
-  detail: string
-  /** Absent except for "schedule-today". */
-  kind?: string
+export interface UndoOffer extends UndoNotice {
   previous: TodoRecord[]
   removeIds: string[]
 }
@@ -68,8 +66,6 @@ function onlyResolved<T>(resolved: ActionResult<unknown>, value: T): ActionResul
   return resolved.changed ? changedWith(outcome(value), true) : unchanged(outcome(value))
 }
 
-export const TRASHED_MESSAGE = '已移至回收站'
-export const DUPLICATED_MESSAGE = '已创建副本'
 const UNTITLED = '未命名待办'
 const COPY_SUFFIX = ' 副本'
 const COPY_TITLE_KEEP = 97
@@ -80,9 +76,9 @@ export function deleteTodo(ctx: ActionContext, id: string): ActionResult<BulkOut
   const resolved = resolveOne(ctx, id)
   const todo = resolved.value
   if (!todo || todo.deletedAt) return onlyResolved(resolved, undefined)
-  const previous = copyData(todo)
+  const previous = copyTodo(todo)
   todo.deletedAt = nowText(ctx)
-  const undo: UndoOffer = { title: TRASHED_MESSAGE, detail: todo.title, previous: [previous], removeIds: [] }
+  const undo: UndoOffer = { ...undoTexts.deleted(todo.title), previous: [previous], removeIds: [] }
   return changedWith(outcome(undefined, undo, { closeMenu: true }), resolved.changed)
 }
 
@@ -94,16 +90,11 @@ export function trashTodos(ctx: ActionContext, ids: readonly string[]): ActionRe
   const previous: TodoRecord[] = []
   for (const todo of resolved.value) {
     if (todo.deletedAt) continue
-    previous.push(copyData(todo))
+    previous.push(copyTodo(todo))
     todo.deletedAt = stamp
   }
   if (previous.length === 0) return onlyResolved(resolved, 0)
-  const undo: UndoOffer = {
-    title: `已将 ${previous.length} 项移至回收站`,
-    detail: '需要时可从回收站恢复',
-    previous,
-    removeIds: [],
-  }
+  const undo: UndoOffer = { ...undoTexts.trashed(previous.length), previous, removeIds: [] }
   return changedWith(outcome(previous.length, undo, { closeMenu: true }), resolved.changed)
 }
 
@@ -197,6 +188,26 @@ export function duplicateTodo(ctx: ActionContext, source: TodoRecord): ActionRes
     if (copy.titleReferences.length === 0) delete copy.titleReferences
   }
   ctx.snapshot.todos.push(copy)
-  const undo: UndoOffer = { title: DUPLICATED_MESSAGE, detail: copy.title, previous: [], removeIds: [copy.id] }
+  const undo: UndoOffer = { ...undoTexts.duplicated(copy.title), previous: [], removeIds: [copy.id] }
   return changedWith(outcome(copy, undo))
+}
+
+function deletedTime(todo: TodoRecord): string {
+  return typeof todo.deletedAt === 'string' ? todo.deletedAt : ''
+}
+
+/**
+ * The to-dos in the trash, in the order of the sort mode ("schedule" orders like "default" here),
+ * ties broken by the time they were trashed, newest first.
+ */
+export function trashedTodoList(todos: readonly TodoRecord[], mode: unknown): TodoRecord[] {
+  const effective = mode === 'schedule' ? 'default' : mode
+  const tieBreak = (a: TodoRecord, b: TodoRecord): number => {
+    const base = baseTodoOrder(a, b)
+    if (base !== 0) return base
+    const at = deletedTime(a)
+    const bt = deletedTime(b)
+    return at < bt ? 1 : at > bt ? -1 : 0
+  }
+  return todos.filter((todo) => todo.deletedAt).sort((a, b) => compareTodosByMode(a, b, effective, tieBreak))
 }

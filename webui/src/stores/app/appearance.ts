@@ -1,9 +1,31 @@
-// Showing a snapshot's look in this window: theme, panel opacity, interface font and reading
-// preferences, each read from the settings and normalised by its applier. Page thread only.
+// Showing a snapshot's look in this window (theme, panel opacity, interface font and reading
+// preferences, each read from the settings and normalised by its applier), and the store's actions
+// that change one of them, save it and tell the other windows. Page thread only.
 
-import { applyOpacity, applyReadingPreferences, applyTheme, applyUiFont } from '../../appearance'
-import { normalizeThemeId } from '../../model/appearance'
-import type { AppSnapshot } from '../../model/records'
+import type { Ref } from 'vue'
+import {
+  applyOpacity,
+  applyReadingPreferences,
+  applyTheme,
+  applyUiFont,
+  broadcastDisplay,
+  broadcastOpacity,
+  broadcastReading,
+  broadcastTheme,
+  type ReadingPreferences,
+} from '../../appearance'
+import { errorText } from '../../bridge'
+import {
+  normalizeChromeFontSize,
+  normalizeOpacity,
+  normalizeRailTabSizePercent,
+  normalizeThemeId,
+  normalizeUiFontFamily,
+  normalizeUiFontSize,
+  type ThemeId,
+} from '../../model/appearance'
+import type { AppSettings, AppSnapshot } from '../../model/records'
+import { STRUCTURAL_SAVE_DELAY_MS } from './save-timing'
 
 export function applySnapshotAppearance(settings: AppSnapshot['settings']): void {
   applyTheme(normalizeThemeId(settings.themeId))
@@ -16,4 +38,121 @@ export function applySnapshotAppearance(settings: AppSnapshot['settings']): void
     uiContrast: settings.uiContrast,
     uiTextColors: settings.uiTextColors,
   })
+}
+
+export interface AppearanceCore {
+  snapshot: Ref<AppSnapshot>
+  mutationsAllowed: Ref<boolean>
+  lastError: Ref<string>
+  scheduleSave: (delay?: number) => void
+}
+
+/** The look settings a reading change broadcasts to the other windows. */
+function readingOf(settings: AppSettings): ReadingPreferences {
+  return {
+    uiScalePercent: settings.uiScalePercent,
+    uiChromeFontSize: settings.uiChromeFontSize,
+    railTabSizePercent: settings.railTabSizePercent,
+    uiContrast: settings.uiContrast,
+    uiTextColors: settings.uiTextColors,
+  }
+}
+
+function ignoreFailure(sending: Promise<void>): void {
+  // Another window that misses a broadcast catches up at its next load.
+  sending.catch(() => {})
+}
+
+/**
+ * The appearance settings actions: each applies the change to this window at once, tells the other
+ * windows and saves at once when the setting changed. A read-only store still shows the change but
+ * writes nothing.
+ */
+export function createAppearancePart(core: AppearanceCore) {
+  const settings = (): AppSettings => core.snapshot.value.settings
+
+  function save(delay = STRUCTURAL_SAVE_DELAY_MS): void {
+    if (core.mutationsAllowed.value) core.scheduleSave(delay)
+  }
+
+  function setTheme(id: unknown): boolean {
+    const theme = normalizeThemeId(id)
+    const changed = settings().themeId !== theme
+    settings().themeId = theme
+    applyTheme(theme)
+    ignoreFailure(broadcastTheme(theme))
+    if (changed) save()
+    return true
+  }
+
+  /** Takes a theme another window announced; nothing is broadcast or saved. */
+  function applyExternalTheme(id: unknown): boolean {
+    const theme = normalizeThemeId(id)
+    settings().themeId = theme
+    applyTheme(theme)
+    return true
+  }
+
+  function refreshThemeAccess(): ThemeId {
+    const theme = applyTheme(normalizeThemeId(settings().themeId))
+    ignoreFailure(broadcastTheme(theme))
+    return theme
+  }
+
+  function setPanelOpacity(percent: unknown): void {
+    const value = normalizeOpacity(percent)
+    const changed = settings().panelOpacityPercent !== value
+    settings().panelOpacityPercent = value
+    applyOpacity(value)
+    ignoreFailure(broadcastOpacity(value))
+    if (changed) save()
+  }
+
+  function showFont(changed: boolean): void {
+    const { uiFontFamily, uiFontSize } = settings()
+    applyUiFont(uiFontFamily, uiFontSize)
+    ignoreFailure(broadcastDisplay(uiFontFamily, uiFontSize))
+    if (changed) save()
+  }
+
+  function setUiFont(family: unknown): void {
+    const value = normalizeUiFontFamily(family)
+    const changed = settings().uiFontFamily !== value
+    settings().uiFontFamily = value
+    showFont(changed)
+  }
+
+  function setUiFontSize(size: unknown): void {
+    const value = normalizeUiFontSize(size)
+    const changed = settings().uiFontSize !== value
+    settings().uiFontSize = value
+    showFont(changed)
+  }
+
+  /** Merges reading preferences into the settings; always saved, after `delay` (default at once). */
+  function setReadingPreferences(preferences: Partial<AppSettings>, delay = STRUCTURAL_SAVE_DELAY_MS): void {
+    const target = settings()
+    Object.assign(target, preferences)
+    target.uiReadingVersion = 1
+    target.uiScalePercent = 100
+    if (target.uiContrast === 'enhanced') target.uiContrast = 'theme'
+    target.uiChromeFontSize = normalizeChromeFontSize(target.uiChromeFontSize)
+    target.railTabSizePercent = normalizeRailTabSizePercent(target.railTabSizePercent)
+    const reading = readingOf(target)
+    applyReadingPreferences(reading)
+    broadcastReading(reading).catch((error: unknown) => {
+      core.lastError.value = errorText(error)
+    })
+    save(delay)
+  }
+
+  return {
+    setTheme,
+    applyExternalTheme,
+    refreshThemeAccess,
+    setPanelOpacity,
+    setUiFont,
+    setUiFontSize,
+    setReadingPreferences,
+  }
 }

@@ -2,6 +2,8 @@
 // store's context (snapshot, clock, read-only flag) and run through one wrapper that turns the
 // action's result into a save and a notice. Single script thread, like the store.
 
+import { reactive, type Ref } from 'vue'
+
 import {
   acknowledgeTodoReminder,
   addAdvancedReminder,
@@ -48,6 +50,8 @@ import {
   type ActionContext,
   type ActionResult,
 } from '../../model/actions'
+import type { AppSnapshot } from '../../model/records'
+import type { ChangeKind } from './save-timing'
 
 /** Every action the store offers under the same name, minus its context argument. */
 export const recordActionTable = {
@@ -127,3 +131,67 @@ export function bindQueries<M extends Record<string, RecordQuery>>(table: M, con
   }
   return bound as BoundQueries<M>
 }
+
+/** What the wrapper needs of the store; `mutate` is the store's (see store.ts). */
+export interface ActionCore {
+  snapshot: Ref<AppSnapshot>
+  mutationsAllowed: Ref<boolean>
+  mutate: <T>(
+    kind: ChangeKind,
+    change: (snapshot: AppSnapshot) => T,
+    options?: { changed?: (value: T) => boolean; delay?: number; kindOf?: (value: T) => ChangeKind; leavesTodos?: boolean },
+  ) => { ok: true; value: T } | { ok: false; refusal: 'read-only' | 'transfer-busy' }
+  showNotice: (message: string) => void
+}
+
+export interface RunOptions {
+  /** The save delay of a change (milliseconds), in place of the edit/structural rule. */
+  delay?: number
+  /** The action never changes a to-do or an advanced reminder (see `MutateOptions`). */
+  leavesTodos?: boolean
+}
+
+/** An action's whole result, and whether it ran against the live snapshot (false when refused). */
+export interface ActionRun<R> {
+  applied: boolean
+  result: R
+}
+
+/** A record an action returns is handed out as the reactive one the snapshot holds, not its raw form. */
+export function asStored<T>(value: T): T {
+  return value !== null && typeof value === 'object' ? (reactive(value) as T) : value
+}
+
+export function createActionRunner(core: ActionCore) {
+  function actionContext(target: AppSnapshot, allowed: boolean): ActionContext {
+    return { snapshot: target, now: new Date(), mutationsAllowed: allowed }
+  }
+
+  /**
+   * Runs an action through `mutate`: nothing is saved unless it changed something, and a
+   * structural change is written at once. A refused call runs the action as read-only, which leaves
+   * the snapshot alone and answers the action's own refusal value (nothing, null or a text).
+   */
+  function runFull<R extends ActionResult<unknown>>(action: (ctx: ActionContext) => R, options: RunOptions = {}): ActionRun<R> {
+    const outcome = core.mutate('edit', (target) => action(actionContext(target, true)), {
+      changed: (result) => result.changed,
+      kindOf: (result) => (result.structural ? 'structural' : 'edit'),
+      delay: options.delay,
+      leavesTodos: options.leavesTodos,
+    })
+    if (outcome.ok) {
+      if (outcome.value.notice !== null) core.showNotice(outcome.value.notice)
+      return { applied: true, result: outcome.value }
+    }
+    const result = action(actionContext(core.snapshot.value, false))
+    // A transfer in progress has already said why; the action's read-only text would mislead.
+    if (outcome.refusal !== 'transfer-busy' && result.notice !== null) core.showNotice(result.notice)
+    return { applied: false, result }
+  }
+
+  const runAction: ActionRunner = (action, args) => asStored(runFull((ctx) => action(ctx, ...args)).result.value)
+
+  return { actionContext, runFull, runAction }
+}
+
+export type ActionRunnerKit = ReturnType<typeof createActionRunner>

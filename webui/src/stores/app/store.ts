@@ -8,24 +8,26 @@
 // Single script thread; every awaited step checks the account generation it started in.
 
 import { defineStore } from 'pinia'
-import { reactive, ref, toRaw, toRefs } from 'vue'
+import { computed, ref, toRaw, toRefs } from 'vue'
 import { listenTheme } from '../../appearance'
 import { errorText, isInsideShell, loadSnapshot, setAutostart } from '../../bridge'
-import type { ActionContext, ActionResult } from '../../model/actions'
 import { defaultSnapshot } from '../../model/defaults'
 import { normalizeSnapshot } from '../../model/normalize'
 import type { AppSnapshot } from '../../model/records'
 import {
   closeGlobalOverlays,
   closeTransientOverlays,
-  openGlobalOverlay,
   overlayState,
   type GlobalOverlayKey,
 } from '../../shell/overlay-state'
 import { routeWindow } from '../../shell/route'
-import { applySnapshotAppearance } from './appearance'
+import { applySnapshotAppearance, createAppearancePart } from './appearance'
+import { createNoteActionsPart } from './note-actions'
+import { createBoardView } from './board-view'
+import { createNavigation } from './navigation'
 import { createPersistence } from './persistence'
-import { bindActions, bindQueries, recordActionTable, recordQueryTable, type ActionRunner } from './record-actions'
+import { bindActions, bindQueries, createActionRunner, recordActionTable, recordQueryTable } from './record-actions'
+import { createReusableRecordsPart } from './reusable-records'
 import { saveDelayOf, STRUCTURAL_SAVE_DELAY_MS, type ChangeKind } from './save-timing'
 import {
   contentById,
@@ -37,6 +39,9 @@ import {
   refillSettings,
   SNAPSHOT_UNREADABLE_MESSAGE,
 } from './snapshot-documents'
+import type { StoreLinks } from './store-links'
+import { createTodoBulkPart } from './todo-bulk-actions'
+import { createUndoPart } from './undo-offers'
 
 export const APP_STORE_ID = 'app'
 
@@ -55,6 +60,11 @@ export interface MutateOptions<T> {
   delay?: number
   /** Picks the kind from the change function's result, for changes that know it only afterwards. */
   kindOf?: (value: T) => ChangeKind
+  /**
+   * The change leaves the to-dos and the advanced reminders alone (a note's text or scroll place),
+   * so the board's lists need not be rebuilt; they would be on every keystroke otherwise.
+   */
+  leavesTodos?: boolean
 }
 
 /** Why the snapshot was put in place: loaded at start-up, or replaced by one from the native side. */
@@ -89,6 +99,9 @@ export const useAppStore = defineStore(APP_STORE_ID, () => {
   const lastError = ref('')
   const mutationsAllowed = ref(true)
   const dataTransferBusy = ref(false)
+  // Counts the changes made through `mutate`. The board's lists read the records unobserved and
+  // are rebuilt when this moves (or the arrays are replaced), not for every field they read.
+  const todosRevision = ref(0)
 
   const persistence = createPersistence(
     { snapshot, ready, saving, savePending, lastSavedAt, noteSavePending, noteSavedAtById, lastError, dataTransferBusy },
@@ -211,7 +224,9 @@ export const useAppStore = defineStore(APP_STORE_ID, () => {
   /**
    * Applies a change to the snapshot in place and schedules its write: `kind` picks the wait
    * (ordinary edits are debounced, structural changes written at once). Refuses while read-only, and
-   * with a notice while a data transfer runs, since such an edit could never be saved.
+   * with a notice while a data transfer runs, since such an edit could never be saved. Records are
+   * changed only through here: the board's lists notice a change by `todosRevision`, not by the
+   * fields written.
    */
   function mutate<T>(kind: ChangeKind, change: (snapshot: AppSnapshot) => T, options: MutateOptions<T> = {}): MutationResult<T> {
     if (!mutationsAllowed.value) return { ok: false, refusal: 'read-only' }
@@ -221,44 +236,34 @@ export const useAppStore = defineStore(APP_STORE_ID, () => {
     }
     const value = change(snapshot.value)
     if (options.changed && !options.changed(value)) return { ok: true, value }
+    if (options.leavesTodos !== true) todosRevision.value += 1
     if (options.noteId !== undefined) persistence.recordNoteChange(options.noteId)
     scheduleSave(options.delay ?? saveDelayOf(options.kindOf?.(value) ?? kind))
     return { ok: true, value }
   }
 
-  /** A record an action returns is handed out as the reactive one the snapshot holds, not its raw form. */
-  function asStored<T>(value: T): T {
-    return value !== null && typeof value === 'object' ? (reactive(value) as T) : value
-  }
-
-  function actionContext(target: AppSnapshot, allowed: boolean): ActionContext {
-    return { snapshot: target, now: new Date(), mutationsAllowed: allowed }
-  }
-
-  /**
-   * Runs a record action through `mutate`: nothing is saved unless it changed something, and a
-   * structural change is written at once. A refused call runs the action as read-only, which leaves
-   * the snapshot alone and answers the action's own refusal value (nothing, null or a text).
-   */
-  const runAction: ActionRunner = (action, args) => {
-    const outcome = mutate('edit', (target) => action(actionContext(target, true), ...args), {
-      changed: (result) => result.changed,
-      kindOf: (result) => (result.structural ? 'structural' : 'edit'),
-    })
-    let result: ActionResult<ReturnType<typeof action>['value']>
-    if (outcome.ok) {
-      result = outcome.value
-    } else {
-      result = action(actionContext(snapshot.value, false), ...args)
-      // A transfer in progress has already said why; the action's read-only text would mislead.
-      if (outcome.refusal === 'transfer-busy') return result.value
-    }
-    if (result.notice !== null) showNotice(result.notice)
-    return asStored(result.value)
-  }
+  const recordRunner = createActionRunner({ snapshot, mutationsAllowed, mutate, showNotice })
+  const { actionContext, runAction } = recordRunner
 
   const recordActions = bindActions(recordActionTable, runAction)
   const recordQueries = bindQueries(recordQueryTable, () => actionContext(snapshot.value, mutationsAllowed.value))
+
+  // The record, undo and report parts reach the board and navigation state through these links.
+  const storeLinks: StoreLinks = {}
+  const recordCore = {
+    snapshot,
+    mutationsAllowed,
+    runner: recordRunner,
+    scheduleSave,
+    saveNow,
+    recordNoteChange: persistence.recordNoteChange,
+  }
+  const undoPart = createUndoPart(recordCore, () => storeLinks)
+  onProfileUnload(undoPart.clearUndo)
+  const reusableRecords = createReusableRecordsPart(recordCore, () => storeLinks)
+  const todoBulkActions = createTodoBulkPart(recordCore, undoPart, () => storeLinks)
+  const noteActions = createNoteActionsPart(recordCore, () => storeLinks, reusableRecords.todoFilter)
+  const appearanceActions = createAppearancePart({ snapshot, mutationsAllowed, lastError, scheduleSave })
 
   function registerNoteUploadsFlush(flush: () => Promise<void>): () => void {
     noteUploadsFlush = flush
@@ -292,6 +297,60 @@ export const useAppStore = defineStore(APP_STORE_ID, () => {
   /** Reserved for cloud synchronisation, which is switched off. */
   function applyCloudSnapshot(): void {}
 
+  // The active category, the panel's back stack, note-list and reference navigation, the search.
+  const { resetNavigation, ...navigation } = createNavigation({
+    snapshot,
+    lastError,
+    savePending,
+    overlays: overlayState,
+    // The board view keeps the usage-guide and week-report flags.
+    pages: () => ({ usageGuideOpen: boardView.usageGuideOpen, weekReportOpen: boardView.weekReportOpen }),
+    generation: persistence.generation,
+    scheduleSave,
+    saveNow: () => saveNow(),
+    hasUnsavedChanges,
+    flushBeforeExit,
+    flushPendingNoteUploads,
+  })
+  onProfileUnload(resetNavigation)
+  Object.assign(storeLinks, {
+    activateCategory: navigation.activateCategory,
+    noteLibraryGroupId: navigation.noteLibraryGroupId,
+    searchSelectedTagIds: navigation.searchSelectedTagIds,
+    searchSelectedNoteTagIds: navigation.searchSelectedNoteTagIds,
+  } satisfies StoreLinks)
+  onSnapshotShown((_shown, reason) => {
+    if (reason === 'replace') navigation.endSearchSession()
+  })
+
+  // The board: scope and dates, its lists and grids, the overdue review, adding and reordering.
+  const { boardLifecycle, ...boardView } = createBoardView({
+    snapshot,
+    todosRevision,
+    mutationsAllowed,
+    lastError,
+    runner: recordRunner,
+    scheduleSave,
+    todoFilter: reusableRecords.todoFilter,
+    activeCategory: navigation.activeCategory,
+    activateCategory: (id) => navigation.activateCategory(id),
+    addTodoWithDetails: recordActions.addTodoWithDetails,
+    setTodoStepsExpanded: recordActions.setTodoStepsExpanded,
+    ensureRepeatReminderOccurrences: recordActions.ensureRepeatReminderOccurrences,
+    ensureCalendarRepeatOccurrences: recordActions.ensureCalendarRepeatOccurrences,
+  })
+  Object.assign(storeLinks, {
+    boardScope: boardView.boardScope,
+    selectedDate: boardView.selectedDate,
+    listFilter: boardView.listFilter,
+    periodAnchor: boardView.periodAnchor,
+    setBoardScope: boardView.setBoardScope,
+    completedTodos: boardView.completedTodos,
+    weekTodoGroups: boardView.weekTodoGroups,
+  } satisfies StoreLinks)
+  onSnapshotShown((_shown, reason) => boardLifecycle.showSnapshot(reason))
+  onProfileUnload(boardLifecycle.unload)
+
   return {
     snapshot,
     ready,
@@ -317,15 +376,26 @@ export const useAppStore = defineStore(APP_STORE_ID, () => {
     setMutationsAllowed,
     applyCloudSnapshot,
     mutate,
+    todosRevision: computed(() => todosRevision.value),
     onSnapshotShown,
     onProfileUnload,
     onNotice,
     ...recordActions,
     ...recordQueries,
+    undoNotice: undoPart.undoNotice,
+    undoLastAction: undoPart.undoLastAction,
+    offerUndo: undoPart.offerUndo,
+    clearUndo: undoPart.clearUndo,
+    buildWeekReport: undoPart.buildWeekReport,
+    ...todoBulkActions,
+    ...reusableRecords,
+    ...noteActions,
+    ...appearanceActions,
     ...toRefs(overlayState),
     closeTransientOverlays: (): void => closeTransientOverlays(),
     closeGlobalOverlays: (keep?: GlobalOverlayKey): void => closeGlobalOverlays(keep),
-    openGlobalOverlay: (key: GlobalOverlayKey): void => openGlobalOverlay(key),
+    ...navigation,
+    ...boardView,
   }
 })
 

@@ -7,7 +7,15 @@ import {
   reorderQuadrantTodo,
   REORDER_SAME_STATE_ONLY,
 } from '../../../src/model/actions/ordering'
-import { deleteTodo, duplicateTodo, emptyTodoTrash, permanentlyDeleteTodos, restoreTodos, trashTodos } from '../../../src/model/actions/trash'
+import {
+  deleteTodo,
+  duplicateTodo,
+  emptyTodoTrash,
+  permanentlyDeleteTodos,
+  restoreTodos,
+  trashedTodoList,
+  trashTodos,
+} from '../../../src/model/actions/trash'
 import { repeatOccurrences } from '../../../src/model/repeat'
 import { context, snapshotText, todo, withTodos } from './fixture'
 
@@ -212,5 +220,22 @@ describe('quadrant reorder', () => {
   it('leaves a pinned to-do where it is when the target is not pinned', () => {
     const ctx = withTodos(todo({ id: 'a', isPinned: true, pinOrder: 2 }), todo({ id: 'b' }))
     expect(reorderQuadrantTodo(ctx, 'a', 'b', ['a', 'b']).changed).toBe(false)
+  })
+})
+
+describe('the trash list', () => {
+  const trashed = [
+    todo({ id: 'old', sortOrder: 1, priority: 3, deletedAt: '2025-03-08T10:00:00.000' }),
+    todo({ id: 'new', sortOrder: 1, priority: 1, deletedAt: '2025-03-09T10:00:00.000' }),
+    todo({ id: 'pinned', sortOrder: 5, isPinned: true, pinOrder: 2, deletedAt: '2025-03-01T10:00:00.000' }),
+    todo({ id: 'first', sortOrder: 0, deletedAt: '2025-03-02T10:00:00.000' }),
+    todo({ id: 'live', sortOrder: 0 }),
+  ]
+  it.each([
+    ['default', ['pinned', 'first', 'new', 'old']],
+    ['schedule', ['pinned', 'first', 'new', 'old']],
+    ['priority', ['pinned', 'old', 'new', 'first']],
+  ])('in the "%s" sort mode, ties newest trashed first', (mode, ids) => {
+    expect(trashedTodoList(trashed, mode).map((entry) => entry.id)).toStrictEqual(ids)
   })
 })

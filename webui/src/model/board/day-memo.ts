@@ -1,0 +1,39 @@
+// Remembered day ranges and completion days of schedule texts. Lists and grids ask for them for
+// every to-do on every rebuild, while the texts repeat across to-dos and rebuilds; reading a
+// timestamp is the costly part. The answers are those of `scheduleRange` and `completionDay`.
+import { completionDay, scheduleRange, type DayRange, type DatedTodo } from '../dates'
+
+/** Enough for every schedule of a large account; past it the memory starts over. */
+const MEMO_LIMIT = 50_000
+
+const ranges = new Map<string, DayRange>()
+const completions = new Map<string, string>()
+
+type Text = string | null | undefined
+
+function isText(value: unknown): value is Text {
+  return value === null || value === undefined || typeof value === 'string'
+}
+
+function remember<V>(memo: Map<string, V>, key: string, value: V): V {
+  if (memo.size >= MEMO_LIMIT) memo.clear()
+  memo.set(key, value)
+  return value
+}
+
+/** `scheduleRange` of the to-do's start and end. */
+export function rangeOf(todo: Pick<DatedTodo, 'dueDate' | 'dueEndDate'>): DayRange {
+  const { dueDate, dueEndDate } = todo
+  if (!isText(dueDate) || !isText(dueEndDate)) return scheduleRange(dueDate, dueEndDate)
+  if (!dueDate) return { start: '', end: '' }
+  const key = `${dueDate}\u0001${dueEndDate ?? ''}`
+  return ranges.get(key) ?? remember(ranges, key, scheduleRange(dueDate, dueEndDate))
+}
+
+/** `completionDay` of the to-do in the date mode. */
+export function completionDayOf(todo: DatedTodo, mode: 'plan' | 'record'): string {
+  const { dueDate, dueEndDate, completedAt } = todo
+  if (!isText(dueDate) || !isText(dueEndDate) || !isText(completedAt)) return completionDay(todo, mode)
+  const key = `${mode}\u0001${dueDate ?? ''}\u0001${dueEndDate ?? ''}\u0001${completedAt ?? ''}`
+  return completions.get(key) ?? remember(completions, key, completionDay({ dueDate, dueEndDate, completedAt }, mode))
+}
