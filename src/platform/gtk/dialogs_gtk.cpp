@@ -9,6 +9,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "platform/gtk/window_labels.hpp"
+
 namespace velmora::platform::gtk {
 
 // The dialogs not yet answered, each by the function that answers it "dialog closed".
@@ -43,8 +45,6 @@ struct GtkDialogs::Waiting {
 
 namespace {
 
-// Must match the key the web windows tag their user content manager with.
-constexpr const char* kLabelKey = "velmora-window-label";
 
 // One request's answer: given once, whoever comes first (the dialog or the closing).
 template <class Answer>
@@ -78,22 +78,6 @@ std::shared_ptr<Reply<Answer>> make_reply(std::function<void(Answer)> done, std:
     return nullptr;
   }
   return reply;
-}
-
-// The application window of that label; null when it has none (the dialog is then unparented).
-GtkWindow* window_of(const std::string& label) {
-  GtkWindow* found = nullptr;
-  GList* toplevels = gtk_window_list_toplevels();
-  for (GList* it = toplevels; it != nullptr && found == nullptr; it = it->next) {
-    if (!GTK_IS_BIN(it->data)) continue;
-    GtkWidget* child = gtk_bin_get_child(GTK_BIN(it->data));
-    if (child == nullptr || !WEBKIT_IS_WEB_VIEW(child)) continue;
-    WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(child));
-    const char* tag = manager ? static_cast<const char*>(g_object_get_data(G_OBJECT(manager), kLabelKey)) : nullptr;
-    if (tag != nullptr && label == tag) found = GTK_WINDOW(it->data);
-  }
-  g_list_free(toplevels);
-  return found;
 }
 
 // ----- Message dialogs -----
@@ -136,7 +120,7 @@ GtkMessageType message_type(MessageKind kind) {
 
 void show_message(const std::string& parent_label, const MessageDialog& dialog,
                   std::shared_ptr<Reply<MessageResult>> reply) {
-  GtkWindow* parent = window_of(parent_label);
+  GtkWindow* parent = app_window_of_label(parent_label);
   const GtkButtonsType preset = dialog.buttons == MessageButtons::ok          ? GTK_BUTTONS_OK
                                 : dialog.buttons == MessageButtons::ok_cancel ? GTK_BUTTONS_OK_CANCEL
                                                                               : GTK_BUTTONS_YES_NO;
@@ -209,7 +193,7 @@ void on_chooser_response(GtkNativeDialog* native, gint response, gpointer data) 
 GtkFileChooserNative* new_chooser(const std::string& parent_label, const std::string& title, GtkFileChooserAction action,
                                   ChooserState* state) {
   GtkFileChooserNative* native =
-      gtk_file_chooser_native_new(title.empty() ? nullptr : title.c_str(), window_of(parent_label), action, nullptr, nullptr);
+      gtk_file_chooser_native_new(title.empty() ? nullptr : title.c_str(), app_window_of_label(parent_label), action, nullptr, nullptr);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
   g_signal_connect(native, "response", G_CALLBACK(on_chooser_response), state);
   return native;

@@ -8,12 +8,11 @@
 #include <webkit2/webkit2.h>
 
 #include "platform/gtk/pixbuf.hpp"
+#include "platform/gtk/window_labels.hpp"
 
 namespace velmora::platform::gtk {
 namespace {
 
-// The key under which the shell's windows carry their label on their web view's content manager.
-constexpr const char* kLabelKey = "velmora-window-label";
 constexpr int kMenuIconSide = 16;
 
 struct ItemTarget {
@@ -110,33 +109,6 @@ void fill(const GtkMenus& menus, GtkWidget* shell, const std::vector<MenuItem>& 
   gtk_widget_show_all(shell);
 }
 
-WebKitWebView* find_web_view(GtkWidget* widget) {
-  if (WEBKIT_IS_WEB_VIEW(widget)) return WEBKIT_WEB_VIEW(widget);
-  if (!GTK_IS_CONTAINER(widget)) return nullptr;
-  WebKitWebView* found = nullptr;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-  for (GList* child = children; child != nullptr && found == nullptr; child = child->next) {
-    found = find_web_view(GTK_WIDGET(child->data));
-  }
-  g_list_free(children);
-  return found;
-}
-
-// The application window of that label: its web view's content manager carries the label.
-GtkWindow* find_window(std::string_view label) {
-  GtkWindow* found = nullptr;
-  GList* toplevels = gtk_window_list_toplevels();
-  for (GList* node = toplevels; node != nullptr && found == nullptr; node = node->next) {
-    WebKitWebView* view = find_web_view(GTK_WIDGET(node->data));
-    if (view == nullptr) continue;
-    const auto* held = static_cast<const char*>(
-        g_object_get_data(G_OBJECT(webkit_web_view_get_user_content_manager(view)), kLabelKey));
-    if (held != nullptr && label == held) found = GTK_WINDOW(node->data);
-  }
-  g_list_free(toplevels);
-  return found;
-}
-
 gboolean destroy_later(gpointer menu) {
   gtk_widget_destroy(GTK_WIDGET(menu));
   g_object_unref(menu);
@@ -164,7 +136,7 @@ GtkWidget* GtkMenus::build_menu(const Menu& menu) {
 Status GtkMenus::popup(const Menu& menu, std::string_view label, std::optional<Point> at) {
   auto outcome = std::make_shared<Status>(std::unexpected(window_missing_text(label)));
   auto done = shell_.run_on_main([this, menu, target = std::string(label), at, outcome] {
-    GtkWindow* window = find_window(target);
+    GtkWindow* window = app_window_of_label(target);
     GdkWindow* surface = window != nullptr ? gtk_widget_get_window(GTK_WIDGET(window)) : nullptr;
     if (surface == nullptr || !gtk_widget_get_visible(GTK_WIDGET(window))) return;
     GdkRectangle rect{0, 0, 1, 1};

@@ -7,13 +7,13 @@
 
 #include "platform/gtk/page_rules.hpp"
 #include "platform/gtk/shell_impl.hpp"
+#include "platform/gtk/window_labels.hpp"
 
 namespace velmora::platform::gtk {
 
 namespace {
 
 // Key under which a user content manager carries the label of its window.
-constexpr const char* kLabelKey = "velmora-window-label";
 constexpr const char* kHandlerName = "velmora";
 
 // The reply of one bridge message, answered once from any thread on the main thread. Dropped
@@ -63,7 +63,7 @@ gboolean on_script_message(WebKitUserContentManager* manager, JSCValue* value, W
                            gpointer data) {
   auto* shell = static_cast<GtkShell::Impl*>(data);
   // The label comes from the manager the message arrived on, never from the message.
-  const char* label = static_cast<const char*>(g_object_get_data(G_OBJECT(manager), kLabelKey));
+  const char* label = window_label_of(manager);
   auto pending = std::make_shared<PendingReply>(shell->main, reply, jsc_value_get_context(value));
   if (!shell->on_message) {
     pending->answer(R"({"error":"invalid bridge message"})");
@@ -132,7 +132,7 @@ void on_window_destroy(GtkWidget*, gpointer data) {
 
 WebKitUserContentManager* bridge_content_manager(GtkShell::Impl& shell, const std::string& label) {
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
-  g_object_set_data_full(G_OBJECT(manager), kLabelKey, g_strdup(label.c_str()), g_free);
+  tag_window_label(manager, label);
   g_signal_connect(manager, "script-message-with-reply-received::velmora", G_CALLBACK(on_script_message), &shell);
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandlerName, nullptr);
   // The key-holding script goes only into the application's own pages, top frame.

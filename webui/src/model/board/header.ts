@@ -46,7 +46,11 @@ export function chineseLongDay(day: string): string {
 
 export function boardSubtitleOf(input: HeaderInput): string {
   if (input.notesMode) return ''
-  if (input.scope === 'custom' && input.activeList) return `${input.activeList.startDate} 至 ${input.activeList.endDate}`
+  if (input.scope === 'custom' && input.activeList) {
+    // Lists of the current kind keep no dates (only older lists had a period): no dangling " 至 ".
+    const { startDate, endDate } = input.activeList
+    return startDate && endDate ? `${startDate} 至 ${endDate}` : ''
+  }
   switch (input.scope) {
     case 'unplanned':
       return '还没有确定日期'

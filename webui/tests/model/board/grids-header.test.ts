@@ -138,6 +138,7 @@ describe('header texts', () => {
     ['week', { scope: 'week' }, '本周', ''],
     ['month', { scope: 'month' }, '3月', '2025年3月'],
     ['list', { scope: 'custom', activeList: list }, '旅行', '2025-03-01 至 2025-03-31'],
+    ['list without dates', { scope: 'custom', activeList: { ...list, startDate: '', endDate: '' } }, '旅行', ''],
     ['note', { notesMode: true, activeCategory: { title: '读书笔记' }, scope: 'custom', activeList: list }, '读书笔记', ''],
     ['untitled note', { notesMode: true, activeCategory: { title: '' } }, '便签', ''],
   ])('%s', (_name, fields, title, subtitle) => {
