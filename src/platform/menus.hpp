@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -109,6 +110,39 @@ class MenuActivations {
   Shell* shell_;
   mutable std::mutex mutex_;
   std::vector<std::shared_ptr<MenuListener>> listeners_;
+};
+
+// The menus installed for the application and per window label, as every implementation keeps
+// them (Linux draws none of them: the windows have no menu bar).
+class InstalledMenus {
+ public:
+  void set_app(std::optional<Menu> menu) {
+    std::lock_guard lock(mutex_);
+    app_ = std::move(menu);
+  }
+  void set_window(std::string_view label, std::optional<Menu> menu) {
+    std::lock_guard lock(mutex_);
+    if (menu) {
+      windows_.insert_or_assign(std::string(label), std::move(*menu));
+    } else if (auto it = windows_.find(label); it != windows_.end()) {
+      windows_.erase(it);
+    }
+  }
+  std::optional<Menu> app() const {
+    std::lock_guard lock(mutex_);
+    return app_;
+  }
+  std::optional<Menu> window(std::string_view label) const {
+    std::lock_guard lock(mutex_);
+    auto it = windows_.find(label);
+    if (it == windows_.end()) return std::nullopt;
+    return it->second;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::optional<Menu> app_;
+  std::map<std::string, Menu, std::less<>> windows_;
 };
 
 }  // namespace velmora::platform

@@ -11,14 +11,6 @@
 namespace velmora::bridge::shell_ops {
 namespace {
 
-using commands::AppHandle;
-using commands::CallingWindow;
-using commands::Json;
-using commands::Result;
-using commands::Run;
-using commands::VoidResult;
-namespace arg = commands::arg;
-
 ListenerRegistry& app_listeners() {
   static ListenerRegistry registry;
   return registry;

@@ -5,13 +5,6 @@
 namespace velmora::bridge::shell_ops {
 namespace {
 
-using commands::AppHandle;
-using commands::Json;
-using commands::Result;
-using commands::Run;
-using commands::VoidResult;
-namespace arg = commands::arg;
-
 constexpr std::string_view kNoAutostartText = "launch at login unavailable";
 
 }  // namespace

@@ -10,14 +10,6 @@
 namespace velmora::bridge::shell_ops {
 namespace {
 
-using commands::AppHandle;
-using commands::CallingWindow;
-using commands::Json;
-using commands::Result;
-using commands::Run;
-namespace arg = commands::arg;
-namespace read = commands::read;
-
 constexpr std::string_view kNoDialogsText = "dialogs unavailable";
 
 std::expected<platform::MessageKind, std::string> read_kind(const Json& v) {

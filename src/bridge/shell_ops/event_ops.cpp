@@ -9,14 +9,6 @@
 namespace velmora::bridge::shell_ops {
 namespace {
 
-using commands::AppHandle;
-using commands::CallingWindow;
-using commands::Json;
-using commands::Result;
-using commands::Run;
-using commands::VoidResult;
-namespace arg = commands::arg;
-
 ListenerRegistry& event_listeners() {
   static ListenerRegistry registry;
   return registry;

@@ -8,6 +8,16 @@
 
 namespace velmora::bridge::shell_ops {
 
+// The names every group's operations are written with.
+using commands::AppHandle;
+using commands::CallingWindow;
+using commands::Json;
+using commands::Result;
+using commands::Run;
+using commands::VoidResult;
+namespace arg = commands::arg;
+namespace read = commands::read;
+
 void add_app_operations(commands::CommandTable& table);
 void add_event_operations(commands::CommandTable& table);
 void add_window_operations(commands::CommandTable& table);

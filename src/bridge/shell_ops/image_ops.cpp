@@ -11,11 +11,6 @@
 namespace velmora::bridge::shell_ops {
 namespace {
 
-using commands::AppHandle;
-using commands::Result;
-using commands::Run;
-namespace arg = commands::arg;
-
 Result keep(const AppHandle& app, std::expected<platform::Image, std::string> image) {
   if (!image) return std::unexpected(image.error());
   auto resources = resource_table(app);

@@ -14,15 +14,8 @@
 namespace velmora::bridge::shell_ops {
 namespace {
 
-using commands::AppHandle;
-using commands::CallingWindow;
-using commands::Result;
-using commands::Run;
-using commands::VoidResult;
 using platform::MenuItem;
 using platform::MenuItemKind;
-namespace arg = commands::arg;
-namespace read = commands::read;
 
 const auto kRid = arg::U32{"rid"};
 const auto kId = arg::String{"id"};

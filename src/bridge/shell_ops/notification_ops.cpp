@@ -17,13 +17,6 @@
 namespace velmora::bridge::shell_ops {
 namespace {
 
-using commands::AppHandle;
-using commands::Json;
-using commands::Result;
-using commands::Run;
-using commands::VoidResult;
-namespace arg = commands::arg;
-namespace read = commands::read;
 using Clock = std::chrono::system_clock;
 
 constexpr std::string_view kNoNotificationsText = "notifications unavailable";

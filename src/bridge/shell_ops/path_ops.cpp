@@ -16,11 +16,6 @@
 namespace velmora::bridge::shell_ops {
 namespace {
 
-using commands::Json;
-using commands::Result;
-using commands::Run;
-namespace arg = commands::arg;
-
 constexpr std::string_view kUnknownPathText = "unknown path";
 constexpr std::string_view kNoParentText = "path has no parent";
 constexpr std::string_view kNoFileNameText = "path has no file name";

@@ -13,12 +13,6 @@
 namespace velmora::bridge::shell_ops {
 namespace {
 
-using commands::AppHandle;
-using commands::Result;
-using commands::Run;
-using commands::VoidResult;
-namespace arg = commands::arg;
-
 const auto kRid = arg::U32{"rid"};
 
 struct TrayCall {

@@ -9,14 +9,6 @@
 namespace velmora::bridge::shell_ops {
 namespace {
 
-using commands::AppHandle;
-using commands::CallingWindow;
-using commands::Json;
-using commands::Result;
-using commands::Run;
-using commands::VoidResult;
-namespace arg = commands::arg;
-
 // The bounds of the view and the scale factor of its window, through `reply`.
 template <class Reply>
 Result with_bounds(const AppHandle& app, const std::string& label, Reply reply) {

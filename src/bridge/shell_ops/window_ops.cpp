@@ -17,15 +17,8 @@
 namespace velmora::bridge::shell_ops {
 namespace {
 
-using commands::AppHandle;
-using commands::CallingWindow;
-using commands::Json;
-using commands::Result;
-using commands::Run;
-using commands::VoidResult;
 using platform::Shell;
 using platform::WindowState;
-namespace arg = commands::arg;
 
 const auto kLabel = arg::Optional{arg::String{"label"}};
 

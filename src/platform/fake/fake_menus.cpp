@@ -25,39 +25,25 @@ Status FakeMenus::popup(const Menu& menu, std::string_view label, std::optional<
 
 Status FakeMenus::set_app_menu(std::optional<Menu> menu) {
   if (auto text = failure("set_app_menu")) return std::unexpected(*text);
-  std::lock_guard lock(mutex_);
-  app_menu_ = std::move(menu);
+  installed_.set_app(std::move(menu));
   return {};
 }
 
 Status FakeMenus::set_window_menu(std::string_view label, std::optional<Menu> menu) {
   if (auto text = failure("set_window_menu")) return std::unexpected(*text);
   if (shell_ != nullptr && !shell_->window_exists(label)) return std::unexpected(window_missing_text(label));
-  std::lock_guard lock(mutex_);
-  if (menu) {
-    window_menus_.insert_or_assign(std::string(label), std::move(*menu));
-  } else if (auto it = window_menus_.find(label); it != window_menus_.end()) {
-    window_menus_.erase(it);
-  }
+  installed_.set_window(label, std::move(menu));
   return {};
 }
 
-std::optional<Menu> FakeMenus::app_menu() const {
-  std::lock_guard lock(mutex_);
-  return app_menu_;
-}
+std::optional<Menu> FakeMenus::app_menu() const { return installed_.app(); }
 
 std::vector<FakeMenus::Popup> FakeMenus::popups() const {
   std::lock_guard lock(mutex_);
   return popups_;
 }
 
-std::optional<Menu> FakeMenus::window_menu(std::string_view label) const {
-  std::lock_guard lock(mutex_);
-  auto it = window_menus_.find(label);
-  if (it == window_menus_.end()) return std::nullopt;
-  return it->second;
-}
+std::optional<Menu> FakeMenus::window_menu(std::string_view label) const { return installed_.window(label); }
 
 void FakeMenus::choose(std::string id, std::optional<bool> checked) {
   activations_.report(MenuActivation{std::move(id), checked});

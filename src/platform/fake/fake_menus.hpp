@@ -51,8 +51,7 @@ class FakeMenus final : public Menus {
   MenuActivations activations_;
   mutable std::mutex mutex_;
   std::vector<Popup> popups_;
-  std::optional<Menu> app_menu_;
-  std::map<std::string, Menu, std::less<>> window_menus_;
+  InstalledMenus installed_;
   std::map<std::string, std::string, std::less<>> failures_;
 };
 

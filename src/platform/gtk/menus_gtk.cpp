@@ -166,25 +166,16 @@ Status GtkMenus::popup(const Menu& menu, std::string_view label, std::optional<P
 }
 
 Status GtkMenus::set_app_menu(std::optional<Menu> menu) {
-  std::lock_guard lock(mutex_);
-  app_menu_ = std::move(menu);
+  installed_.set_app(std::move(menu));
   return {};
 }
 
 Status GtkMenus::set_window_menu(std::string_view label, std::optional<Menu> menu) {
   if (!shell_.window_exists(label)) return std::unexpected(window_missing_text(label));
-  std::lock_guard lock(mutex_);
-  if (menu) {
-    window_menus_.insert_or_assign(std::string(label), std::move(*menu));
-  } else if (auto it = window_menus_.find(label); it != window_menus_.end()) {
-    window_menus_.erase(it);
-  }
+  installed_.set_window(label, std::move(menu));
   return {};
 }
 
-std::optional<Menu> GtkMenus::app_menu() const {
-  std::lock_guard lock(mutex_);
-  return app_menu_;
-}
+std::optional<Menu> GtkMenus::app_menu() const { return installed_.app(); }
 
 }  // namespace velmora::platform::gtk

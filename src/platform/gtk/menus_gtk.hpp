@@ -42,9 +42,7 @@ class GtkMenus final : public Menus {
  private:
   Shell& shell_;
   MenuActivations activations_;
-  mutable std::mutex mutex_;
-  std::optional<Menu> app_menu_;
-  std::map<std::string, Menu, std::less<>> window_menus_;
+  InstalledMenus installed_;
 };
 
 }  // namespace velmora::platform::gtk
