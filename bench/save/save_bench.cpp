@@ -81,11 +81,22 @@ void save_or_fail(benchmark::State& state, AccountStore& store, const snap::AppS
   if (auto done = velmora::storage::save::store_snapshot(store, s); !done) state.SkipWithError(done.error().detail.c_str());
 }
 
+// The save command copies the log into the database file after its reply; so does the bench,
+// outside the measured time.
+void checkpoint_untimed(benchmark::State& state, AccountStore& store) {
+  state.PauseTiming();
+  velmora::storage::save::checkpoint_after_save(store);
+  state.ResumeTiming();
+}
+
 void BM_SaveUnchanged(benchmark::State& state) {
   Account account;
   const auto s = large_snapshot();
   save_or_fail(state, *account.store, s);
-  for (auto _ : state) save_or_fail(state, *account.store, s);
+  for (auto _ : state) {
+    save_or_fail(state, *account.store, s);
+    checkpoint_untimed(state, *account.store);
+  }
 }
 BENCHMARK(BM_SaveUnchanged)->Unit(benchmark::kMillisecond);
 
@@ -97,6 +108,7 @@ void BM_SaveOneChanged(benchmark::State& state) {
   for (auto _ : state) {
     s.todos[5000].title = "changed " + std::to_string(++round);
     save_or_fail(state, *account.store, s);
+    checkpoint_untimed(state, *account.store);
   }
 }
 BENCHMARK(BM_SaveOneChanged)->Unit(benchmark::kMillisecond);
@@ -110,9 +122,25 @@ void BM_SaveAllChanged(benchmark::State& state) {
     ++round;
     for (auto& t : s.todos) t.updated_at = "2026-02-" + std::to_string(10 + round % 10) + "T00:00:00.000Z";
     save_or_fail(state, *account.store, s);
+    checkpoint_untimed(state, *account.store);
   }
 }
 BENCHMARK(BM_SaveAllChanged)->Unit(benchmark::kMillisecond);
+
+// The same with the copy of the log counted, as the plain inserts' commit counts its own.
+void BM_SaveAllChangedWithCheckpoint(benchmark::State& state) {
+  Account account;
+  auto s = large_snapshot();
+  save_or_fail(state, *account.store, s);
+  int round = 0;
+  for (auto _ : state) {
+    ++round;
+    for (auto& t : s.todos) t.updated_at = "2026-02-" + std::to_string(10 + round % 10) + "T00:00:00.000Z";
+    save_or_fail(state, *account.store, s);
+    velmora::storage::save::checkpoint_after_save(*account.store);
+  }
+}
+BENCHMARK(BM_SaveAllChangedWithCheckpoint)->Unit(benchmark::kMillisecond);
 
 // The floor: the same rows into emptied tables with plain prepared inserts, one transaction.
 void BM_PlainPreparedInserts(benchmark::State& state) {

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -47,7 +49,7 @@ class Row {
   Row& real(const std::optional<double>& value) { return value ? real(*value) : null(); }
   Row& null() { return push({Kind::Null, 0, 0, {}}); }
 
-  // The same encoding as stored_signature below gives for the row SQLite would store.
+  // The same encoding as append_stored_signature below gives for the row SQLite would store.
   void signature(std::string& out) const {
     out.clear();
     for (const auto& v : values_) {
@@ -60,6 +62,45 @@ class Row {
     }
   }
 
+  // True when `signature` is exactly what signature() would give, compared in place.
+  bool matches(std::string_view signature) const {
+    std::size_t at = 0;
+    for (const auto& v : values_) {
+      if (at >= signature.size()) return false;
+      const char tag = signature[at];
+      switch (v.kind) {
+        case Kind::Null:
+          if (tag != 'N') return false;
+          at += 1;
+          break;
+        case Kind::Integer:
+          if (tag != 'I' || signature.size() - at < 9 || std::memcmp(signature.data() + at + 1, &v.i, 8) != 0) {
+            return false;
+          }
+          at += 9;
+          break;
+        case Kind::Real:
+          if (tag != 'R' || signature.size() - at < 9 || std::memcmp(signature.data() + at + 1, &v.d, 8) != 0) {
+            return false;
+          }
+          at += 9;
+          break;
+        case Kind::Text: {
+          std::uint32_t length = 0;
+          if (tag != 'T' || signature.size() - at < 5) return false;
+          std::memcpy(&length, signature.data() + at + 1, sizeof length);
+          if (length != v.s.size() || signature.size() - at - 5 < length ||
+              std::memcmp(signature.data() + at + 5, v.s.data(), length) != 0) {
+            return false;
+          }
+          at += 5 + length;
+          break;
+        }
+      }
+    }
+    return at == signature.size();
+  }
+
   void clear() { values_.clear(); }
 
   SqlResult bind(Statement& statement) const {
@@ -68,12 +109,27 @@ class Row {
     }
     return {};
   }
-  // Binds the values at the given positions (parameter = position + 1).
-  SqlResult bind(Statement& statement, const std::vector<std::size_t>& positions) const {
+
+  // Binds the values at the given positions straight to a statement that runs before the row's
+  // texts change (parameter = position + 1). False on a failure (the connection has the message).
+  bool bind_static(sqlite3_stmt* statement, const std::vector<std::size_t>& positions) const {
     for (const auto i : positions) {
-      if (auto bound = bind_one(statement, i); !bound) return bound;
+      const auto& v = values_[i];
+      const int index = static_cast<int>(i) + 1;
+      int rc = SQLITE_OK;
+      switch (v.kind) {
+        case Kind::Null: rc = sqlite3_bind_null(statement, index); break;
+        case Kind::Integer: rc = sqlite3_bind_int64(statement, index, v.i); break;
+        case Kind::Real: rc = sqlite3_bind_double(statement, index, v.d); break;
+        case Kind::Text:
+          // An empty view may hold a null pointer, which would bind NULL instead of the empty text.
+          rc = sqlite3_bind_text64(statement, index, v.s.data() != nullptr ? v.s.data() : "", v.s.size(),
+                                   SQLITE_STATIC, SQLITE_UTF8);
+          break;
+      }
+      if (rc != SQLITE_OK) return false;
     }
-    return {};
+    return true;
   }
 
   static void append_bytes(std::string& out, char tag, const void* data, std::size_t size) {
@@ -134,9 +190,8 @@ struct StatementCloser {
 };
 using RawStatement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
 
-// The signature of the current row, column by column (see Row::signature).
-void stored_signature(sqlite3_stmt* statement, int columns, std::string& out) {
-  out.clear();
+// Appends the signature of the current row, column by column (see Row::signature).
+void append_stored_signature(sqlite3_stmt* statement, int columns, std::string& out) {
   for (int i = 0; i < columns; ++i) {
     sqlite3_value* value = sqlite3_column_value(statement, i);  // one lock per column; value_* take none
     switch (sqlite3_value_type(value)) {
@@ -178,7 +233,8 @@ StorageResult<void> run_cached(Connection& connection, std::string_view sql, con
 }
 
 // One record table: its stored rows by id, and the ids this snapshot carries. Signatures of the
-// stored rows live in one buffer; ids are viewed in it or in the snapshot, which outlives the table.
+// stored rows live in a few large chunks; ids are viewed in them or in the snapshot, which
+// outlives the table.
 class Table {
  public:
   Table(std::string_view select, std::string_view upsert, std::string_view remove)
@@ -198,27 +254,39 @@ class Table {
     if (!statement) return std::unexpected(std::move(statement.error()));
     const int columns = sqlite3_column_count(statement->get());
     struct Span {
-      std::size_t id_at, id_size, signature_at, signature_size;
+      const char* id_at;
+      std::size_t id_size;
+      const char* signature_at;
+      std::size_t signature_size;
     };
     std::vector<Span> spans;
-    std::string signature;
+    std::string& signature = scratch_;
     for (;;) {
       const int rc = sqlite3_step(statement->get());
       if (rc == SQLITE_DONE) break;
       if (rc != SQLITE_ROW) return std::unexpected(database_error(connection.error_message()));
-      const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(statement->get(), 0));
-      const auto id_size = static_cast<std::size_t>(sqlite3_column_bytes(statement->get(), 0));
-      stored_signature(statement->get(), columns, signature);
-      Span span{buffer_.size(), id_size, 0, signature.size()};
-      if (id) buffer_.append(id, id_size);
-      span.signature_at = buffer_.size();
-      buffer_ += signature;
+      signature.clear();
+      append_stored_signature(statement->get(), columns, signature);
+      Span span{0, 0, 0, signature.size()};
+      if (signature[0] == 'T') {
+        // A text id is viewed where the signature holds it.
+        std::uint32_t length = 0;
+        std::memcpy(&length, signature.data() + 1, sizeof length);
+        span.id_size = length;
+        span.signature_at = keep(signature, {});
+        span.id_at = span.signature_at + 1 + sizeof length;
+      } else {
+        const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(statement->get(), 0));
+        span.id_size = static_cast<std::size_t>(sqlite3_column_bytes(statement->get(), 0));
+        span.signature_at = keep(signature, id ? std::string_view(id, span.id_size) : std::string_view());
+        span.id_at = span.signature_at + signature.size();
+      }
       spans.push_back(span);
     }
     stored_.reserve(spans.size());
     for (const auto& span : spans) {
-      stored_.insert_or_assign(std::string_view(buffer_).substr(span.id_at, span.id_size),
-                               Stored{std::string_view(buffer_).substr(span.signature_at, span.signature_size), {}, false});
+      stored_.insert_or_assign(std::string_view(span.id_at, span.id_size),
+                               Stored{std::string_view(span.signature_at, span.signature_size), {}, false, false});
     }
     return {};
   }
@@ -227,15 +295,16 @@ class Table {
   // the upsert, a stored one by updating just the columns whose values differ (the row ends up as
   // the upsert would leave it; indexes and triggers of unchanged columns are not touched).
   StorageResult<void> put(Connection& connection, std::string_view id, const Row& row) {
-    row.signature(scratch_);
     auto found = stored_.find(id);
     if (found != stored_.end()) {
-      found->second.carried = true;
-      if (found->second.signature == scratch_) return {};
+      if (found->second.put) repeated_ = true;
+      found->second.carried = found->second.put = true;
+      if (row.matches(found->second.signature)) return {};
     }
+    row.signature(scratch_);
     if (found == stored_.end()) {
       if (auto done = run_cached(connection, upsert_, row); !done) return done;
-      found = stored_.emplace(id, Stored{{}, {}, true}).first;
+      found = stored_.emplace(id, Stored{{}, {}, true, true}).first;
     } else if (auto done = update_changed(connection, found->second.signature, row); !done) {
       return done;
     }
@@ -244,6 +313,9 @@ class Table {
     found->second.signature = found->second.owned;
     return {};
   }
+
+  // Whether some id was put more than once.
+  bool repeated() const { return repeated_; }
 
   // Marks a stored id as carried before its record is put (an id not stored yet needs no mark).
   void carry(std::string_view id) {
@@ -270,6 +342,7 @@ class Table {
     std::string_view signature;
     std::string owned;  // the signature of a row written by this save
     bool carried = false;  // the snapshot holds this id
+    bool put = false;  // a record of this id has been put
   };
 
   StorageResult<void> update_changed(Connection& connection, std::string_view stored, const Row& row) {
@@ -285,35 +358,65 @@ class Table {
       at_new += new_size;
     }
     if (changed_.empty()) return {};
+    sqlite3_stmt* statement = update_statement(connection);
+    if (statement == nullptr) return std::unexpected(database_error(connection.error_message()));
+    changed_.insert(changed_.begin(), 0);  // the id
+    const bool bound = row.bind_static(statement, changed_);
+    const int rc = bound ? sqlite3_step(statement) : SQLITE_ERROR;
+    std::optional<std::string> failure;
+    if (!bound || rc != SQLITE_DONE) failure = connection.error_message();
+    sqlite3_reset(statement);
+    if (failure) return std::unexpected(database_error(std::move(*failure)));
+    return {};
+  }
+
+  // The update of the columns in `changed_`, prepared once per call; a run of rows that change
+  // the same columns (a save that touched every to-do) reuses the last one without a lookup.
+  sqlite3_stmt* update_statement(Connection& connection) {
+    if (last_update_ != nullptr && changed_ == last_changed_) return last_update_;
     std::string key(changed_.size() * sizeof(std::size_t), '\0');
     std::memcpy(key.data(), changed_.data(), key.size());
-    auto sql = updates_.find(key);
-    if (sql == updates_.end()) {
+    auto found = updates_.find(key);
+    if (found == updates_.end()) {
       std::string text = "UPDATE " + std::string(name_) + " SET ";
       for (std::size_t i = 0; i < changed_.size(); ++i) {
         if (i > 0) text += ',';
         text += std::string(columns_[changed_[i]]) + "=?" + std::to_string(changed_[i] + 1);
       }
       text += " WHERE id=?1";
-      sql = updates_.emplace(std::move(key), std::move(text)).first;
+      auto prepared = prepare_raw(connection, text);
+      if (!prepared) return nullptr;
+      found = updates_.emplace(std::move(key), std::move(*prepared)).first;
     }
-    auto statement = connection.cached(sql->second);
-    if (!statement) return std::unexpected(database_error(std::move(statement.error())));
-    changed_.insert(changed_.begin(), 0);  // the id
-    if (auto bound = row.bind(*statement, changed_); !bound) {
-      return std::unexpected(database_error(std::move(bound.error())));
-    }
-    if (auto done = statement->run(); !done) return std::unexpected(database_error(std::move(done.error())));
-    return {};
+    last_changed_ = changed_;
+    last_update_ = found->second.get();
+    return last_update_;
   }
+
   std::string_view select_, upsert_, remove_, name_;
   std::vector<std::string_view> columns_;
   std::vector<std::size_t> changed_;
   // Update statements of this call, by the set of changed columns.
-  std::unordered_map<std::string, std::string> updates_;
-  std::string buffer_;
+  std::unordered_map<std::string, RawStatement> updates_;
+  std::vector<std::size_t> last_changed_;
+  sqlite3_stmt* last_update_ = nullptr;
+  // Copies `signature` followed by `suffix` into the stored bytes, which never move once
+  // written (chunks are filled up to the size they were reserved with); returns where it starts.
+  const char* keep(std::string_view signature, std::string_view suffix) {
+    const std::size_t size = signature.size() + suffix.size();
+    if (chunks_.empty() || chunks_.back().capacity() - chunks_.back().size() < size) {
+      chunks_.emplace_back().reserve(std::max<std::size_t>(size, kChunkSize));
+    }
+    std::string& chunk = chunks_.back();
+    const std::size_t at = chunk.size();
+    chunk.append(signature).append(suffix);
+    return chunk.data() + at;
+  }
+  static constexpr std::size_t kChunkSize = 1 << 20;
+  std::deque<std::string> chunks_;
   std::unordered_map<std::string_view, Stored> stored_;
   std::string scratch_;
+  bool repeated_ = false;
 };
 
 // Serialising every to-do's steps is the largest cost of a save that changed little. A step list
@@ -366,6 +469,7 @@ class StepTexts {
   // The text of the steps of to-do `id`; valid until the next call for the same id.
   const std::string& text_for(const std::string& id, const std::vector<snap::TodoStep>& steps) {
     Entry& entry = entries_[id];
+    if (entry.save != save_) ++carried_;
     entry.save = save_;
     if (entry.text.empty() || !same_steps(entry.steps, steps)) {
       entry.text = snap::serialize_todo_step(steps);
@@ -375,7 +479,10 @@ class StepTexts {
   }
   // Ends one save: lists of to-dos it did not carry are dropped.
   void finish() {
-    std::erase_if(entries_, [&](const auto& entry) { return entry.second.save != save_; });
+    if (carried_ != entries_.size()) {
+      std::erase_if(entries_, [&](const auto& entry) { return entry.second.save != save_; });
+    }
+    carried_ = 0;
     ++save_;
   }
 
@@ -386,6 +493,7 @@ class StepTexts {
     std::uint64_t save = 0;
   };
   std::unordered_map<std::string, Entry> entries_;
+  std::size_t carried_ = 0;  // entries this save has used
   std::uint64_t save_ = 1;
 };
 
@@ -553,7 +661,58 @@ StorageResult<void> read_stored_links(Connection& connection, std::string& text,
   return {};
 }
 
-StorageResult<void> write_links(Connection& connection, const std::vector<snap::TodoRecord>& todos) {
+// Replaces the stored links of to-do `id` (stored[first, last)) by `tags` (sorted, no repeats)
+// unless they are the same.
+StorageResult<void> relink(Connection& connection, std::string_view id, const std::vector<Link>& stored,
+                           std::size_t first, std::size_t last, std::span<const std::string_view> tags) {
+  const bool same = last - first == tags.size() &&
+                    std::equal(tags.begin(), tags.end(), stored.begin() + static_cast<std::ptrdiff_t>(first),
+                               [](std::string_view tag, const Link& link) { return tag == link.second; });
+  if (same) return {};
+  Row row;
+  if (last > first) {
+    row.text(id);
+    VELMORA_TRY(run_cached(connection, "DELETE FROM todo_tags WHERE todo_id=?1", row));
+  }
+  for (const auto tag : tags) {
+    row.clear();
+    row.text(id).text(tag);
+    VELMORA_TRY(run_cached(connection, kLinkTag, row));
+  }
+  return {};
+}
+
+// `repeated`: some to-do id occurs more than once in `todos`.
+StorageResult<void> write_links(Connection& connection, const std::vector<snap::TodoRecord>& todos, bool repeated) {
+  std::string text;
+  std::vector<Link> stored;
+  VELMORA_TRY(read_stored_links(connection, text, stored));
+
+  // The stored links of each to-do, as a range of `stored` (which is ordered by to-do).
+  std::unordered_map<std::string_view, std::pair<std::size_t, std::size_t>> stored_by_todo;
+  stored_by_todo.reserve(todos.size());
+  for (std::size_t i = 0; i < stored.size();) {
+    std::size_t end = i + 1;
+    while (end < stored.size() && stored[end].first == stored[i].first) ++end;
+    stored_by_todo.emplace(stored[i].first, std::pair{i, end});
+    i = end;
+  }
+
+  // Each to-do against its own stored range; the snapshot's order of to-dos does not matter, as
+  // every to-do's links are replaced independently. An id listed twice takes the merge below.
+  if (!repeated) {
+    std::vector<std::string_view> tags;
+    for (const auto& t : todos) {
+      tags.assign(t.tag_ids.begin(), t.tag_ids.end());
+      std::sort(tags.begin(), tags.end());
+      tags.erase(std::unique(tags.begin(), tags.end()), tags.end());
+      const auto found = stored_by_todo.find(t.id);
+      const auto range = found == stored_by_todo.end() ? std::pair<std::size_t, std::size_t>{0, 0} : found->second;
+      VELMORA_TRY(relink(connection, t.id, stored, range.first, range.second, tags));
+    }
+    return {};
+  }
+
   std::vector<std::string_view> ids;
   std::vector<Link> wanted;
   ids.reserve(todos.size());
@@ -566,32 +725,17 @@ StorageResult<void> write_links(Connection& connection, const std::vector<snap::
   std::sort(wanted.begin(), wanted.end());
   wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
 
-  std::string text;
-  std::vector<Link> stored;
-  VELMORA_TRY(read_stored_links(connection, text, stored));
-
   std::size_t at_stored = 0, at_wanted = 0;
+  std::vector<std::string_view> tags;
   for (const auto id : ids) {
     while (at_stored < stored.size() && stored[at_stored].first < id) ++at_stored;
-    const std::size_t stored_first = at_stored, wanted_first = at_wanted;
+    const std::size_t stored_first = at_stored;
     while (at_stored < stored.size() && stored[at_stored].first == id) ++at_stored;
-    while (at_wanted < wanted.size() && wanted[at_wanted].first == id) ++at_wanted;
-    if (std::equal(stored.begin() + static_cast<std::ptrdiff_t>(stored_first),
-                   stored.begin() + static_cast<std::ptrdiff_t>(at_stored),
-                   wanted.begin() + static_cast<std::ptrdiff_t>(wanted_first),
-                   wanted.begin() + static_cast<std::ptrdiff_t>(at_wanted))) {
-      continue;
+    tags.clear();
+    for (; at_wanted < wanted.size() && wanted[at_wanted].first == id; ++at_wanted) {
+      tags.push_back(wanted[at_wanted].second);
     }
-    if (at_stored > stored_first) {
-      Row row;
-      row.text(id);
-      VELMORA_TRY(run_cached(connection, "DELETE FROM todo_tags WHERE todo_id=?1", row));
-    }
-    for (std::size_t i = wanted_first; i < at_wanted; ++i) {
-      Row row;
-      row.text(id).text(wanted[i].second);
-      VELMORA_TRY(run_cached(connection, kLinkTag, row));
-    }
+    VELMORA_TRY(relink(connection, id, stored, stored_first, at_stored, tags));
   }
   return {};
 }
@@ -671,7 +815,7 @@ StorageResult<void> replace_all_records(Connection& connection, const snap::AppS
   }
   step_texts.finish();
   memo.unlock();
-  VELMORA_TRY(write_links(connection, snapshot.todos));
+  VELMORA_TRY(write_links(connection, snapshot.todos, todos.repeated()));
 
   for (const auto& n : snapshot.notes) {
     row.clear();

@@ -1,6 +1,7 @@
 #include "storage/save/save_snapshot_command.hpp"
 
 #include "diagnostics/log.hpp"
+#include "commands/runtime.hpp"
 #include "platform/shell.hpp"
 #include "storage/database/store_access.hpp"
 #include "storage/save/snapshot_writer.hpp"
@@ -60,6 +61,14 @@ commands::VoidResult save_snapshot(snapshot::AppSnapshot snapshot, std::shared_p
   if (auto config = parse_privacy_lock_config(store.privacy.lock_config_json);
       config && (!config->protected_notes.empty() || !config->protected_groups.empty()) && app.shell) {
     app.shell->emit_all(kPrivacyChangedEvent, privacy_status_of(*config));
+  }
+  // The log is copied into the database file after the reply, under the lock again.
+  if (app.runtime == nullptr) {
+    checkpoint_after_save(store);
+  } else {
+    app.runtime->spawn_blocking([state] {
+      if (auto later = lock_store(*state); later && (*later)->store) checkpoint_after_save(*(*later)->store);
+    });
   }
   return {};
 }

@@ -4,7 +4,9 @@
 // and replies with the error's display text.
 //
 // Threading: runs on the asynchronous runtime; the account slot's lock is held from the write
-// guard to the reply, so saves never interleave with each other or other database users.
+// guard to the reply, so saves never interleave with each other or other database users. After a
+// successful save a blocking task takes the lock once more to copy the write-ahead log into the
+// database file (in place when there is no runtime).
 #pragma once
 
 #include <memory>

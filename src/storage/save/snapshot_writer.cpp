@@ -1,5 +1,7 @@
 #include "storage/save/snapshot_writer.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -197,6 +199,56 @@ StorageResult<void> store_config(Connection& connection, const PrivacyLockConfig
   return {};
 }
 
+// While a save runs, the connection's page cache holds the whole database. The save reads every
+// record table and then rewrites the rows that changed; with the usual small cache those pages
+// are read a second time and dirty pages are spilled into the log before the commit. The usual
+// size comes back afterwards (the extra pages are freed).
+class WholeDatabaseCache {
+ public:
+  explicit WholeDatabaseCache(Connection& connection) : connection_(connection) {
+    auto current = connection.query_int64("PRAGMA cache_size");
+    auto pages = connection.query_int64("PRAGMA page_count");
+    auto page_size = connection.query_int64("PRAGMA page_size");
+    if (!current || !pages || !page_size) return;
+    // A negative size counts KiB, a positive one pages.
+    const std::int64_t current_kib = *current < 0 ? -*current : *current * *page_size / 1024;
+    const std::int64_t wanted_kib = std::min<std::int64_t>(*pages * *page_size / 1024 + kHeadroomKib, kMaxKib);
+    if (wanted_kib <= current_kib) return;
+    if (connection.exec("PRAGMA cache_size=-" + std::to_string(wanted_kib))) previous_ = *current;
+  }
+  ~WholeDatabaseCache() {
+    if (previous_) (void)connection_.exec("PRAGMA cache_size=" + std::to_string(*previous_));
+  }
+  WholeDatabaseCache(const WholeDatabaseCache&) = delete;
+  WholeDatabaseCache& operator=(const WholeDatabaseCache&) = delete;
+
+ private:
+  static constexpr std::int64_t kHeadroomKib = 4096;
+  static constexpr std::int64_t kMaxKib = 256 * 1024;
+  Connection& connection_;
+  std::optional<std::int64_t> previous_;
+};
+
+// While a save runs, its commit does not also copy the log into the database file (which SQLite
+// does on the commit that finds the log past its threshold; after a large save that is most of
+// the commit's time). The setting comes back afterwards; `checkpoint_after_save` does the copy.
+class NoCheckpointOnCommit {
+ public:
+  explicit NoCheckpointOnCommit(Connection& connection) : connection_(connection) {
+    auto current = connection.query_int64("PRAGMA wal_autocheckpoint");
+    if (current && *current > 0 && connection.exec("PRAGMA wal_autocheckpoint=0")) previous_ = *current;
+  }
+  ~NoCheckpointOnCommit() {
+    if (previous_) (void)connection_.exec("PRAGMA wal_autocheckpoint=" + std::to_string(*previous_));
+  }
+  NoCheckpointOnCommit(const NoCheckpointOnCommit&) = delete;
+  NoCheckpointOnCommit& operator=(const NoCheckpointOnCommit&) = delete;
+
+ private:
+  Connection& connection_;
+  std::optional<std::int64_t> previous_;
+};
+
 // The writes of one save, inside the savepoint the caller opened.
 StorageResult<void> write_inside_savepoint(AccountStore& store, const snap::AppSnapshot& working,
                                            const PrivacyLockConfig& next, bool config_stored,
@@ -297,6 +349,7 @@ StorageResult<void> write_snapshot(AccountStore& store, const snap::AppSnapshot&
   const snap::AppSnapshot& working = edited ? *edited : snapshot;
   const PrivacyLockConfig next = next_config(*config, working, timeline_candidates);
 
+  const WholeDatabaseCache cache(connection);
   if (auto begun = begin_savepoint(connection, kWriteSavepoint); !begun) return database_error(std::move(begun.error()));
   InheritanceReport inheritance;
   if (auto written = write_inside_savepoint(store, working, next, store.privacy.lock_config_json.has_value(), inheritance);
@@ -317,6 +370,7 @@ StorageResult<void> write_snapshot(AccountStore& store, const snap::AppSnapshot&
 
 StorageResult<void> store_snapshot(AccountStore& store, const snap::AppSnapshot& snapshot, const PrivacyHooks& hooks,
                                    InheritanceReport* report) {
+  const NoCheckpointOnCommit no_checkpoint(store.connection);
   auto config = current_config(store);
   if (!config) return std::unexpected(std::move(config.error()));
   auto work = group_work_needed(*config, snapshot);
@@ -347,6 +401,11 @@ StorageResult<void> store_snapshot(AccountStore& store, const snap::AppSnapshot&
   if (report) report->missing_images += inner.missing_images;
   (void)auto_backup_database(store);
   return {};
+}
+
+void checkpoint_after_save(AccountStore& store) {
+  // What the commit would have done: a passive copy, which never waits for readers.
+  (void)store.connection.exec("PRAGMA wal_checkpoint(PASSIVE)");
 }
 
 }  // namespace velmora::storage::save

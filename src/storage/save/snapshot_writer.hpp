@@ -27,7 +27,9 @@ inline constexpr char kPrivateEnvelopePrefix[] = "pemblor-private-v1:";
 inline constexpr char kTimelinePrefix[] = "vm-timeline-v1:";
 
 // The entry point of every save: settles note-group privacy, writes, then makes the automatic copy.
-// A successful save adds what the remark inheritance skipped to `report` (when given).
+// A successful save adds what the remark inheritance skipped to `report` (when given). Its commit
+// leaves the write-ahead log as it is; the next commit past the log's threshold, or
+// `checkpoint_after_save`, copies it into the database file.
 StorageResult<void> store_snapshot(AccountStore& store, const snapshot::AppSnapshot& snapshot,
                                    const PrivacyHooks& hooks = no_privacy_lock(), InheritanceReport* report = nullptr);
 
@@ -36,5 +38,9 @@ StorageResult<void> store_snapshot(AccountStore& store, const snapshot::AppSnaps
 StorageResult<void> write_snapshot(AccountStore& store, const snapshot::AppSnapshot& snapshot,
                                    const std::set<std::string>& newly_group_protected, const PrivacyHooks& hooks,
                                    InheritanceReport* report = nullptr);
+
+// Copies the write-ahead log into the database file as far as no reader needs it (the copy a
+// save's commit leaves out). Failures are of no account: the log stays and is copied later.
+void checkpoint_after_save(AccountStore& store);
 
 }  // namespace velmora::storage::save

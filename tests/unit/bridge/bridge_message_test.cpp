@@ -1,6 +1,8 @@
 // Parsing page messages, comparing keys and encoding replies.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "bridge/bridge.hpp"
 
 namespace velmora::bridge {
@@ -63,6 +65,61 @@ TEST(ParseMessage, RefusesMessagesNestedTooDeeply) {
   // Brackets inside strings do not count.
   const std::string in_string = R"({"cmd":"c","args":{"v":")" + std::string(5000, '[') + R"(\"["}})";
   EXPECT_TRUE(parse_message(in_string).has_value());
+}
+
+// The same tree as the library's parser builds, down to the kind of every number.
+bool same_tree(const Json& a, const Json& b) {
+  if (a.type() != b.type()) return false;
+  if (a.is_object() || a.is_array()) {
+    if (a.size() != b.size()) return false;
+    for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y) {
+      if ((a.is_object() && x.key() != y.key()) || !same_tree(*x, *y)) return false;
+    }
+    return true;
+  }
+  if (a.is_number_float()) return std::signbit(a.get<double>()) == std::signbit(b.get<double>()) && a == b;
+  return a == b;
+}
+
+TEST(ParseMessage, ArgumentsAreExactlyTheLibrarysTree) {
+  const char* values[] = {
+      R"("plain")",
+      R"("\" \\ \/ \b \f \n \r \t")",
+      R"("\u00e9\u4E2D\ud83d\ude00\u0000")",
+      "\"中文 é 😀 \x7f\"",
+      R"([0, -0, 7, -7, 123456789012345678, -123456789012345678])",
+      R"([1234567890123456789, 18446744073709551615, 18446744073709551616, -9223372036854775808])",
+      R"([0.5, -0.0, 1e5, 1E+2, 2.5e-3, 1.7976931348623157e308, 4.9e-324, 1e-400])",
+      R"({"b": 1, "a": [true, false, null], "b": {"c": []}})",
+      R"({"": {}, " k ": [[], {}]})",
+  };
+  for (const char* value : values) {
+    const std::string text = std::string(R"({"key":"k","cmd":"c","args":{"v":)") + value + "}}";
+    auto m = parse_message(text);
+    ASSERT_TRUE(m.has_value()) << value;
+    EXPECT_TRUE(same_tree(m->args, Json::parse(text)["args"])) << value;
+  }
+  // A leading byte-order mark and surrounding whitespace, as the library allows them.
+  auto bom = parse_message("\xEF\xBB\xBF \n{\"cmd\":\"c\",\"args\":{\"v\":1}}\t\r\n");
+  ASSERT_TRUE(bom.has_value());
+  EXPECT_EQ(bom->args, Json::parse(R"({"v":1})"));
+}
+
+TEST(ParseMessage, MalformedValuesAreRefused) {
+  const char* values[] = {
+      R"("\ud83d")",        R"("\ude00")",      R"("\ud83d\u0041")", R"("\u12G4")",  R"("\x")",
+      "\"\xc0\xaf\"",       "\"\xed\xa0\x80\"", "\"\xf4\x90\x80\x80\"", "\"\xe4\xb8\"", "\"a\x01\"",
+      "01",                  "1.",                ".5",                "-",            "1e",
+      "1e400",               "-1e400",            "tru",               "nul",          "[1,]",
+      R"({"a":1,})",         R"({"a" 1})",        R"({1:2})",          "[1 2]",        "\"open",
+  };
+  for (const char* value : values) {
+    const std::string text = std::string(R"({"key":"k","cmd":"c","args":{"v":)") + value + "}}";
+    auto m = parse_message(text);
+    ASSERT_FALSE(m.has_value()) << value;
+    EXPECT_EQ(m.error(), "invalid bridge message");
+  }
+  EXPECT_FALSE(parse_message(R"({"cmd":"c"} x)").has_value());
 }
 
 TEST(KeyMatches, OnlyTheExactKey) {

@@ -97,6 +97,42 @@ TEST_F(SnapshotWriter, ProtectedNotesAreNeverWrittenInTheClear) {
   EXPECT_EQ(text_of(c, "SELECT content FROM categories WHERE id='n1'"), "pemblor-private-v1:n1:edited");
 }
 
+TEST_F(SnapshotWriter, TheConnectionKeepsItsSettingsAcrossSaves) {
+  auto& c = store().connection;
+  const auto cache = int_of(c, "PRAGMA cache_size");
+  const auto threshold = int_of(c, "PRAGMA wal_autocheckpoint");
+  ASSERT_TRUE(save(sample_snapshot()));
+  EXPECT_EQ(int_of(c, "PRAGMA cache_size"), cache);
+  EXPECT_EQ(int_of(c, "PRAGMA wal_autocheckpoint"), threshold);
+  auto failing = sample_snapshot();
+  failing.tags.push_back(tag("g3", "WORK"));  // a second tag of the same name fails the write
+  ASSERT_FALSE(save(failing));
+  EXPECT_EQ(int_of(c, "PRAGMA cache_size"), cache);
+  EXPECT_EQ(int_of(c, "PRAGMA wal_autocheckpoint"), threshold);
+}
+
+TEST_F(SnapshotWriter, TheCopyOfTheLogWaitsForCheckpointAfterSave) {
+  auto& c = store().connection;
+  ASSERT_TRUE(c.exec("PRAGMA wal_autocheckpoint=1"));  // any other commit copies the log
+  ASSERT_TRUE(save(sample_snapshot()));
+  ASSERT_TRUE(c.exec("PRAGMA wal_checkpoint(TRUNCATE)"));
+  const fs::path file = store().data_directory / "velmora.db";
+  auto bytes = [&] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = bytes();
+
+  auto s = sample_snapshot();
+  s.todos[0].title = "changed";
+  ASSERT_TRUE(save(s));
+  EXPECT_EQ(bytes(), before) << "the save's commit left the database file alone";
+  checkpoint_after_save(store());
+  EXPECT_NE(bytes(), before);
+  EXPECT_EQ(text_of(c, "SELECT title FROM todos WHERE id='t1'"), "changed");
+  EXPECT_EQ(int_of(c, "PRAGMA wal_autocheckpoint"), 1);
+}
+
 TEST_F(SnapshotWriter, DeletingAProtectedNoteDropsItFromTheConfiguration) {
   protect(R"({"verifier":"v","protected":["n1"],"timelineNotes":["n1"],"failures":2})");
   ASSERT_TRUE(store().connection.exec(
