@@ -3,9 +3,12 @@
 // written by plain prepared inserts into emptied tables in one transaction.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/fake/fake_keychain.hpp"
 #include "storage/database/open_database.hpp"
@@ -98,7 +101,7 @@ void BM_SaveUnchanged(benchmark::State& state) {
     checkpoint_untimed(state, *account.store);
   }
 }
-BENCHMARK(BM_SaveUnchanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveUnchanged)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_SaveOneChanged(benchmark::State& state) {
   Account account;
@@ -111,7 +114,7 @@ void BM_SaveOneChanged(benchmark::State& state) {
     checkpoint_untimed(state, *account.store);
   }
 }
-BENCHMARK(BM_SaveOneChanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveOneChanged)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_SaveAllChanged(benchmark::State& state) {
   Account account;
@@ -125,7 +128,7 @@ void BM_SaveAllChanged(benchmark::State& state) {
     checkpoint_untimed(state, *account.store);
   }
 }
-BENCHMARK(BM_SaveAllChanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAllChanged)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The same with the copy of the log counted, as the plain inserts' commit counts its own.
 void BM_SaveAllChangedWithCheckpoint(benchmark::State& state) {
@@ -140,7 +143,7 @@ void BM_SaveAllChangedWithCheckpoint(benchmark::State& state) {
     velmora::storage::save::checkpoint_after_save(*account.store);
   }
 }
-BENCHMARK(BM_SaveAllChangedWithCheckpoint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAllChangedWithCheckpoint)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The floor: the same rows into emptied tables with plain prepared inserts, one transaction.
 void BM_PlainPreparedInserts(benchmark::State& state) {
@@ -200,7 +203,7 @@ void BM_PlainPreparedInserts(benchmark::State& state) {
     (void)c.exec("COMMIT");
   }
 }
-BENCHMARK(BM_PlainPreparedInserts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainPreparedInserts)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -229,3 +232,48 @@ void BM_SerializeSteps(benchmark::State& state) {
 }
 BENCHMARK(BM_SerializeSteps)->Unit(benchmark::kMillisecond);
 }  // namespace
+
+// Prints the medians as usual, then the ratios the save is judged by: an all-changed save against
+// the plain inserts of the same rows, with and without the log copy that follows the save.
+namespace {
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& run : runs) {
+      if (run.aggregate_name == "median") medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void print_ratios() const {
+    const double floor = median("BM_PlainPreparedInserts");
+    if (floor <= 0) return;
+    std::printf("ratio all changed / plain inserts (medians): %.2f; with the log copy counted: %.2f (target < 2)\n",
+                median("BM_SaveAllChanged") / floor, median("BM_SaveAllChangedWithCheckpoint") / floor);
+  }
+
+ private:
+  double median(const std::string& name) const {
+    auto it = medians_.find(name);
+    return it == medians_.end() ? 0 : it->second;
+  }
+  std::map<std::string, double> medians_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Repetitions of the save and of the floor are interleaved, so that a change in the machine's
+  // load hits both sides of the ratio alike.
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave.data());
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.print_ratios();
+  benchmark::Shutdown();
+  return 0;
+}
