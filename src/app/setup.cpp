@@ -99,7 +99,7 @@ std::expected<HomeDatabaseFindings, std::string> check_home_database(const fs::p
   return findings;
 }
 
-void start_log_writer(diagnostics::LogReceiver receiver, fs::path data_home) {
+void start_log_writer(diagnostics::LogReceiver receiver, diagnostics::DataHomeSource data_home) {
   try {
     std::thread(diagnostics::log_writer_loop, std::move(receiver), std::move(data_home)).detach();
   } catch (const std::system_error&) {
@@ -200,7 +200,7 @@ std::expected<void, std::string> run_setup(commands::AppHandle app, LaunchFlags 
   // they exist.
 
   auto channel = diagnostics::make_log_channel(diagnostics::kLogQueueCapacity);
-  start_log_writer(std::move(channel.receiver), state->current_data_home());
+  start_log_writer(std::move(channel.receiver), [state] { return state->current_data_home(); });
   app.states->manage(std::make_shared<app_lifecycle::Lifecycle>(std::move(channel.sender)));
 
   // The recording service and the tray's attention state register here once they exist.

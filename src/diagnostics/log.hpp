@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -86,8 +87,12 @@ inline void queue_log_event(const LogSender& sender, std::string_view event, Jso
   sender.send(event, std::move(context));
 }
 
-// Body of the writer thread: writes every received record to the given data home until no sender
+// Where records go: asked again for every record, so that after a move of the data home nothing is
+// written into (and nothing recreates) the old one.
+using DataHomeSource = std::function<std::filesystem::path()>;
+
+// Body of the writer thread: writes every received record to the current data home until no sender
 // is left.
-void log_writer_loop(LogReceiver receiver, std::filesystem::path data_home);
+void log_writer_loop(LogReceiver receiver, DataHomeSource data_home);
 
 }  // namespace velmora::diagnostics

@@ -63,9 +63,9 @@ LogChannel make_log_channel(std::size_t capacity) {
   return LogChannel{LogSender(queue), LogReceiver(queue)};
 }
 
-void log_writer_loop(LogReceiver receiver, std::filesystem::path data_home) {
+void log_writer_loop(LogReceiver receiver, DataHomeSource data_home) {
   while (auto record = receiver.receive()) {
-    write_log_line(data_home, record->event, std::move(record->context));
+    write_log_line(data_home(), record->event, std::move(record->context));
   }
 }
 

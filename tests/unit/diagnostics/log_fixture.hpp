@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -29,6 +30,10 @@ class LogFolder : public ::testing::Test {
   }
 
   fs::path logs() const { return home_ / "logs"; }
+  // The writer's source of the data home, always this fixture's folder.
+  std::function<fs::path()> fixed_home() const {
+    return [home = home_] { return home; };
+  }
   fs::path file(const char* name) const { return logs() / name; }
 
   static std::string read(const fs::path& p) {
