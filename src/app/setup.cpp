@@ -24,6 +24,7 @@
 #include "manifest/manifest.hpp"
 #include "platform/secret_service/secret_service_keychain.hpp"
 #include "platform/shell.hpp"
+#include "startup_preferences/device_copy.hpp"
 #include "storage/database/open_database.hpp"
 #include "storage/database/storage_error.hpp"
 #include "storage/load/load_app_data.hpp"
@@ -164,6 +165,9 @@ std::expected<void, std::string> run_setup(commands::AppHandle app, LaunchFlags 
 
   auto findings = check_home_database(*data_home, setup_services, previous_exit_unclean);
   if (!findings) return Fatal(findings.error());
+  // The device's copy holds what the user last saved in any account; the data home's own database
+  // only speaks for a device that has never saved since.
+  if (auto copy = startup_preferences::read_device_copy(*app_data_folder)) findings->settings = read_startup_settings(*copy);
   const StartupSettings& settings = findings->settings;
 
   if (settings.register_autostart) {

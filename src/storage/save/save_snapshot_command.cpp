@@ -3,6 +3,7 @@
 #include "diagnostics/log.hpp"
 #include "commands/runtime.hpp"
 #include "platform/shell.hpp"
+#include "startup_preferences/device_copy.hpp"
 #include "storage/database/store_access.hpp"
 #include "storage/save/snapshot_writer.hpp"
 
@@ -57,6 +58,8 @@ commands::VoidResult save_snapshot(snapshot::AppSnapshot snapshot, std::shared_p
     diagnostics::write_log_line(state->current_data_home(), kRemarkImageMissingEvent,
                                 {{"count", report.missing_images}});
   }
+
+  startup_preferences::remember_startup_settings(state->app_data_folder(), snapshot.settings);
 
   if (auto config = parse_privacy_lock_config(store.privacy.lock_config_json);
       config && (!config->protected_notes.empty() || !config->protected_groups.empty()) && app.shell) {

@@ -288,6 +288,27 @@ TEST_F(SetupTest, StoredSettingsDecideTheHiddenStartAndTheWindowPolicy) {
   }
 }
 
+TEST_F(SetupTest, TheDevicesCopyOfTheStartupSettingsWinsOverTheHomeDatabase) {
+  // The data home's own database says "start shown, 800 wide"; the account last saved "hidden, 420".
+  previous_clean_run_with_settings(R"({"startHiddenToTray":false,"width":800})");
+  touch(app_data() / "startup-settings.json", R"({"startHiddenToTray":true,"expandedWidth":420,"alwaysOnTop":false})");
+  ASSERT_TRUE(setup(LaunchFlags{false, true}));
+  EXPECT_FALSE(shell_->window("main")->visible);
+  auto policy = states_->get<app_state::WindowPolicy>();
+  ASSERT_TRUE(policy);
+  EXPECT_EQ(policy->expanded_width.load(), 420);
+  EXPECT_FALSE(policy->always_on_top.load());
+
+  // An unreadable copy falls back to the database.
+  states_.reset();
+  fs::remove(data_home() / "session-active");
+  fresh_process();
+  touch(app_data() / "startup-settings.json", "{not json");
+  ASSERT_TRUE(setup(LaunchFlags{false, true}));
+  EXPECT_TRUE(shell_->window("main")->visible);
+  EXPECT_EQ(states_->get<app_state::WindowPolicy>()->expanded_width.load(), 800);
+}
+
 TEST_F(SetupTest, DamagedHomeDatabaseIsRestoredFromABackupOrSetAside) {
   for (const bool with_backup : {true, false}) {
     fs::remove_all(root_ / "data");

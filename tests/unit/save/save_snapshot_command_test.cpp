@@ -6,6 +6,7 @@
 #include "platform/fake/fake_shell.hpp"
 #include "storage/database/migration_journal.hpp"
 #include "storage/database/store_access.hpp"
+#include "startup_preferences/device_copy.hpp"
 #include "storage/save/save_snapshot_command.hpp"
 #include "tests/unit/save/save_fixture.hpp"
 
@@ -80,6 +81,21 @@ TEST_F(SaveSnapshotCommand, RefusalsReplyWithTheirTextsAndChangeNothing) {
           << lines.back();
     }
   }
+}
+
+TEST_F(SaveSnapshotCommand, AcceptedSavesKeepTheDevicesCopyOfTheStartupSettings) {
+  const auto copy = state_->app_data_folder() / startup_preferences::kDeviceCopyName;
+  auto s = sample_snapshot();
+  s.settings = {{"startHiddenToTray", true}, {"themeId", "matcha-calm"}};
+  ASSERT_TRUE(run(s));
+  EXPECT_EQ(startup_preferences::read_device_copy(state_->app_data_folder()), (nlohmann::json{{"startHiddenToTray", true}}));
+
+  // A refused save changes nothing of it.
+  (*lock_store(*state_))->scope.reset();
+  s.settings = {{"startHiddenToTray", false}};
+  EXPECT_FALSE(run(s));
+  EXPECT_EQ(startup_preferences::read_device_copy(state_->app_data_folder()), (nlohmann::json{{"startHiddenToTray", true}}));
+  EXPECT_TRUE(std::filesystem::exists(copy));
 }
 
 TEST_F(SaveSnapshotCommand, AStoredListLetsAnEmptyPanelClearTheToDos) {
