@@ -79,18 +79,19 @@ storage::StorageResult<std::string> quarantine_database(const fs::path& folder) 
   return target.string();
 }
 
-// The first sound copy in trying order; none when no copy passes. A copy that passes the quick
-// check but cannot be read ends the repair with that error.
-storage::StorageResult<std::optional<fs::path>> find_sound_backup(const fs::path& folder) {
+// Puts the first sound copy, in trying order, in place of the database; its path, or none when no
+// copy passes. A copy that cannot be read or copied is passed over like a damaged one: the damaged
+// database has already been set aside, so the repair must not stop half-way.
+std::optional<fs::path> restore_first_sound_backup(const fs::path& folder, const fs::path& database) {
   auto candidates = list_backup_candidates(folder);
-  if (!candidates) return std::unexpected(candidates.error());
+  if (!candidates) return std::nullopt;
   for (const auto& candidate : *candidates) {
     if (!quick_check_account_database(candidate.path)) continue;
     auto sound = holds_core_tables(candidate.path);
-    if (!sound) return std::unexpected(StorageError::database(sound.error()));
-    if (*sound) return std::optional<fs::path>(candidate.path);
+    if (!sound || !*sound) continue;
+    if (storage::copy_file_atomically(candidate.path, database)) return candidate.path;
   }
-  return std::optional<fs::path>();
+  return std::nullopt;
 }
 
 }  // namespace
@@ -124,14 +125,9 @@ storage::StorageResult<OpenedAccountDatabase> open_account_database(const fs::pa
     auto moved = quarantine_database(folder);
     if (!moved) return std::unexpected(moved.error());
     quarantine = *moved;
-    auto winner = find_sound_backup(folder);
-    if (!winner) return std::unexpected(winner.error());
-    if (*winner) {
-      if (auto copied = storage::copy_file_atomically(**winner, database); !copied) {
-        return std::unexpected(StorageError::io(copied.error()));
-      }
+    if (auto winner = restore_first_sound_backup(folder, database)) {
       status = DatabaseStatus::RestoredBackup;
-      restored_backup = (*winner)->filename().string();
+      restored_backup = winner->filename().string();
     } else {
       status = DatabaseStatus::ResetAfterCorruption;
     }
