@@ -19,6 +19,8 @@ constexpr std::array<std::string_view, 29> kCaseFreeSkips = {
 
 constexpr std::array<std::string_view, 3> kSkippedSuffixes = {"-wal", "-shm", "-journal"};
 
+constexpr std::array<std::string_view, 2> kKeptSuffixes = {".pbldata", ".pblbackup"};
+
 char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
@@ -27,6 +29,10 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
     if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
   }
   return true;
+}
+
+bool ends_with_ignoring_ascii_case(std::string_view name, std::string_view suffix) {
+  return name.size() >= suffix.size() && equals_ignoring_ascii_case(name.substr(name.size() - suffix.size()), suffix);
 }
 
 }  // namespace
@@ -40,6 +46,13 @@ bool is_skipped_in_copy(std::string_view name) {
   }
   for (std::string_view suffix : kSkippedSuffixes) {
     if (name.ends_with(suffix)) return true;
+  }
+  return false;
+}
+
+bool is_kept_in_removal(std::string_view name) {
+  for (std::string_view suffix : kKeptSuffixes) {
+    if (ends_with_ignoring_ascii_case(name, suffix)) return true;
   }
   return false;
 }

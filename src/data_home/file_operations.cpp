@@ -1,6 +1,7 @@
 #include "data_home/file_operations.hpp"
 
 #include <thread>
+#include <vector>
 
 #include "data_home/copy_rules.hpp"
 #include "data_home/layout.hpp"
@@ -60,6 +61,30 @@ std::expected<void, std::string> remove_path_checked(const fs::path& path) {
 
 void remove_data_entries(const fs::path& folder) {
   for (std::string_view name : data_entry_names()) (void)remove_path_checked(folder / name);
+}
+
+std::expected<void, std::string> remove_path_keeping_data_files(const fs::path& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(path, ec);
+  if (status.type() == fs::file_type::not_found) return {};
+  if (is_kept_in_removal(path.filename().string())) return {};
+  if (ec || !fs::is_directory(status)) return remove_path_checked(path);
+
+  std::vector<fs::path> entries;
+  fs::directory_iterator it(path, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) entries.push_back(it->path());
+  std::expected<void, std::string> first_failure;
+  if (ec) first_failure = std::unexpected(ec.message());
+  for (const fs::path& entry : entries) {
+    auto removed = remove_path_keeping_data_files(entry);
+    if (!removed && first_failure) first_failure = std::move(removed);
+  }
+  if (!first_failure || !directory_is_empty(path)) return first_failure;
+  return remove_path_checked(path);
+}
+
+void remove_data_entries_keeping_data_files(const fs::path& folder) {
+  for (std::string_view name : data_entry_names()) (void)remove_path_keeping_data_files(folder / name);
 }
 
 void remove_tree_quietly(const fs::path& folder) {

@@ -33,6 +33,16 @@ std::expected<void, std::string> remove_path_checked(const std::filesystem::path
 // Removes each data entry of `folder` (layout.hpp) with remove_path_checked, ignoring failures.
 void remove_data_entries(const std::filesystem::path& folder);
 
+// Removes a path like remove_path_checked but keeps every entry that is_kept_in_removal names, at
+// any depth: without following links, a folder is emptied entry by entry and removed only when
+// nothing is left in it, so a folder holding a kept file stays with it. Goes on after a failure
+// and returns the first one.
+std::expected<void, std::string> remove_path_keeping_data_files(const std::filesystem::path& path);
+
+// remove_data_entries with remove_path_keeping_data_files: the clean-up of a place that stops
+// being a data home without the user losing a data file or backup package kept there.
+void remove_data_entries_keeping_data_files(const std::filesystem::path& folder);
+
 // Removes a folder with everything in it, ignoring the result.
 void remove_tree_quietly(const std::filesystem::path& folder);
 

@@ -31,6 +31,42 @@ std::expected<std::string, std::string> string_member(const nlohmann::json& obje
   return it->get<std::string>();
 }
 
+// A path below the target: relative, and made only of names (no "." or "..").
+bool is_plain_relative_path(const fs::path& path) {
+  if (path.empty() || path.has_root_path()) return false;
+  for (const fs::path& part : path) {
+    if (part.empty() || part == "." || part == "..") return false;
+  }
+  return true;
+}
+
+nlohmann::ordered_json created_json(const CreatedInTarget& created) {
+  nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+  for (const fs::path& entry : created.entries) entries.push_back(entry.string());
+  nlohmann::ordered_json json;
+  json["target"] = created.target;
+  json["entries"] = std::move(entries);
+  return json;
+}
+
+std::optional<CreatedInTarget> created_from_json(const nlohmann::json& json) {
+  const auto member = json.find("created");
+  if (member == json.end() || !member->is_object()) return std::nullopt;
+  const auto target = member->find("target");
+  const auto entries = member->find("entries");
+  if (target == member->end() || !target->is_boolean() || entries == member->end() || !entries->is_array()) {
+    return std::nullopt;
+  }
+  CreatedInTarget created{target->get<bool>(), {}};
+  for (const nlohmann::json& entry : *entries) {
+    if (!entry.is_string()) return std::nullopt;
+    fs::path path(entry.get<std::string>());
+    if (!is_plain_relative_path(path)) return std::nullopt;
+    created.entries.push_back(std::move(path));
+  }
+  return created;
+}
+
 }  // namespace
 
 std::string_view stage_text(MoveStage stage) {
@@ -50,6 +86,7 @@ std::string serialize_move_state(const MoveState& state) {
   json["from"] = state.from.string();
   json["to"] = state.to.string();
   json["stage"] = std::string(stage_text(state.stage));
+  if (state.created) json["created"] = created_json(*state.created);
   return json.dump();
 }
 
@@ -77,6 +114,7 @@ std::expected<MoveState, std::string> parse_move_state(std::string_view text) {
   } else {
     return std::unexpected("unknown variant `" + *stage + "`, expected one of `copying`, `copied`, `switched`");
   }
+  state.created = created_from_json(json);
   return state;
 }
 

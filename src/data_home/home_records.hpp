@@ -1,5 +1,6 @@
 // The two records of the app data folder: the pointer "data-home.txt" (the data home's path as
-// text) and the move journal "data-home-move.json" (`MoveState`, compact JSON {"from","to","stage"}).
+// text) and the move journal "data-home-move.json" (`MoveState`, compact JSON {"from","to","stage"}
+// followed, once the move has recorded what it makes in the target, by "created":{"target","entries"}).
 // Both are written atomically. Threading: any thread; the only writers are start-up and the move,
 // which never run at the same time.
 #pragma once
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora::data_home {
 
@@ -20,15 +22,24 @@ enum class MoveStage {
 
 std::string_view stage_text(MoveStage stage);
 
+// What a move made in its target, so that undoing it removes that and nothing of what was there.
+struct CreatedInTarget {
+  bool target = false;                         // the move made the target folder itself
+  std::vector<std::filesystem::path> entries;  // else: paths relative to the target, each new with all inside it
+};
+
 struct MoveState {
   std::filesystem::path from;
   std::filesystem::path to;
   MoveStage stage = MoveStage::copying;
+  // None in a journal written before moves kept this record.
+  std::optional<CreatedInTarget> created = std::nullopt;
 };
 
 std::string serialize_move_state(const MoveState& state);
 // Other members are ignored; a missing member, another stage text or malformed JSON fails with the
-// parser's message.
+// parser's message. A "created" member that is not an object with a boolean "target" and an array
+// "entries" of relative paths free of "." and ".." leaves `created` empty.
 std::expected<MoveState, std::string> parse_move_state(std::string_view json);
 
 // None when the file is missing, empty or only white space; surrounding white space is ignored.

@@ -1,5 +1,6 @@
 #include "data_home/move.hpp"
 
+#include "data_home/created_in_target.hpp"
 #include "data_home/file_operations.hpp"
 #include "data_home/home_records.hpp"
 #include "data_home/layout.hpp"
@@ -14,9 +15,10 @@ bool path_exists(const fs::path& path) {
   return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
 }
 
-// Clears a place that is a data home without account data so the move can use it.
+// Clears a place that is a data home without account data so the move can use it; data files
+// and backup packages stay.
 void clear_empty_data_home(const fs::path& folder) {
-  remove_data_entries(folder);
+  remove_data_entries_keeping_data_files(folder);
   if (directory_is_empty(folder)) (void)remove_path_checked(folder);
 }
 
@@ -24,16 +26,24 @@ std::unexpected<MoveFailure> fail(std::string text, MoveFailurePoint point) {
   return std::unexpected(MoveFailure{std::move(text), point});
 }
 
-// Steps that follow the start of the copy: any failure leaves the source as it was.
+// Steps that follow the start of the copy: any failure leaves the source as it was. `created`
+// records what the move makes in the target, in the journal before anything is made there.
 std::expected<void, std::string> copy_and_put_in_place(const fs::path& app_data_folder, const fs::path& source,
                                                        const fs::path& target, const fs::path& staging,
-                                                       const MoveVerification& verify) {
+                                                       const MoveVerification& verify, CreatedInTarget& created) {
   if (auto copied = copy_data_tree(source, staging); !copied) return copied;
   if (auto marked = write_home_marker(staging); !marked) return marked;
   if (!is_data_home(staging)) return std::unexpected(std::string("复制后的数据校验失败"));
-  if (auto noted = write_move_state(app_data_folder, {source, target, MoveStage::copied}); !noted) return noted;
 
-  if (path_exists(target)) {
+  const bool target_exists = path_exists(target);
+  CreatedInTarget planned{!target_exists, {}};
+  if (target_exists) planned.entries = entries_new_to(staging, target);
+  if (auto noted = write_move_state(app_data_folder, {source, target, MoveStage::copied, planned}); !noted) {
+    return noted;
+  }
+  created = planned;
+
+  if (target_exists) {
     if (auto copied = copy_data_tree(staging, target); !copied) return copied;
     if (auto marked = write_home_marker(target); !marked) return marked;
     if (auto removed = remove_path_checked(staging); !removed) return removed;
@@ -80,12 +90,14 @@ std::expected<fs::path, MoveFailure> move_data_home(const fs::path& app_data_fol
   if (auto removed = remove_path_checked(*staging); !removed) {
     return fail(std::move(removed.error()), MoveFailurePoint::before_copy);
   }
-  if (auto noted = write_move_state(app_data_folder, {source, target, MoveStage::copying}); !noted) {
+  // Nothing is made in the target until the staging copy is complete.
+  CreatedInTarget created;
+  if (auto noted = write_move_state(app_data_folder, {source, target, MoveStage::copying, created}); !noted) {
     return fail(std::move(noted.error()), MoveFailurePoint::before_copy);
   }
 
-  if (auto placed = copy_and_put_in_place(app_data_folder, source, target, *staging, verify); !placed) {
-    cleanup_old_data_home(app_data_folder, source, target, *staging);
+  if (auto placed = copy_and_put_in_place(app_data_folder, source, target, *staging, verify, created); !placed) {
+    cleanup_old_data_home(app_data_folder, source, target, *staging, created);
     return fail(std::move(placed.error()), MoveFailurePoint::after_copy);
   }
 
@@ -101,11 +113,18 @@ std::expected<fs::path, MoveFailure> move_data_home(const fs::path& app_data_fol
 }
 
 void cleanup_old_data_home(const fs::path& app_data_folder, const fs::path& keep, const fs::path& clear,
-                           const fs::path& staging) {
+                           const fs::path& staging, const std::optional<CreatedInTarget>& created) {
+  // The staging folder holds nothing but the move's own copy of the source.
   (void)remove_path_checked(staging);
   auto pointer = read_data_home_pointer(app_data_folder);
   const bool pointer_names_clear = pointer && pointer->has_value() && same_location(**pointer, clear);
-  if (path_exists(clear) && !pointer_names_clear && !same_location(clear, keep)) clear_empty_data_home(clear);
+  if (path_exists(clear) && !pointer_names_clear && !same_location(clear, keep)) {
+    if (created) {
+      remove_created_in_target(clear, *created);
+    } else {
+      clear_empty_data_home(clear);
+    }
+  }
   clear_move_state(app_data_folder);
 }
 

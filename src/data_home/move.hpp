@@ -9,7 +9,10 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "data_home/home_records.hpp"
 
 namespace velmora::data_home {
 
@@ -44,10 +47,14 @@ std::expected<std::filesystem::path, MoveFailure> move_data_home(const std::file
                                                                  const MoveVerification& verify);
 
 // After a failed or undone move: removes the staging folder and, unless the pointer names it or it
-// is the place to keep, the data entries of the place to clear (and the place itself when nothing
-// else is left in it); then clears the journal. Results of removals are ignored.
+// is the place to keep, what the move made in the place to clear (`created`, the record of the
+// journal). Without that record (a journal of an older version) the data entries of the place go
+// instead, and the place itself when nothing else is left in it. Files that is_kept_in_removal
+// names are never removed, nor the folders holding them. Then clears the journal. Results of
+// removals are ignored.
 void cleanup_old_data_home(const std::filesystem::path& app_data_folder, const std::filesystem::path& keep,
-                           const std::filesystem::path& clear, const std::filesystem::path& staging);
+                           const std::filesystem::path& clear, const std::filesystem::path& staging,
+                           const std::optional<CreatedInTarget>& created);
 
 // Removes the old home after a finished move: only its data entries when it is the app data folder
 // (whose pointer and journal must survive), otherwise the whole folder.

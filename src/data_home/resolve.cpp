@@ -121,7 +121,7 @@ std::expected<void, std::string> settle_interrupted_move(const fs::path& app_dat
     return {};
   }
   if (is_data_home(from)) (void)write_data_home_pointer(app_data_folder, from);
-  cleanup_old_data_home(app_data_folder, from, to, staging);
+  cleanup_old_data_home(app_data_folder, from, to, staging, state->created);
   return {};
 }
 

@@ -25,6 +25,16 @@ TEST(CopyRules, SkipsRecordsCachesLocksAndSidecarsOnly) {
   for (const Case& c : cases) EXPECT_EQ(is_skipped_in_copy(c.name), c.skipped) << '"' << c.name << '"';
 }
 
+TEST(CopyRules, RemovalKeepsDataFilesAndBackupPackagesInAnyCase) {
+  for (const char* kept : {"Pemblor数据-20260101-120000.pbldata", "x.pblbackup", "X.PBLBACKUP", "transfer-1.PblData",
+                           ".pbldata"}) {
+    EXPECT_TRUE(is_kept_in_removal(kept)) << kept;
+  }
+  for (const char* removed : {"x.pblbackup.partial", "pbldata", "x.pbldat", "x.pbldata.tmp", "velmora.db", ""}) {
+    EXPECT_FALSE(is_kept_in_removal(removed)) << removed;
+  }
+}
+
 TEST(CopyRules, BusyErrorsAreTheSixNamedOnes) {
   for (int busy : {EPERM, EIO, EACCES, EPIPE, EDOM, ETIMEDOUT}) {
     EXPECT_TRUE(is_busy_error(std::error_code(busy, std::system_category()))) << busy;

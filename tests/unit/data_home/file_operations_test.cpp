@@ -75,6 +75,26 @@ TEST_F(FileOperations, DataEntriesGoAndOtherFilesStay) {
   EXPECT_EQ(left, (std::vector<std::string>{"data-home.txt", "notes.txt"}));
 }
 
+TEST_F(FileOperations, CarefulRemovalKeepsDataFilesAndTheFoldersHoldingThem) {
+  for (const char* name : {"backups/a/old.PBLBACKUP", "backups/a/notes.txt", "backups/b/c.db", "exports/x.pbldata",
+                           "exports/y.pbldata.partial", "logs/velmora.log", "top.txt"}) {
+    put(root_ / "home" / name, "x");
+  }
+  put(root_ / "outside" / "z.pbldata", "theirs");
+  put(root_ / "outside" / "plain.txt", "theirs");
+  fs::create_symlink(root_ / "outside", root_ / "home" / "backups" / "link");
+  EXPECT_TRUE(remove_path_keeping_data_files(root_ / "home"));
+  EXPECT_EQ(listing(root_ / "home"), (std::set<std::string>{"backups/", "backups/a/", "backups/a/old.PBLBACKUP=x",
+                                                            "exports/", "exports/x.pbldata=x"}));
+  EXPECT_EQ(listing(root_ / "outside").size(), 2u);  // the link went, not what it pointed to
+
+  EXPECT_TRUE(remove_path_keeping_data_files(root_ / "home" / "exports" / "x.pbldata"));
+  EXPECT_TRUE(fs::exists(root_ / "home" / "exports" / "x.pbldata"));
+  EXPECT_TRUE(remove_path_keeping_data_files(root_ / "never-there"));
+  EXPECT_TRUE(remove_path_keeping_data_files(root_ / "outside"));
+  EXPECT_EQ(listing(root_ / "outside"), (std::set<std::string>{"z.pbldata=theirs"}));
+}
+
 TEST_F(FileOperations, AtomicWriteCreatesPrivateParentsAndLeavesNoTemporary) {
   const fs::path target = root_ / "a" / "b" / "data-home.txt";
   ASSERT_TRUE(write_text_atomically(target, "/first/home"));

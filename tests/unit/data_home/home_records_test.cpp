@@ -53,6 +53,34 @@ TEST_F(HomeRecords, JournalIsCompactJsonInMemberOrder) {
   clear_move_state(root_);  // already gone: no complaint
 }
 
+TEST_F(HomeRecords, JournalRecordsWhatTheMoveCreatedAfterItsOwnMembers) {
+  const MoveState state{"/a", "/b/Pemblor", MoveStage::copied, CreatedInTarget{false, {"profiles", "backups/b1.db"}}};
+  ASSERT_TRUE(write_move_state(root_, state));
+  EXPECT_EQ(read(root_ / "data-home-move.json"),
+            R"({"from":"/a","to":"/b/Pemblor","stage":"copied","created":{"target":false,"entries":["profiles","backups/b1.db"]}})");
+  auto back = parse_move_state(read(root_ / "data-home-move.json"));
+  ASSERT_TRUE(back && back->created);
+  EXPECT_FALSE(back->created->target);
+  EXPECT_EQ(back->created->entries, (std::vector<fs::path>{"profiles", "backups/b1.db"}));
+
+  // An older journal has no record; one that could reach outside the target counts as none.
+  const std::string head = R"({"from":"/a","to":"/b","stage":"copying")";
+  for (const std::string& tail : {std::string("}"), std::string(R"(,"created":{"target":true}})"),
+                                  std::string(R"(,"created":{"target":1,"entries":[]}})"),
+                                  std::string(R"(,"created":{"target":false,"entries":["../x"]}})"),
+                                  std::string(R"(,"created":{"target":false,"entries":["a/../../x"]}})"),
+                                  std::string(R"(,"created":{"target":false,"entries":["/etc"]}})"),
+                                  std::string(R"(,"created":{"target":false,"entries":[""]}})"),
+                                  std::string(R"(,"created":["profiles"]})")}) {
+    auto parsed = parse_move_state(head + tail);
+    ASSERT_TRUE(parsed) << tail;
+    EXPECT_FALSE(parsed->created) << tail;
+  }
+  auto made = parse_move_state(head + R"(,"created":{"target":true,"entries":[]}})");
+  ASSERT_TRUE(made && made->created);
+  EXPECT_TRUE(made->created->target);
+}
+
 TEST(MoveJournal, ParsingAcceptsExtraMembersAndRejectsTheRest) {
   auto extra = parse_move_state(R"({"stage":"switched","to":"/t","from":"/f","version":2})");
   ASSERT_TRUE(extra);

@@ -8,6 +8,7 @@
 #include "data_home/home_records.hpp"
 #include "data_home/layout.hpp"
 #include "data_home/move.hpp"
+#include "data_home/resolve.hpp"
 #include "data_home/tree_copy.hpp"
 #include "temp_tree.hpp"
 
@@ -46,6 +47,15 @@ class Move : public TempTree {
     EXPECT_FALSE(fs::exists(target_.parent_path() / ".pemblor-moving"));
     EXPECT_FALSE(is_data_home(target_));
   }
+
+  // A "Pemblor" folder of the user's own where the data is about to go: not a data home.
+  std::set<std::string> make_users_target() {
+    put(target_ / "exports" / "mine.txt", "mine");
+    put(target_ / "backups" / "x.pblbackup", "package");
+    return listing(target_);
+  }
+
+  fs::path staging() const { return target_.parent_path() / ".pemblor-moving"; }
 
   fs::path app_;
   fs::path source_;
@@ -136,6 +146,110 @@ TEST_F(Move, FailedVerificationUndoesTheCopy) {
   EXPECT_EQ(moved.error().point, MoveFailurePoint::after_copy);
   expect_rolled_back();
   EXPECT_FALSE(fs::exists(target_));
+}
+
+TEST_F(Move, AFailedMoveIntoAFolderThatWasThereRemovesOnlyWhatItMade) {
+  const fs::path failing_copy = staging() / "backups" / "b1.db";
+  struct Case {
+    const char* failure;
+    std::function<int(const fs::path&)> fail_attempt;
+    MoveVerification verify;
+  };
+  const Case cases[] = {
+      {"copy into the target", [&](const fs::path& path) { return path == failing_copy ? ENOSPC : 0; },
+       verify_moved_home_at_startup},
+      {"verification", nullptr,
+       [](const fs::path&) -> std::expected<void, std::string> { return std::unexpected(std::string("校验失败")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failure);
+    fs::remove_all(target_);
+    const std::set<std::string> before = make_users_target();
+    ScopedFileOperationSeam seam({c.fail_attempt, [](std::chrono::milliseconds) {}});
+    auto moved = move_data_home(app_, source_, target_, c.verify);
+    ASSERT_FALSE(moved);
+    EXPECT_EQ(moved.error().point, MoveFailurePoint::after_copy);
+    expect_rolled_back();
+    EXPECT_EQ(listing(target_), before);
+  }
+}
+
+TEST_F(Move, ATargetTheMoveMadeGoesEntirelyButDataFilesNeverDo) {
+  put(source_ / "profiles" / "acct" / "exports" / "Pemblor数据-1.pbldata", "data file");
+  auto moved = move_data_home(app_, source_, target_, [](const fs::path&) -> std::expected<void, std::string> {
+    return std::unexpected(std::string("校验失败"));
+  });
+  ASSERT_FALSE(moved);
+  EXPECT_EQ(read(source_ / "profiles" / "acct" / "exports" / "Pemblor数据-1.pbldata"), "data file");
+  EXPECT_EQ(**read_data_home_pointer(app_), source_);
+  EXPECT_FALSE(fs::exists(staging()));
+  // Left where the copy put it, with the folders holding it; nothing else.
+  EXPECT_EQ(listing(target_), (std::set<std::string>{"profiles/", "profiles/acct/", "profiles/acct/exports/",
+                                                     "profiles/acct/exports/Pemblor数据-1.pbldata=data file"}));
+}
+
+TEST_F(Move, ClearingAnEmptyDataHomeKeepsItsDataFilesAndBackups) {
+  put(target_ / ".pemblor-home", "Pemblor");
+  put(target_ / "logs" / "old.log", "old");
+  put(target_ / "backups" / "x.PBLBACKUP", "package");
+  put(target_ / "exports" / "Pemblor数据-1.pbldata", "data file");
+  put(target_ / "exports" / "readable.html", "copy");
+  auto moved = move();
+  ASSERT_TRUE(moved) << moved.error().text;
+  EXPECT_EQ(read(target_ / "backups" / "x.PBLBACKUP"), "package");
+  EXPECT_EQ(read(target_ / "backups" / "b1.db"), "backup");
+  EXPECT_EQ(read(target_ / "exports" / "Pemblor数据-1.pbldata"), "data file");
+  EXPECT_FALSE(fs::exists(target_ / "exports" / "readable.html"));
+  EXPECT_FALSE(fs::exists(target_ / "logs"));
+}
+
+// A process that ends in the middle of a move, at each point where a journal stage holds, into a
+// folder of the user's own: the next start puts back the source and leaves that folder as it was.
+TEST_F(Move, AnInterruptedMoveIntoAFolderThatWasThereIsUndoneAtTheNextStart) {
+  enum class DieAt { copy_to_staging, copy_into_target, verification };
+  struct Case {
+    DieAt at;
+    MoveStage journal;
+  };
+  const Case cases[] = {{DieAt::copy_to_staging, MoveStage::copying},
+                        {DieAt::copy_into_target, MoveStage::copied},
+                        {DieAt::verification, MoveStage::copied}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.at));
+    fs::remove_all(target_);
+    const std::set<std::string> before = make_users_target();
+    const fs::path dying_on = c.at == DieAt::copy_to_staging    ? source_ / "backups" / "b1.db"
+                              : c.at == DieAt::copy_into_target ? staging() / "backups" / "b1.db"
+                                                                : fs::path();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ScopedFileOperationSeam seam({[&](const fs::path& path) {
+                                      if (path == dying_on) ::_exit(0);
+                                      return 0;
+                                    },
+                                    nullptr});
+      (void)move_data_home(app_, source_, target_, [](const fs::path&) -> std::expected<void, std::string> {
+        ::_exit(0);
+      });
+      ::_exit(1);  // got past the point where it should have ended
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    auto journal = parse_move_state(read(app_ / "data-home-move.json"));
+    ASSERT_TRUE(journal);
+    EXPECT_EQ(journal->stage, c.journal);
+    if (c.at == DieAt::verification) {
+      EXPECT_EQ(read(target_ / "profiles" / "acct" / "velmora.db"), "db");
+    }
+
+    auto home = resolve_data_home(app_);
+    ASSERT_TRUE(home) << home.error();
+    EXPECT_EQ(*home, source_);
+    expect_rolled_back();
+    EXPECT_EQ(listing(target_), before);
+  }
 }
 
 // A child process commits rows in WAL mode and dies without closing: the rows live only in the

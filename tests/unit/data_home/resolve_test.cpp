@@ -188,6 +188,30 @@ TEST_F(Resolve, InterruptedMoveIsFinishedOrUndone) {
   }
 }
 
+// A journal written before moves recorded what they made: the known data entries of the target go,
+// but never a data file or backup package, nor the folder holding one.
+TEST_F(Resolve, UndoingAMoveOfAnOlderJournalKeepsDataFilesAndBackups) {
+  const fs::path from = default_home_;
+  const fs::path to = root_ / "disk" / "Pemblor";
+  give_account(from);
+  put(to / ".pemblor-home", "Pemblor");
+  give_account(to);
+  put(to / "backups" / "b1.db", "copied");
+  put(to / "backups" / "Pemblor_all_20260101_120000.pblbackup", "package");
+  put(to / "profiles" / "acct" / "exports" / "Pemblor数据-1.PBLDATA", "data file");
+  put(to / "readme.txt", "kept");
+  ASSERT_TRUE(write_data_home_pointer(app_, from));
+  put(app_ / "data-home-move.json", R"({"from":")" + from.string() + R"(","to":")" + to.string() + R"(","stage":"copied"})");
+
+  auto home = resolve_data_home(app_);
+  ASSERT_TRUE(home) << home.error();
+  EXPECT_EQ(*home, from);
+  EXPECT_EQ(listing(to), (std::set<std::string>{"backups/", "backups/Pemblor_all_20260101_120000.pblbackup=package",
+                                                "profiles/", "profiles/acct/", "profiles/acct/exports/",
+                                                "profiles/acct/exports/Pemblor数据-1.PBLDATA=data file",
+                                                "readme.txt=kept"}));
+}
+
 TEST_F(Resolve, FinishingAMoveOutOfTheAppDataFolderKeepsItsRecords) {
   const fs::path to = root_ / "disk" / "Pemblor";
   put(app_ / ".pemblor-home", "Pemblor");

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 namespace velmora::data_home::testing {
@@ -33,6 +34,19 @@ class TempTree : public ::testing::Test {
   static std::string read(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  // Every entry below `folder` as a relative path, folders ending in "/", with each file's content.
+  static std::set<std::string> listing(const fs::path& folder) {
+    std::set<std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+      const std::string relative = fs::relative(entry.path(), folder).string();
+      if (entry.is_directory()) {
+        entries.insert(relative + "/");
+      } else {
+        entries.insert(relative + "=" + read(entry.path()));
+      }
+    }
+    return entries;
   }
   fs::path root_;
 };
