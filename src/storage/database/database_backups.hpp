@@ -1,7 +1,7 @@
 // Copies of an account database in the `backups` folder of its data directory: plain copies
 // ("velmora-<stamp>.db") on request, and rolling automatic copies ("velmora-auto-<stamp>.db"),
-// at most one per six hours of use and only the eight newest kept. Stamps are the local time as
-// "%Y%m%d-%H%M%S-%3f", unique within the process. Each copy is taken right after a full checkpoint
+// at most one per six hours of use and only the eight newest (by the stamp in the name) kept.
+// Stamps are the local time as "%Y%m%d-%H%M%S-%3f", unique within the process. Each copy is taken right after a full checkpoint
 // of the write-ahead log, so it is a complete database file by itself.
 //
 // Threading: the caller holds the account slot's lock, so nothing is written between the
@@ -34,8 +34,10 @@ inline constexpr std::size_t kAutoBackupsKept = 8;
 StorageResult<std::vector<DatabaseBackup>> list_database_backups(const std::filesystem::path& data_directory);
 // The path of the new copy.
 StorageResult<std::filesystem::path> copy_database_to_backups(AccountStore& store, bool automatic);
-// Makes an automatic copy when the database holds user data and the newest automatic copy is six
-// hours old or older (or in the future, or missing), then keeps the eight newest automatic copies.
+// Makes an automatic copy when the database holds user data and the newest automatic copy (by file
+// time) is six hours old or older, or missing; one dated in the future is not due. Then keeps the
+// eight newest automatic copies by the time in their names (names without one count as the
+// oldest), always including the copy just made.
 StorageResult<void> auto_backup_database(AccountStore& store);
 
 // The next unique stamp; exposed for tests.

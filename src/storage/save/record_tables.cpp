@@ -13,6 +13,7 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "storage/snapshot/json_output.hpp"
@@ -140,6 +141,13 @@ class Row {
     const auto length = static_cast<std::uint32_t>(size);
     append_bytes(out, 'T', &length, sizeof length);
     out.append(data, size);
+  }
+  // The text of column `column` of a signature, or nullopt when that column is not text.
+  static std::optional<std::string_view> text_column(std::string_view signature, std::size_t column) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < column && at < signature.size(); ++i) at += encoded_size(signature, at);
+    if (at >= signature.size() || signature[at] != 'T') return std::nullopt;
+    return signature.substr(at + 5, encoded_size(signature, at) - 5);
   }
   // The length of the encoded column that starts at `at`.
   static std::size_t encoded_size(std::string_view signature, std::size_t at) {
@@ -312,6 +320,17 @@ class Table {
     found->second.owned = scratch_;
     found->second.signature = found->second.owned;
     return {};
+  }
+
+  // The stored signature of `id`, while its row is stored and not yet put by this call.
+  std::optional<std::string_view> stored_signature(std::string_view id) const {
+    const auto found = stored_.find(id);
+    if (found == stored_.end()) return std::nullopt;
+    return found->second.signature;
+  }
+  template <class Visit>
+  void each_stored(Visit&& visit) const {
+    for (const auto& [id, stored] : stored_) visit(id, stored.signature);
   }
 
   // Whether some id was put more than once.
@@ -631,6 +650,77 @@ constexpr std::string_view kSelectReminders =
     if (auto done_ = (expr); !done_) return done_; \
   } while (false)
 
+// Tag names are unique under SQLite's NOCASE collation, which folds ASCII letters only.
+std::string folded_name(std::string_view name) {
+  std::string out(name);
+  for (char& ch : out) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  }
+  return out;
+}
+
+// The tags this write stores, in snapshot order: of records sharing an id the last one (as
+// writing them in turn would leave it), then of tags sharing a name the first one.
+std::vector<const snap::TagRecord*> tags_to_store(const std::vector<snap::TagRecord>& tags, RecordsReport& report) {
+  std::vector<const snap::TagRecord*> kept;
+  kept.reserve(tags.size());
+  std::unordered_map<std::string_view, std::size_t> by_id;
+  for (const auto& t : tags) {
+    const auto [found, added] = by_id.try_emplace(t.id, kept.size());
+    if (added) {
+      kept.push_back(&t);
+    } else {
+      kept[found->second] = &t;
+    }
+  }
+  std::unordered_set<std::string> names;
+  std::erase_if(kept, [&](const snap::TagRecord* t) {
+    if (names.insert(folded_name(t->name)).second) return false;
+    ++report.duplicate_tags;
+    return true;
+  });
+  return kept;
+}
+
+// When a tag's new name is still held by another stored tag (names exchanged or rotated), every
+// stored tag whose name changes first takes a temporary name, unique without regard to case and
+// held by no tag, so that no step of the renaming meets the unique index. The upserts that follow
+// give the final names (the stored signatures still hold the old names, so the name column is
+// seen as changed and written).
+StorageResult<void> free_changing_tag_names(Connection& connection, const Table& tags,
+                                            const std::vector<const snap::TagRecord*>& kept) {
+  std::unordered_map<std::string, std::string_view> holders;  // folded stored name -> tag id
+  tags.each_stored([&](std::string_view id, std::string_view signature) {
+    if (const auto name = Row::text_column(signature, 1)) holders.emplace(folded_name(*name), id);
+  });
+  const bool clash = std::ranges::any_of(kept, [&](const snap::TagRecord* t) {
+    const auto holder = holders.find(folded_name(t->name));
+    return holder != holders.end() && holder->second != t->id;
+  });
+  if (!clash) return {};
+
+  std::unordered_set<std::string> taken;
+  for (const auto& entry : holders) taken.insert(entry.first);
+  for (const auto* t : kept) taken.insert(folded_name(t->name));
+  static constexpr char kHex[] = "0123456789abcdef";
+  Row row;
+  for (const auto* t : kept) {
+    const auto signature = tags.stored_signature(t->id);
+    if (!signature || Row::text_column(*signature, 1) == std::optional<std::string_view>(t->name)) continue;
+    std::string temporary = "\x01";
+    for (const unsigned char byte : t->id) {
+      temporary += kHex[byte >> 4];
+      temporary += kHex[byte & 0xF];
+    }
+    while (taken.contains(temporary)) temporary.insert(0, 1, '\x01');  // lower case already
+    taken.insert(temporary);
+    row.clear();
+    row.text(t->id).text(temporary);
+    VELMORA_TRY(run_cached(connection, "UPDATE tags SET name=?2 WHERE id=?1", row));
+  }
+  return {};
+}
+
 // Tag links are compared as sets per to-do by one merge of two sorted lists: the stored pairs in
 // primary-key order (to-do, then tag, in byte order) and the snapshot's pairs sorted the same way
 // (a to-do id listed twice links to the tags of both records). Only to-dos whose set differs have
@@ -661,14 +751,25 @@ StorageResult<void> read_stored_links(Connection& connection, std::string& text,
   return {};
 }
 
+bool same_links(const std::vector<Link>& stored, std::size_t first, std::size_t last,
+                std::span<const std::string_view> tags) {
+  return last - first == tags.size() &&
+         std::equal(tags.begin(), tags.end(), stored.begin() + static_cast<std::ptrdiff_t>(first),
+                    [](std::string_view tag, const Link& link) { return tag == link.second; });
+}
+
 // Replaces the stored links of to-do `id` (stored[first, last)) by `tags` (sorted, no repeats)
-// unless they are the same.
+// unless they are the same. Tags not in `known` are dropped from `tags` first and counted; a set
+// equal to the stored one needs no look-up, as stored links name only tags this write keeps (the
+// links of dropped tags went with them).
 StorageResult<void> relink(Connection& connection, std::string_view id, const std::vector<Link>& stored,
-                           std::size_t first, std::size_t last, std::span<const std::string_view> tags) {
-  const bool same = last - first == tags.size() &&
-                    std::equal(tags.begin(), tags.end(), stored.begin() + static_cast<std::ptrdiff_t>(first),
-                               [](std::string_view tag, const Link& link) { return tag == link.second; });
-  if (same) return {};
+                           std::size_t first, std::size_t last, std::vector<std::string_view>& tags,
+                           const std::unordered_set<std::string_view>& known, RecordsReport& report) {
+  if (same_links(stored, first, last, tags)) return {};
+  const auto before = tags.size();
+  std::erase_if(tags, [&](std::string_view tag) { return !known.contains(tag); });
+  report.unknown_tag_links += before - tags.size();
+  if (same_links(stored, first, last, tags)) return {};
   Row row;
   if (last > first) {
     row.text(id);
@@ -682,8 +783,10 @@ StorageResult<void> relink(Connection& connection, std::string_view id, const st
   return {};
 }
 
-// `repeated`: some to-do id occurs more than once in `todos`.
-StorageResult<void> write_links(Connection& connection, const std::vector<snap::TodoRecord>& todos, bool repeated) {
+// `repeated`: some to-do id occurs more than once in `todos`. Links to tags not in `known` are
+// left out and counted.
+StorageResult<void> write_links(Connection& connection, const std::vector<snap::TodoRecord>& todos, bool repeated,
+                                const std::unordered_set<std::string_view>& known, RecordsReport& report) {
   std::string text;
   std::vector<Link> stored;
   VELMORA_TRY(read_stored_links(connection, text, stored));
@@ -708,7 +811,7 @@ StorageResult<void> write_links(Connection& connection, const std::vector<snap::
       tags.erase(std::unique(tags.begin(), tags.end()), tags.end());
       const auto found = stored_by_todo.find(t.id);
       const auto range = found == stored_by_todo.end() ? std::pair<std::size_t, std::size_t>{0, 0} : found->second;
-      VELMORA_TRY(relink(connection, t.id, stored, range.first, range.second, tags));
+      VELMORA_TRY(relink(connection, t.id, stored, range.first, range.second, tags, known, report));
     }
     return {};
   }
@@ -735,7 +838,7 @@ StorageResult<void> write_links(Connection& connection, const std::vector<snap::
     for (; at_wanted < wanted.size() && wanted[at_wanted].first == id; ++at_wanted) {
       tags.push_back(wanted[at_wanted].second);
     }
-    VELMORA_TRY(relink(connection, id, stored, stored_first, at_stored, tags));
+    VELMORA_TRY(relink(connection, id, stored, stored_first, at_stored, tags, known, report));
   }
   return {};
 }
@@ -759,7 +862,8 @@ StorageResult<void> write_settings(Connection& connection, const snap::Json& set
 
 }  // namespace
 
-StorageResult<void> replace_all_records(Connection& connection, const snap::AppSnapshot& snapshot) {
+StorageResult<void> replace_all_records(Connection& connection, const snap::AppSnapshot& snapshot,
+                                        RecordsReport* report) {
   Table categories(kSelectCategories, kUpsertCategory, "DELETE FROM categories WHERE id=?1");
   Table tags(kSelectTags, kUpsertTag, "DELETE FROM tags WHERE id=?1");
   Table todos(kSelectTodos, kUpsertTodo, "DELETE FROM todos WHERE id=?1");
@@ -785,12 +889,20 @@ StorageResult<void> replace_all_records(Connection& connection, const snap::AppS
   }
 
   // Dropped tags go first, so a name they held can be taken by another tag of this snapshot.
-  for (const auto& t : snapshot.tags) tags.carry(t.id);
+  RecordsReport left_out;
+  const auto kept_tags = tags_to_store(snapshot.tags, left_out);
+  std::unordered_set<std::string_view> known_tags;
+  known_tags.reserve(kept_tags.size());
+  for (const auto* t : kept_tags) {
+    tags.carry(t->id);
+    known_tags.insert(t->id);
+  }
   VELMORA_TRY(tags.prune(connection));
-  for (const auto& t : snapshot.tags) {
+  VELMORA_TRY(free_changing_tag_names(connection, tags, kept_tags));
+  for (const auto* t : kept_tags) {
     row.clear();
-    row.text(t.id).text(t.name).text(t.color).integer(t.sort_order);
-    VELMORA_TRY(tags.put(connection, t.id, row));
+    row.text(t->id).text(t->name).text(t->color).integer(t->sort_order);
+    VELMORA_TRY(tags.put(connection, t->id, row));
   }
 
   std::unique_lock memo(step_texts_lock);
@@ -815,7 +927,7 @@ StorageResult<void> replace_all_records(Connection& connection, const snap::AppS
   }
   step_texts.finish();
   memo.unlock();
-  VELMORA_TRY(write_links(connection, snapshot.todos, todos.repeated()));
+  VELMORA_TRY(write_links(connection, snapshot.todos, todos.repeated(), known_tags, left_out));
 
   for (const auto& n : snapshot.notes) {
     row.clear();
@@ -861,7 +973,12 @@ StorageResult<void> replace_all_records(Connection& connection, const snap::AppS
   for (Table* table : {&todos, &tags, &categories, &notes, &templates, &presets, &filters, &reminders}) {
     VELMORA_TRY(table->prune(connection));
   }
-  return write_settings(connection, snapshot.settings);
+  VELMORA_TRY(write_settings(connection, snapshot.settings));
+  if (report) {
+    report->unknown_tag_links += left_out.unknown_tag_links;
+    report->duplicate_tags += left_out.duplicate_tags;
+  }
+  return {};
 }
 
 }  // namespace velmora::storage::save

@@ -49,7 +49,7 @@ commands::VoidResult save_snapshot(snapshot::AppSnapshot snapshot, std::shared_p
   if (!(*guard)->store) return std::unexpected(std::string(kAccountDataLockedText));
   AccountStore& store = *(*guard)->store;
 
-  InheritanceReport report;
+  SaveReport report;
   if (auto stored = store_snapshot(store, snapshot, no_privacy_lock(), &report); !stored) {
     diagnostics::write_log_line(state->current_data_home(), kSaveFailedEvent, {{"errorKind", "storage"}});
     return std::unexpected(storage_error_message(stored.error()));
@@ -57,6 +57,13 @@ commands::VoidResult save_snapshot(snapshot::AppSnapshot snapshot, std::shared_p
   if (report.missing_images > 0) {
     diagnostics::write_log_line(state->current_data_home(), kRemarkImageMissingEvent,
                                 {{"count", report.missing_images}});
+  }
+  if (report.unknown_tag_links > 0) {
+    diagnostics::write_log_line(state->current_data_home(), kUnknownTagLinksEvent,
+                                {{"count", report.unknown_tag_links}});
+  }
+  if (report.duplicate_tags > 0) {
+    diagnostics::write_log_line(state->current_data_home(), kDuplicateTagsEvent, {{"count", report.duplicate_tags}});
   }
 
   startup_preferences::remember_startup_settings(state->app_data_folder(), snapshot.settings);

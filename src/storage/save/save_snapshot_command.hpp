@@ -24,6 +24,11 @@ namespace velmora::storage::save {
 inline constexpr char kSaveFailedEvent[] = "storage.save_failed";
 // A save skipped remark images that no longer exist (the context holds only their number).
 inline constexpr char kRemarkImageMissingEvent[] = "storage.remark_image_missing";
+// A save left out links of to-dos to tags the snapshot does not carry (the context holds only their
+// number).
+inline constexpr char kUnknownTagLinksEvent[] = "storage.unknown_tag_links_skipped";
+// A save left out tags whose name an earlier tag of the snapshot already has (only their number).
+inline constexpr char kDuplicateTagsEvent[] = "storage.duplicate_tags_skipped";
 inline constexpr char kPrivacyChangedEvent[] = "privacy-changed";
 
 commands::VoidResult save_snapshot(snapshot::AppSnapshot snapshot, std::shared_ptr<app_state::AppState> state,

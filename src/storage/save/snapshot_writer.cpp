@@ -16,6 +16,7 @@
 #include "storage/save/record_tables.hpp"
 #include "storage/save/remark_inheritance.hpp"
 #include "storage/save/stored_records.hpp"
+#include "storage/save/update_order.hpp"
 
 namespace velmora::storage::save {
 namespace {
@@ -127,7 +128,7 @@ StorageResult<void> protect_notes(AccountStore& store, snap::AppSnapshot& workin
       const bool accepted =
           (newly_group_protected.contains(c.id) && !c.privacy_locked) ||
           (c.privacy_edit_token && hooks.edit_token_valid(c.id, *c.privacy_edit_token) &&
-           c.updated_at >= stored->updated_at && !c.privacy_locked);
+           updated_not_earlier(c.updated_at, stored->updated_at) && !c.privacy_locked);
       if (!accepted) {
         keep_stored_content(c, *stored);
       } else if (c.content != stored->content || !starts_with(c.content, kPrivateEnvelopePrefix)) {
@@ -252,10 +253,10 @@ class NoCheckpointOnCommit {
 // The writes of one save, inside the savepoint the caller opened.
 StorageResult<void> write_inside_savepoint(AccountStore& store, const snap::AppSnapshot& working,
                                            const PrivacyLockConfig& next, bool config_stored,
-                                           InheritanceReport& report) {
+                                           RecordsReport& records, InheritanceReport& inheritance) {
   if (auto guarded = guard_empty_overwrite(store.connection, working); !guarded) return guarded;
-  if (auto written = replace_all_records(store.connection, working); !written) return written;
-  if (auto inherited = inherit_remarks(store.connection, working.todos, report); !inherited) return inherited;
+  if (auto written = replace_all_records(store.connection, working, &records); !written) return written;
+  if (auto inherited = inherit_remarks(store.connection, working.todos, inheritance); !inherited) return inherited;
   // An account that never configured the privacy lock gets no configuration row from a save.
   if (config_stored || !(next == PrivacyLockConfig{})) {
     if (auto done = store_config(store.connection, next); !done) return done;
@@ -285,7 +286,7 @@ StorageResult<bool> group_work_needed(const PrivacyLockConfig& config, const sna
 
 StorageResult<void> settle_groups_and_write(AccountStore& store, const snap::AppSnapshot& snapshot,
                                             PrivacyLockConfig config, const PrivacyHooks& hooks,
-                                            InheritanceReport* report) {
+                                            SaveReport* report) {
   auto library = parse_note_library_groups(snapshot);
   if (!library) return std::unexpected(StorageError::invalid_import(std::move(library.error())));
   std::erase_if(config.inherited_groups, [&](const auto& entry) {
@@ -326,7 +327,7 @@ StorageResult<void> settle_groups_and_write(AccountStore& store, const snap::App
 
 StorageResult<void> write_snapshot(AccountStore& store, const snap::AppSnapshot& snapshot,
                                    const std::set<std::string>& newly_group_protected, const PrivacyHooks& hooks,
-                                   InheritanceReport* report) {
+                                   SaveReport* report) {
   Connection& connection = store.connection;
   auto settings = stored_settings(connection);
   if (!settings) return std::unexpected(std::move(settings.error()));
@@ -351,8 +352,10 @@ StorageResult<void> write_snapshot(AccountStore& store, const snap::AppSnapshot&
 
   const WholeDatabaseCache cache(connection);
   if (auto begun = begin_savepoint(connection, kWriteSavepoint); !begun) return database_error(std::move(begun.error()));
+  RecordsReport records;
   InheritanceReport inheritance;
-  if (auto written = write_inside_savepoint(store, working, next, store.privacy.lock_config_json.has_value(), inheritance);
+  if (auto written = write_inside_savepoint(store, working, next, store.privacy.lock_config_json.has_value(), records,
+                                            inheritance);
       !written) {
     roll_back_savepoint(connection, kWriteSavepoint);
     return written;
@@ -364,12 +367,16 @@ StorageResult<void> write_snapshot(AccountStore& store, const snap::AppSnapshot&
   if (store.privacy.lock_config_json || !(next == PrivacyLockConfig{})) {
     store.privacy.lock_config_json = serialize_privacy_lock_config(next);
   }
-  if (report) report->missing_images += inheritance.missing_images;
+  if (report) {
+    report->missing_images += inheritance.missing_images;
+    report->unknown_tag_links += records.unknown_tag_links;
+    report->duplicate_tags += records.duplicate_tags;
+  }
   return {};
 }
 
 StorageResult<void> store_snapshot(AccountStore& store, const snap::AppSnapshot& snapshot, const PrivacyHooks& hooks,
-                                   InheritanceReport* report) {
+                                   SaveReport* report) {
   const NoCheckpointOnCommit no_checkpoint(store.connection);
   auto config = current_config(store);
   if (!config) return std::unexpected(std::move(config.error()));
@@ -386,7 +393,7 @@ StorageResult<void> store_snapshot(AccountStore& store, const snap::AppSnapshot&
   if (auto begun = begin_savepoint(store.connection, kGroupSavepoint); !begun) {
     return database_error(std::move(begun.error()));
   }
-  InheritanceReport inner;
+  SaveReport inner;
   auto written = settle_groups_and_write(store, snapshot, std::move(*config), hooks, &inner);
   if (written) {
     if (auto released = release_savepoint(store.connection, kGroupSavepoint); !released) {
@@ -398,7 +405,11 @@ StorageResult<void> store_snapshot(AccountStore& store, const snap::AppSnapshot&
     store.privacy.lock_config_json = saved_config;
     return written;
   }
-  if (report) report->missing_images += inner.missing_images;
+  if (report) {
+    report->missing_images += inner.missing_images;
+    report->unknown_tag_links += inner.unknown_tag_links;
+    report->duplicate_tags += inner.duplicate_tags;
+  }
   (void)auto_backup_database(store);
   return {};
 }

@@ -61,10 +61,12 @@ TEST_F(DatabaseBackups, AutomaticCopiesNeedUserDataAndSixHours) {
   ASSERT_TRUE(auto_backup_database(*store_));
   EXPECT_EQ(automatic_names().size(), 2u);
 
-  // A newest copy dated in the future counts as due.
+  // After the clock was set back the newest copy lies in the future: no copy is due (not one on
+  // every save) until the clock passes it.
   age_automatic_copies(-hours(1));
   ASSERT_TRUE(auto_backup_database(*store_));
-  EXPECT_EQ(automatic_names().size(), 3u);
+  ASSERT_TRUE(auto_backup_database(*store_));
+  EXPECT_EQ(automatic_names().size(), 2u);
 }
 
 TEST_F(DatabaseBackups, OnlyTheEightNewestAutomaticCopiesStay) {
@@ -81,6 +83,34 @@ TEST_F(DatabaseBackups, OnlyTheEightNewestAutomaticCopiesStay) {
   const auto listed = list_database_backups(root_).value();
   EXPECT_EQ(listed.size(), 9u);  // the text file is not listed
   EXPECT_TRUE(std::ranges::is_sorted(listed, std::ranges::greater{}, &DatabaseBackup::modified_at));
+}
+
+// Copies made before the clock was set back carry later stamps than the copy made now, and file
+// times may have been changed by copying the folder: the stamp in the name decides which copies
+// are the newest, a name without a stamp counts as the oldest, and the copy just made always stays.
+TEST_F(DatabaseBackups, PruningGoesByTheStampInTheNameAndKeepsTheNewCopy) {
+  add_todo();
+  fs::create_directories(root_ / "backups");
+  const auto now = fs::file_time_type::clock::now();
+  auto make = [&](const std::string& name, fs::file_time_type::duration age) {
+    std::ofstream(root_ / "backups" / name) << "x";
+    fs::last_write_time(root_ / "backups" / name, now - age);
+  };
+  // The later the stamp, the older the file time.
+  for (int day = 1; day <= 8; ++day) {
+    make("velmora-auto-2099010" + std::to_string(day) + "-120000-000.db", hours(7) + minutes(day));
+  }
+  make("velmora-auto-copied.db", hours(7) - minutes(30));
+  make("velmora-auto-20990132-120000-000.db", hours(8));  // no such day
+
+  ASSERT_TRUE(auto_backup_database(*store_));
+  auto names = automatic_names();
+  std::ranges::sort(names);
+  ASSERT_EQ(names.size(), 8u);
+  EXPECT_FALSE(names[0].starts_with("velmora-auto-2099")) << names[0];  // the copy just made (today's stamp)
+  for (int day = 2; day <= 8; ++day) {
+    EXPECT_EQ(names[static_cast<std::size_t>(day - 1)], "velmora-auto-2099010" + std::to_string(day) + "-120000-000.db");
+  }
 }
 
 TEST_F(DatabaseBackups, PlainCopyIsACompleteDatabase) {

@@ -136,5 +136,68 @@ TEST_F(RecordTables, EmptyListsEmptyTheirTablesAndMissingSettingsAreStoredAsNull
   EXPECT_EQ(text_of(c, "SELECT json FROM app_settings WHERE id=1"), "null");
 }
 
+// Each case saves the first tags, then the second: names exchanged, rotated, re-cased or handed to a
+// new tag. Every tag keeps its id and its links; only the names move.
+TEST_F(RecordTables, TagNamesMayMoveBetweenTagsInOneSave) {
+  using Tags = std::vector<snap::TagRecord>;
+  const struct {
+    const char* name;
+    Tags first, second;
+    std::string names;  // id=name of every stored tag after the second save, by id
+  } cases[] = {
+      {"exchange", {tag("g1", "work"), tag("g2", "home")}, {tag("g1", "home"), tag("g2", "work")}, "g1=home,g2=work"},
+      {"exchange differing in case", {tag("g1", "work"), tag("g2", "home")}, {tag("g1", "HOME"), tag("g2", "Work")},
+       "g1=HOME,g2=Work"},
+      {"rotation of three", {tag("g1", "a"), tag("g2", "b"), tag("g3", "c")},
+       {tag("g1", "b"), tag("g2", "c"), tag("g3", "a")}, "g1=b,g2=c,g3=a"},
+      {"a new tag takes a renamed tag's name", {tag("g1", "work"), tag("g2", "home")},
+       {tag("g9", "work"), tag("g1", "office"), tag("g2", "home")}, "g1=office,g2=home,g9=work"},
+      {"ids differing only in case", {tag("a", "x"), tag("A", "y")}, {tag("a", "y"), tag("A", "x")}, "A=x,a=y"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    auto s = sample_snapshot();
+    s.tags = c.first;
+    s.todos[0].tag_ids = {c.first[0].id, c.first[1].id};
+    save(s);
+    s.tags = c.second;
+    save(s);
+    auto& db = store().connection;
+    EXPECT_EQ(text_of(db, "SELECT group_concat(id || '=' || name) FROM (SELECT id, name FROM tags ORDER BY id)"),
+              c.names);
+    EXPECT_EQ(int_of(db, "SELECT COUNT(*) FROM todo_tags WHERE todo_id='t1'"), 2);
+  }
+}
+
+// A to-do naming a tag the snapshot lacks, or a second tag with a name already taken (letter case
+// ignored), does not fail the save: the first tag of a name is stored, the rest is left out and
+// counted.
+TEST_F(RecordTables, LinksToTagsTheSnapshotLacksAndRepeatedTagNamesAreLeftOut) {
+  auto s = sample_snapshot();
+  s.tags.push_back(tag("g3", "WORK"));
+  s.todos[0].tag_ids = {"g1", "ghost", "ghost", "g3"};
+  s.todos[1].tag_ids = {"g2", "gone"};
+  SaveReport report;
+  auto done = store_snapshot(store(), s, no_privacy_lock(), &report);
+  ASSERT_TRUE(done) << done.error().detail;
+  auto& db = store().connection;
+  EXPECT_EQ(text_of(db, "SELECT group_concat(id || '=' || name) FROM (SELECT id, name FROM tags ORDER BY id)"),
+            "g1=work,g2=home");
+  EXPECT_EQ(text_of(db, "SELECT group_concat(todo_id || ':' || tag_id) FROM (SELECT * FROM todo_tags ORDER BY 1, 2)"),
+            "t1:g1,t2:g2");
+  EXPECT_EQ(report.unknown_tag_links, 3u);  // t1 to ghost and g3, t2 to gone
+  EXPECT_EQ(report.duplicate_tags, 1u);
+
+  // The same when a to-do id is listed twice (its links are merged).
+  s.todos.push_back(todo("t1", "l1", {"g2", "ghost"}));
+  report = {};
+  ASSERT_TRUE(store_snapshot(store(), s, no_privacy_lock(), &report));
+  EXPECT_EQ(text_of(db, "SELECT group_concat(tag_id) FROM (SELECT tag_id FROM todo_tags WHERE todo_id='t1' ORDER BY 1)"),
+            "g1,g2");
+  EXPECT_EQ(report.unknown_tag_links, 3u);
+}
+
 }  // namespace
 }  // namespace velmora::storage::save::testing

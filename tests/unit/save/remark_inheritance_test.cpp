@@ -76,7 +76,7 @@ class RemarkInheritance : public SaveTest {
     return int_of(store().connection, "SELECT COUNT(*) FROM todo_local_images WHERE todo_id='" + todo_id +
                                           "' AND step_id='" + step_id + "'");
   }
-  InheritanceReport report_;
+  SaveReport report_;
 };
 
 TEST_F(RemarkInheritance, ANewOccurrenceGetsItsParentsRemarkWithImagesOfItsOwnOnce) {

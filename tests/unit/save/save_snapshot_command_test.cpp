@@ -98,6 +98,22 @@ TEST_F(SaveSnapshotCommand, AcceptedSavesKeepTheDevicesCopyOfTheStartupSettings)
   EXPECT_TRUE(std::filesystem::exists(copy));
 }
 
+TEST_F(SaveSnapshotCommand, LeftOutTagsAndLinksAreLoggedAsCountsOnly) {
+  auto s = sample_snapshot();
+  s.tags.push_back(tag("g3", "Home"));
+  s.todos[0].tag_ids = {"g1", "secret-tag-id"};
+  s.todos[1].tag_ids = {"g3"};
+  ASSERT_TRUE(run(s));
+  const auto lines = log_lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find(R"("context":{"count":2},"event":"storage.unknown_tag_links_skipped")"), std::string::npos)
+      << lines[0];
+  EXPECT_NE(lines[1].find(R"("context":{"count":1},"event":"storage.duplicate_tags_skipped")"), std::string::npos)
+      << lines[1];
+  ASSERT_TRUE(run(sample_snapshot()));  // nothing left out: nothing logged
+  EXPECT_EQ(log_lines().size(), 2u);
+}
+
 TEST_F(SaveSnapshotCommand, AStoredListLetsAnEmptyPanelClearTheToDos) {
   store_todo_in_list("l1");
   snap::AppSnapshot s;

@@ -48,12 +48,6 @@ TEST_F(SnapshotWriter, AFailureInTheMiddleOfTheWriteLeavesNothingOfTheSnapshot) 
   EXPECT_EQ(failed.error().kind, StorageErrorKind::Database);
   EXPECT_EQ(dump(), before);
   EXPECT_EQ(store().privacy.lock_config_json, config_before);
-
-  // A link to a tag the snapshot does not carry fails on its foreign key, just as completely.
-  ASSERT_TRUE(store().connection.exec("DROP TRIGGER fail_midway"));
-  s.todos = {todo("a", "l2", {"no-such-tag"})};
-  ASSERT_FALSE(save(s));
-  EXPECT_EQ(dump(), before);
 }
 
 TEST_F(SnapshotWriter, ProtectedNotesAreNeverWrittenInTheClear) {
@@ -97,6 +91,42 @@ TEST_F(SnapshotWriter, ProtectedNotesAreNeverWrittenInTheClear) {
   EXPECT_EQ(text_of(c, "SELECT content FROM categories WHERE id='n1'"), "pemblor-private-v1:n1:edited");
 }
 
+// The web UI sends UTC times while the stored note may carry a local offset: an edit eight hours
+// "behind" in text but later as an instant is accepted, one that is earlier as an instant is not.
+TEST_F(SnapshotWriter, EditsOfUnlockedNotesAreOrderedByInstantNotByText) {
+  protect(R"({"verifier":"v","protected":["n1"]})");
+  auto& c = store().connection;
+  ASSERT_TRUE(c.exec(
+      "INSERT INTO categories(id,title,kind,sort_order,content,created_at,updated_at,is_floating,float_width,"
+      "float_height,is_float_pinned,is_archived) VALUES ('n1','t',0,0,'pemblor-private-v1:old','c',"
+      "'2026-01-02T11:04:05+08:00',0,1,1,0,0)"));
+  PrivacyHooks unlocked = no_privacy_lock();
+  unlocked.note_unlocked = [](const std::string&) { return true; };
+  unlocked.edit_token_valid = [](const std::string&, const std::string& token) { return token == "tok"; };
+  unlocked.seal_private_text = [](const std::string& content, const std::string&)
+      -> std::expected<std::string, std::string> { return "pemblor-private-v1:" + content; };
+
+  const struct {
+    const char* updated_at;
+    const char* stored_after;
+  } cases[] = {
+      {"2026-01-02T03:04:05.000Z", "pemblor-private-v1:edit"},  // the same instant
+      {"2026-01-02T03:04:06Z", "pemblor-private-v1:edit"},      // later; earlier as text
+      {"2026-01-02T03:04:04.999Z", "pemblor-private-v1:old"},   // earlier
+  };
+  for (const auto& x : cases) {
+    SCOPED_TRACE(x.updated_at);
+    ASSERT_TRUE(c.exec("UPDATE categories SET content='pemblor-private-v1:old',"
+                       "updated_at='2026-01-02T11:04:05+08:00' WHERE id='n1'"));
+    auto s = sample_snapshot();
+    s.categories[1].content = "edit";
+    s.categories[1].updated_at = x.updated_at;
+    s.categories[1].privacy_edit_token = "tok";
+    ASSERT_TRUE(save(s, unlocked));
+    EXPECT_EQ(text_of(c, "SELECT content FROM categories WHERE id='n1'"), x.stored_after);
+  }
+}
+
 TEST_F(SnapshotWriter, TheConnectionKeepsItsSettingsAcrossSaves) {
   auto& c = store().connection;
   const auto cache = int_of(c, "PRAGMA cache_size");
@@ -104,8 +134,9 @@ TEST_F(SnapshotWriter, TheConnectionKeepsItsSettingsAcrossSaves) {
   ASSERT_TRUE(save(sample_snapshot()));
   EXPECT_EQ(int_of(c, "PRAGMA cache_size"), cache);
   EXPECT_EQ(int_of(c, "PRAGMA wal_autocheckpoint"), threshold);
+  ASSERT_TRUE(c.exec("CREATE TEMP TRIGGER fail_tags BEFORE INSERT ON tags BEGIN SELECT RAISE(ABORT, 'x'); END"));
   auto failing = sample_snapshot();
-  failing.tags.push_back(tag("g3", "WORK"));  // a second tag of the same name fails the write
+  failing.tags.push_back(tag("g3", "new"));
   ASSERT_FALSE(save(failing));
   EXPECT_EQ(int_of(c, "PRAGMA cache_size"), cache);
   EXPECT_EQ(int_of(c, "PRAGMA wal_autocheckpoint"), threshold);
@@ -200,7 +231,7 @@ TEST_F(SnapshotWriter, SavesTakeAnAutomaticCopyWhenDueAndKeepTheEightNewest) {
 
   // Nine old automatic copies and one plain copy: the next save adds one and prunes to eight.
   for (int i = 0; i < 9; ++i) {
-    const fs::path file = space_ / "backups" / ("velmora-auto-2020010" + std::to_string(i) + "-000000-000.db");
+    const fs::path file = space_ / "backups" / ("velmora-auto-2020010" + std::to_string(9 - i) + "-000000-000.db");
     std::ofstream(file) << "x";
     fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(24 * (i + 2)));
   }
@@ -212,7 +243,7 @@ TEST_F(SnapshotWriter, SavesTakeAnAutomaticCopyWhenDueAndKeepTheEightNewest) {
   for (const auto& backup : after) automatic += backup.automatic ? 1 : 0;
   EXPECT_EQ(automatic, 8u);
   EXPECT_TRUE(fs::exists(space_ / "backups" / "velmora-before-schema-2-x.db"));
-  EXPECT_FALSE(fs::exists(space_ / "backups" / "velmora-auto-20200108-000000-000.db"));  // the oldest
+  EXPECT_FALSE(fs::exists(space_ / "backups" / "velmora-auto-20200101-000000-000.db"));  // the oldest
 }
 
 }  // namespace
