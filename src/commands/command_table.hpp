@@ -37,12 +37,44 @@ enum class Run { Sync, Async };
 // Bodies return Result, or std::expected<void, std::string> (replied as null).
 using VoidResult = std::expected<void, std::string>;
 
+// The answer of a command that replies later (see `add_deferred`): called once, from any thread.
+// Dropped without being called, it answers kUnansweredText, so a call is never left hanging.
+class Responder {
+ public:
+  static constexpr std::string_view kUnansweredText = "command ended without an answer";
+
+  explicit Responder(std::function<void(Result)> reply) : reply_(std::move(reply)) {}
+  Responder(Responder&& other) noexcept : reply_(std::exchange(other.reply_, nullptr)) {}
+  Responder& operator=(Responder&&) = delete;
+  Responder(const Responder&) = delete;
+  ~Responder() {
+    if (reply_) reply_(std::unexpected(std::string(kUnansweredText)));
+  }
+
+  void operator()(Result result) {
+    if (auto reply = std::exchange(reply_, nullptr)) reply(std::move(result));
+  }
+
+ private:
+  std::function<void(Result)> reply_;
+};
+
 class CommandTable {
  public:
   template <class Body, class... Specs>
   void add(std::string name, Run run, Body body, Specs... specs) {
     entries_.push_back(
         Entry{std::move(name), run, std::make_shared<const Arm>(make_arm(std::move(body), std::move(specs)...))});
+  }
+
+  // A command whose answer comes later, from whatever it waits for (a dialog, say), without holding
+  // a thread meanwhile: it runs on the command thread like a synchronous one, reads its arguments
+  // (a failure replies at once), then its body gets the values and a Responder as the last
+  // argument and must return without waiting.
+  template <class Body, class... Specs>
+  void add_deferred(std::string name, Body body, Specs... specs) {
+    entries_.push_back(Entry{std::move(name), Run::Sync,
+                             std::make_shared<const Arm>(make_deferred_arm(std::move(body), std::move(specs)...))});
   }
 
   // True when a command of that name exists; it then has replied or will reply from its task
@@ -74,6 +106,36 @@ class CommandTable {
       // The reply is sent outside the guard of run_arm: a reply channel that throws is never
       // answered a second time.
       if (inv.reply) inv.reply(std::move(result));
+    };
+  }
+
+  template <class Body, class... Specs>
+  static Arm make_deferred_arm(Body body, Specs... specs) {
+    return [body = std::move(body), specs = std::make_tuple(std::move(specs)...)](Invocation& inv) {
+      std::optional<Responder> responder;
+      Result failure = Json(nullptr);
+      try {
+        ArgumentContext ctx{inv.command, inv.payload, inv.window, inv.app};
+        std::string text;
+        auto values = read_all(ctx, text, specs, std::index_sequence_for<Specs...>{});
+        if (!values) {
+          failure = std::unexpected(std::move(text));
+        } else {
+          responder.emplace(std::move(inv.reply));
+          std::apply([&](auto&&... v) { body(std::move(v)..., std::move(*responder)); }, std::move(*values));
+          return;
+        }
+      } catch (const std::exception& e) {
+        failure = std::unexpected(std::string(e.what()));
+      } catch (...) {
+        failure = std::unexpected(std::string("unknown failure"));
+      }
+      // An argument failure, or a body that threw before it took its Responder.
+      if (responder) {
+        (*responder)(std::move(failure));
+      } else if (inv.reply) {
+        inv.reply(std::move(failure));
+      }
     };
   }
 

@@ -1,8 +1,9 @@
 // Dialogs: message, open, save. Each is modal for the calling window and waits for the user, so
-// the operations are asynchronous: the body waits on its pool thread for the dialog's answer,
-// never on the command thread or on the main thread (the dialog itself runs there).
-#include <atomic>
-#include <future>
+// the operations answer later: the call returns at once and the dialog's answer becomes the reply,
+// without any thread waiting for the user meanwhile.
+#include <functional>
+#include <memory>
+#include <mutex>
 
 #include "bridge/shell_ops/groups.hpp"
 #include "platform/dialogs.hpp"
@@ -62,23 +63,32 @@ std::expected<std::vector<platform::FileFilter>, std::string> read_filters(const
   return out;
 }
 
-// Starts the dialog through `show` and waits here for its answer. Only the first answer counts;
-// an answer function dropped without being called ends the wait with kDialogClosedText, never a
-// hang.
-template <class Answer, class Show>
-Answer wait_for_answer(Show show) {
-  auto promise = std::make_shared<std::promise<Answer>>();
-  auto answered = std::make_shared<std::atomic<bool>>(false);
-  auto future = promise->get_future();
-  // Only the answer function keeps the promise, so dropping it breaks the promise.
-  show([promise = std::move(promise), answered](Answer answer) {
-    if (!answered->exchange(true)) promise->set_value(std::move(answer));
-  });
-  try {
-    return future.get();
-  } catch (const std::future_error&) {
-    return Answer(std::unexpected(std::string(platform::kDialogClosedText)));
-  }
+// The dialog's answer function: turns the first answer into the call's reply through `convert`.
+// Dropped without an answer (the dialog could not be shown, or was closed with the program), the
+// call is answered kDialogClosedText, never left hanging.
+template <class Answer, class Convert>
+std::function<void(Answer)> reply_with(commands::Responder respond, Convert convert) {
+  struct Pending {
+    Pending(commands::Responder r, Convert c) : respond(std::move(r)), convert(std::move(c)) {}
+    commands::Responder respond;
+    Convert convert;
+    bool answered = false;
+    ~Pending() {
+      if (!answered) respond(std::unexpected(std::string(platform::kDialogClosedText)));
+    }
+  };
+  auto pending = std::make_shared<Pending>(std::move(respond), std::move(convert));
+  auto once = std::make_shared<std::mutex>();
+  return [pending, once](Answer answer) {
+    std::lock_guard lock(*once);
+    if (pending->answered) return;
+    pending->answered = true;
+    if (!answer) {
+      pending->respond(std::unexpected(answer.error()));
+    } else {
+      pending->respond(pending->convert(std::move(*answer)));
+    }
+  };
 }
 
 }  // namespace
@@ -89,57 +99,55 @@ void add_dialog_operations(commands::CommandTable& table) {
       arg::Optional{arg::Record<std::vector<platform::FileFilter>>{"filters", &read_filters}};
   const auto default_path = arg::Optional{arg::String{"defaultPath"}};
 
-  table.add(
-      "plugin:dialog|message", Run::Async,
+  table.add_deferred(
+      "plugin:dialog|message",
       [](std::optional<std::string> title, std::string text, std::optional<platform::MessageKind> kind,
-         std::optional<platform::MessageButtons> buttons, CallingWindow caller, AppHandle app) -> Result {
-        if (app.dialogs == nullptr) return std::unexpected(std::string(kNoDialogsText));
+         std::optional<platform::MessageButtons> buttons, CallingWindow caller, AppHandle app,
+         commands::Responder respond) {
+        if (app.dialogs == nullptr) return respond(std::unexpected(std::string(kNoDialogsText)));
         platform::MessageDialog dialog{title.value_or(""), std::move(text), kind.value_or(platform::MessageKind::info),
                                        buttons.value_or(platform::MessageButtons::ok)};
-        auto answer = wait_for_answer<platform::MessageResult>([&](auto done) {
-          app.dialogs->message(caller.label, std::move(dialog), std::move(done));
-        });
-        if (!answer) return std::unexpected(answer.error());
-        return Json(answer_text(*answer));
+        app.dialogs->message(caller.label, std::move(dialog),
+                             reply_with<platform::MessageResult>(std::move(respond), [](platform::MessageAnswer a) {
+                               return Result(Json(answer_text(a)));
+                             }));
       },
       title, arg::String{"text"},
       arg::Optional{arg::Record<platform::MessageKind>{"kind", &read_kind}},
       arg::Optional{arg::Record<platform::MessageButtons>{"buttons", &read_buttons}}, arg::Window{}, arg::App{});
 
   // The chosen paths: one string, or a sequence when `multiple`; null when cancelled.
-  table.add(
-      "plugin:dialog|open", Run::Async,
+  table.add_deferred(
+      "plugin:dialog|open",
       [](std::optional<std::string> title, std::optional<bool> directory, std::optional<bool> multiple,
          std::optional<std::vector<platform::FileFilter>> filters, std::optional<std::string> default_path,
-         CallingWindow caller, AppHandle app) -> Result {
-        if (app.dialogs == nullptr) return std::unexpected(std::string(kNoDialogsText));
+         CallingWindow caller, AppHandle app, commands::Responder respond) {
+        if (app.dialogs == nullptr) return respond(std::unexpected(std::string(kNoDialogsText)));
         platform::OpenDialog dialog{title.value_or(""), directory.value_or(false), multiple.value_or(false),
                                     filters.value_or(std::vector<platform::FileFilter>{}), std::move(default_path)};
         const bool many = dialog.multiple;
-        auto answer = wait_for_answer<platform::OpenAnswer>([&](auto done) {
-          app.dialogs->open(caller.label, std::move(dialog), std::move(done));
-        });
-        if (!answer) return std::unexpected(answer.error());
-        if (!*answer || (*answer)->empty()) return Json(nullptr);
-        if (many) return Json(**answer);
-        return Json((*answer)->front());
+        app.dialogs->open(caller.label, std::move(dialog),
+                          reply_with<platform::OpenAnswer>(std::move(respond), [many](auto chosen) {
+                            if (!chosen || chosen->empty()) return Result(Json(nullptr));
+                            if (many) return Result(Json(*chosen));
+                            return Result(Json(chosen->front()));
+                          }));
       },
       title, arg::Optional{arg::Boolean{"directory"}}, arg::Optional{arg::Boolean{"multiple"}}, filters, default_path,
       arg::Window{}, arg::App{});
 
-  table.add(
-      "plugin:dialog|save", Run::Async,
+  table.add_deferred(
+      "plugin:dialog|save",
       [](std::optional<std::string> title, std::optional<std::vector<platform::FileFilter>> filters,
-         std::optional<std::string> default_path, CallingWindow caller, AppHandle app) -> Result {
-        if (app.dialogs == nullptr) return std::unexpected(std::string(kNoDialogsText));
+         std::optional<std::string> default_path, CallingWindow caller, AppHandle app, commands::Responder respond) {
+        if (app.dialogs == nullptr) return respond(std::unexpected(std::string(kNoDialogsText)));
         platform::SaveDialog dialog{title.value_or(""), filters.value_or(std::vector<platform::FileFilter>{}),
                                     std::move(default_path)};
-        auto answer = wait_for_answer<platform::SaveAnswer>([&](auto done) {
-          app.dialogs->save(caller.label, std::move(dialog), std::move(done));
-        });
-        if (!answer) return std::unexpected(answer.error());
-        if (!*answer) return Json(nullptr);
-        return Json(**answer);
+        app.dialogs->save(caller.label, std::move(dialog),
+                          reply_with<platform::SaveAnswer>(std::move(respond), [](auto chosen) {
+                            if (!chosen) return Result(Json(nullptr));
+                            return Result(Json(*chosen));
+                          }));
       },
       title, filters, default_path, arg::Window{}, arg::App{});
 }

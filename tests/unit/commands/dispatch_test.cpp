@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "commands/command_table.hpp"
@@ -273,6 +274,39 @@ TEST_F(DispatchTest, AsynchronousCommandsWithoutRuntimeRunInPlace) {
   ASSERT_TRUE(table.dispatch(std::move(inv)));
   ASSERT_EQ(replies.count(), 1u);
   EXPECT_EQ(replies.results[0].value(), Json::object());
+}
+
+// A command answered later: arguments are read first (a failure replies at once); the answer then
+// comes from whoever holds the Responder, and a Responder dropped unanswered still replies once.
+TEST(DeferredCommands, ReplyOnceWhetherAnsweredFailedOrDropped) {
+  CommandTable table;
+  std::optional<Responder> kept;
+  table.add_deferred("pick_color", [&](std::string prompt, Responder respond) {
+    if (prompt == "drop") return;  // the Responder goes out of scope unanswered
+    if (prompt == "throw") throw std::runtime_error("picker broke");
+    kept.emplace(std::move(respond));
+  }, arg::String{"prompt"});
+
+  auto call = [&](Json args) {
+    auto replies = std::make_shared<std::vector<Result>>();
+    EXPECT_TRUE(table.dispatch(Invocation{"pick_color", std::nullopt, std::move(args), AppHandle{},
+                                          [replies](Result r) { replies->push_back(std::move(r)); }}));
+    return replies;
+  };
+
+  auto later = call({{"prompt", "颜色"}});
+  EXPECT_TRUE(later->empty());
+  (*kept)(Json("#E8734A"));
+  (*kept)(Json("again"));  // only the first answer counts
+  kept.reset();            // and a used Responder says nothing more when it goes
+  EXPECT_EQ(*later, std::vector<Result>{Json("#E8734A")});
+
+  EXPECT_EQ(*call(Json::object()),
+            std::vector<Result>{std::unexpected(std::string(
+                "invalid args `prompt` for command `pick_color`: command pick_color missing required key prompt"))});
+  EXPECT_EQ(*call({{"prompt", "drop"}}), std::vector<Result>{std::unexpected(std::string(Responder::kUnansweredText))});
+  EXPECT_EQ(call({{"prompt", "throw"}})->size(), 1u);
+  EXPECT_EQ(table.run_of("pick_color"), Run::Sync);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "call_operation.hpp"
+#include "commands/command_table.hpp"
 #include "commands/runtime.hpp"
 #include "platform/fake/fake_dialogs.hpp"
 
@@ -162,6 +163,42 @@ TEST(DialogWaiting, AnOpenDialogDoesNotHoldTheCommandThread) {
   ASSERT_EQ(reply.wait_for(std::chrono::seconds(5)), std::future_status::ready);
   EXPECT_EQ(reply.get(), Json("/tmp/x.txt"));
   runtime.wait_idle();
+}
+
+TEST(DialogWaiting, OpenDialogsHoldNoWorkerOfTheRuntime) {
+  LaterDialogs dialogs;
+  commands::Runtime runtime;  // four asynchronous workers
+  commands::AppHandle app;
+  app.dialogs = &dialogs;
+  app.runtime = &runtime;
+
+  constexpr int kOpen = 8;
+  std::mutex mutex;
+  std::vector<Result> replies;
+  for (int i = 0; i < kOpen; ++i) {
+    commands::Invocation open{"plugin:dialog|open", commands::CallingWindow{"main"}, Json::object(), app, [&](Result r) {
+                                std::lock_guard lock(mutex);
+                                replies.push_back(std::move(r));
+                              }};
+    bridge::run_shell_operation(std::move(open));
+  }
+  std::vector<std::function<void(platform::OpenAnswer)>> answers;
+  for (int i = 0; i < kOpen; ++i) answers.push_back(dialogs.next());
+
+  // With more dialogs up than there are workers, an asynchronous command still runs at once.
+  commands::CommandTable table;
+  table.add("ping", commands::Run::Async, []() -> Result { return Json("pong"); });
+  std::promise<Result> pong;
+  ASSERT_TRUE(table.dispatch(commands::Invocation{"ping", std::nullopt, Json::object(), app,
+                                                  [&](Result r) { pong.set_value(std::move(r)); }}));
+  auto pinged = pong.get_future();
+  ASSERT_EQ(pinged.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_EQ(pinged.get(), Json("pong"));
+
+  for (auto& answer : answers) answer(std::nullopt);
+  runtime.wait_idle();
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(replies, std::vector<Result>(kOpen, Json(nullptr)));
 }
 
 TEST(DialogWaiting, ADialogDroppedUnansweredRepliesDialogClosed) {
