@@ -92,57 +92,44 @@ void checkpoint_untimed(benchmark::State& state, AccountStore& store) {
   state.ResumeTiming();
 }
 
-void BM_SaveUnchanged(benchmark::State& state) {
+// Saves the large snapshot once untimed, then once per iteration after `change` (given the round
+// number). The copy of the log that follows a save is timed only with `count_log_copy`, as the
+// plain inserts' commit counts its own.
+template <class Change>
+void time_saves(benchmark::State& state, Change change, bool count_log_copy = false) {
   Account account;
-  const auto s = large_snapshot();
+  auto s = large_snapshot();
   save_or_fail(state, *account.store, s);
+  int round = 0;
   for (auto _ : state) {
+    change(s, ++round);
     save_or_fail(state, *account.store, s);
-    checkpoint_untimed(state, *account.store);
+    if (count_log_copy) {
+      velmora::storage::save::checkpoint_after_save(*account.store);
+    } else {
+      checkpoint_untimed(state, *account.store);
+    }
   }
+}
+
+void change_every_todo(snap::AppSnapshot& s, int round) {
+  for (auto& t : s.todos) t.updated_at = "2026-02-" + std::to_string(10 + round % 10) + "T00:00:00.000Z";
+}
+
+void BM_SaveUnchanged(benchmark::State& state) {
+  time_saves(state, [](snap::AppSnapshot&, int) {});
 }
 BENCHMARK(BM_SaveUnchanged)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_SaveOneChanged(benchmark::State& state) {
-  Account account;
-  auto s = large_snapshot();
-  save_or_fail(state, *account.store, s);
-  int round = 0;
-  for (auto _ : state) {
-    s.todos[5000].title = "changed " + std::to_string(++round);
-    save_or_fail(state, *account.store, s);
-    checkpoint_untimed(state, *account.store);
-  }
+  time_saves(state, [](snap::AppSnapshot& s, int round) { s.todos[5000].title = "changed " + std::to_string(round); });
 }
 BENCHMARK(BM_SaveOneChanged)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_SaveAllChanged(benchmark::State& state) {
-  Account account;
-  auto s = large_snapshot();
-  save_or_fail(state, *account.store, s);
-  int round = 0;
-  for (auto _ : state) {
-    ++round;
-    for (auto& t : s.todos) t.updated_at = "2026-02-" + std::to_string(10 + round % 10) + "T00:00:00.000Z";
-    save_or_fail(state, *account.store, s);
-    checkpoint_untimed(state, *account.store);
-  }
-}
+void BM_SaveAllChanged(benchmark::State& state) { time_saves(state, change_every_todo); }
 BENCHMARK(BM_SaveAllChanged)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The same with the copy of the log counted, as the plain inserts' commit counts its own.
-void BM_SaveAllChangedWithCheckpoint(benchmark::State& state) {
-  Account account;
-  auto s = large_snapshot();
-  save_or_fail(state, *account.store, s);
-  int round = 0;
-  for (auto _ : state) {
-    ++round;
-    for (auto& t : s.todos) t.updated_at = "2026-02-" + std::to_string(10 + round % 10) + "T00:00:00.000Z";
-    save_or_fail(state, *account.store, s);
-    velmora::storage::save::checkpoint_after_save(*account.store);
-  }
-}
+void BM_SaveAllChangedWithCheckpoint(benchmark::State& state) { time_saves(state, change_every_todo, true); }
 BENCHMARK(BM_SaveAllChangedWithCheckpoint)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The floor: the same rows into emptied tables with plain prepared inserts, one transaction.

@@ -2,13 +2,11 @@
 // overdue review, as pure functions and as store getters rebuilt after an edit made through the
 // store's `mutate` (the way every action changes a record). Goal: the month grid well under 50 ms.
 
-import { createPinia, setActivePinia } from 'pinia'
 import { bench, describe } from 'vitest'
-import type { NativeBridge } from '../src/bridge/native'
 import { dayMembers, monthDayCells, monthGridOf, weekDayCells, weekGroups, weekOf } from '../src/model/board'
 import { dayKey } from '../src/model/dates'
 import type { TodoRecord } from '../src/model/records'
-import { useAppStore } from '../src/stores/app'
+import { loadedStore } from './loaded-store'
 
 const TODAY = dayKey(new Date())
 const MONTH = TODAY.slice(0, 8)
@@ -44,19 +42,7 @@ function largeDocument(count: number): Record<string, unknown> {
   }
 }
 
-const bridge: NativeBridge = {
-  async invoke(cmd) {
-    if (cmd === 'load_snapshot') return JSON.stringify(largeDocument(10_000))
-    return null
-  },
-  listen: () => () => {},
-}
-window.__velmora = bridge
-
-setActivePinia(createPinia())
-const app = useAppStore()
-await app.initialize()
-if (!app.ready) throw new Error(`store not ready: ${app.lastError}`)
+const app = await loadedStore(largeDocument(10_000))
 
 const plain = JSON.parse(JSON.stringify(app.snapshot.todos)) as TodoRecord[]
 const grid = monthGridOf(TODAY)

@@ -2,10 +2,8 @@
 // and the time from an edit to the serialised document the write hands to the native side.
 // Goal: edit to serialisation well under 50 ms.
 
-import { createPinia, setActivePinia } from 'pinia'
 import { bench, describe } from 'vitest'
-import type { NativeBridge } from '../src/bridge/native'
-import { useAppStore } from '../src/stores/app'
+import { loadedStore } from './loaded-store'
 
 function largeDocument(count: number): Record<string, unknown> {
   const todos = Array.from({ length: count }, (_, n) => ({
@@ -32,20 +30,9 @@ function largeDocument(count: number): Record<string, unknown> {
 }
 
 let written = 0
-const bridge: NativeBridge = {
-  async invoke(cmd, args) {
-    if (cmd === 'load_snapshot') return JSON.stringify(largeDocument(10_000))
-    if (cmd === 'save_snapshot') written += (args?.snapshot as { todos: unknown[] }).todos.length
-    return null
-  },
-  listen: () => () => {},
-}
-window.__velmora = bridge
-
-setActivePinia(createPinia())
-const app = useAppStore()
-await app.initialize()
-if (!app.ready) throw new Error(`store not ready: ${app.lastError}`)
+const app = await loadedStore(largeDocument(10_000), (snapshot) => {
+  written += (snapshot as { todos: unknown[] }).todos.length
+})
 
 let turn = 0
 function editOne(): void {

@@ -59,6 +59,24 @@ std::expected<platform::Menu, std::string> menu_copy(ResourceTable& table, Resou
   });
 }
 
+// What showing or installing the menu `rid` needs: the desktop's menus, the table that holds the
+// menu (to record where it is installed), and a copy of the menu as it is now.
+struct MenuToShow {
+  platform::Menus* menus;
+  std::shared_ptr<ResourceTable> resources;
+  platform::Menu menu;
+};
+
+std::expected<MenuToShow, std::string> menu_to_show(const AppHandle& app, ResourceId rid) {
+  auto menus = menus_of(app);
+  if (!menus) return std::unexpected(menus.error());
+  auto resources = resource_table(app);
+  if (!resources) return std::unexpected(resources.error());
+  auto menu = menu_copy(**resources, rid);
+  if (!menu) return std::unexpected(menu.error());
+  return MenuToShow{*menus, std::move(*resources), std::move(*menu)};
+}
+
 std::string not_check_text(std::string_view id) { return std::string("菜单项不是勾选项：").append(id); }
 
 // append, prepend and insert: items read first (icons come from the table), then inserted.
@@ -284,13 +302,9 @@ void add_menu_operations(commands::CommandTable& table) {
       "plugin:menu|popup", Run::Sync,
       [](ResourceId rid, std::optional<std::string> label, std::optional<platform::Point> at, CallingWindow caller,
          AppHandle app) -> VoidResult {
-        auto menus = menus_of(app);
-        if (!menus) return std::unexpected(menus.error());
-        auto resources = resource_table(app);
-        if (!resources) return std::unexpected(resources.error());
-        auto menu = menu_copy(**resources, rid);
-        if (!menu) return std::unexpected(menu.error());
-        return (*menus)->popup(*menu, label.value_or(caller.label), at);
+        auto shown = menu_to_show(app, rid);
+        if (!shown) return std::unexpected(shown.error());
+        return shown->menus->popup(shown->menu, label.value_or(caller.label), at);
       },
       kRid, arg::Optional{arg::String{"label"}}, arg::Optional{arg::Record<platform::Point>{"position", &read_position}},
       arg::Window{}, arg::App{});
@@ -298,14 +312,10 @@ void add_menu_operations(commands::CommandTable& table) {
   table.add(
       "plugin:menu|set_as_app_menu", Run::Sync,
       [](ResourceId rid, AppHandle app) -> VoidResult {
-        auto menus = menus_of(app);
-        if (!menus) return std::unexpected(menus.error());
-        auto resources = resource_table(app);
-        if (!resources) return std::unexpected(resources.error());
-        auto menu = menu_copy(**resources, rid);
-        if (!menu) return std::unexpected(menu.error());
-        if (auto installed = (*menus)->set_app_menu(std::move(*menu)); !installed) return installed;
-        (*resources)->set_app_menu(rid);
+        auto shown = menu_to_show(app, rid);
+        if (!shown) return std::unexpected(shown.error());
+        if (auto installed = shown->menus->set_app_menu(std::move(shown->menu)); !installed) return installed;
+        shown->resources->set_app_menu(rid);
         return {};
       },
       kRid, arg::App{});
@@ -313,15 +323,11 @@ void add_menu_operations(commands::CommandTable& table) {
   table.add(
       "plugin:menu|set_as_window_menu", Run::Sync,
       [](ResourceId rid, std::optional<std::string> label, CallingWindow caller, AppHandle app) -> VoidResult {
-        auto menus = menus_of(app);
-        if (!menus) return std::unexpected(menus.error());
-        auto resources = resource_table(app);
-        if (!resources) return std::unexpected(resources.error());
-        auto menu = menu_copy(**resources, rid);
-        if (!menu) return std::unexpected(menu.error());
+        auto shown = menu_to_show(app, rid);
+        if (!shown) return std::unexpected(shown.error());
         const std::string target = label.value_or(caller.label);
-        if (auto installed = (*menus)->set_window_menu(target, std::move(*menu)); !installed) return installed;
-        (*resources)->set_window_menu(target, rid);
+        if (auto installed = shown->menus->set_window_menu(target, std::move(shown->menu)); !installed) return installed;
+        shown->resources->set_window_menu(target, rid);
         return {};
       },
       kRid, arg::Optional{arg::String{"label"}}, arg::Window{}, arg::App{});
