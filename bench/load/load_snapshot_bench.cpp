@@ -78,16 +78,16 @@ BENCHMARK(BM_LoadAppData10000Todos)->Unit(benchmark::kMillisecond);
 void BM_LoadSnapshotReply10000Todos(benchmark::State& state) {
   LargeAccount account;
   if (!account.store) return state.SkipWithError("filling the database failed");
-  app_state::AppState app_state({}, {});
+  storage::GuardedAccountSlot account_slot;
   {
-    auto slot = app_state.lock_account_slot();
+    auto slot = account_slot.lock();
     (*slot)->store = std::move(*account.store);
     (*slot)->folder = account.folder;
     (*slot)->scope = "bench";
   }
   account.store.reset();
   for (auto _ : state) {
-    auto reply = storage::load::load_snapshot_for_window(app_state, "main");
+    auto reply = storage::load::load_snapshot_for_window(account_slot, "main");
     if (!reply) return state.SkipWithError("load failed");
     benchmark::DoNotOptimize(reply->size());
   }

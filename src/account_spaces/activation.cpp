@@ -78,7 +78,7 @@ std::expected<AccountDataActivation, std::string> account_data_status(app_state:
   fs::path folder;
   std::string scope;
   {
-    auto slot = storage::lock_store_for_write(state);
+    auto slot = storage::lock_store_for_write(state.account_slot());
     if (!slot) return std::unexpected(slot.error());
     auto counts = storage::has_user_data(*(*slot)->store);
     if (!counts) return std::unexpected(storage::storage_error_message(counts.error()));
@@ -131,7 +131,7 @@ std::expected<AccountDataActivation, std::string> activate_account_data(app_stat
   const std::string& profile_id = *resolved;
 
   bool already_mounted = false;
-  if (auto slot = state.lock_account_slot()) already_mounted = (*slot)->scope == profile_id;
+  if (auto slot = state.account_slot().lock()) already_mounted = (*slot)->scope == profile_id;
   if (already_mounted) return account_data_status(state, services);
 
   const auto data_home = state.current_data_home();
@@ -175,7 +175,7 @@ std::expected<void, std::string> deactivate_account_data(app_state::AppState& st
 }
 
 std::expected<std::string, std::string> account_data_scope(app_state::AppState& state) {
-  auto slot = storage::lock_store_for_write(state);
+  auto slot = storage::lock_store_for_write(state.account_slot());
   if (!slot) return std::unexpected(slot.error());
   if (!(*slot)->scope) return std::unexpected(std::string(kScopeNotMountedText));
   return *(*slot)->scope;

@@ -20,7 +20,7 @@ std::expected<void, std::string> mount_account_store(app_state::AppState& state,
 
   std::optional<storage::AccountStore> previous;
   {
-    auto slot = state.lock_account_slot();
+    auto slot = state.account_slot().lock();
     if (!slot) return std::unexpected(std::string(storage::kStoreUnavailableText));
     previous = std::exchange((*slot)->store, std::move(*store));
     (*slot)->folder = folder;
@@ -31,7 +31,7 @@ std::expected<void, std::string> mount_account_store(app_state::AppState& state,
 
 std::expected<void, std::string> unmount_account_store(app_state::AppState& state, const MountContext& context) {
   {
-    auto slot = state.lock_account_slot();
+    auto slot = state.account_slot().lock();
     if (!slot) return std::unexpected(std::string(storage::kStoreUnavailableText));
     (*slot)->scope.reset();
     (*slot)->folder = context.session_locked_folder;
@@ -41,7 +41,7 @@ std::expected<void, std::string> unmount_account_store(app_state::AppState& stat
 
   std::optional<storage::AccountStore> previous;
   {
-    auto slot = state.lock_account_slot();
+    auto slot = state.account_slot().lock();
     if (!slot) return std::unexpected(std::string(storage::kStoreUnavailableText));
     // A space mounted while the placeholder was opening stays mounted.
     if ((*slot)->scope) return {};

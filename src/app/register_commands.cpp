@@ -1,6 +1,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "account_session/account_session.hpp"
 #include "account_session/stored_session.hpp"
@@ -33,6 +34,12 @@ commands::Result as_result(const cc::DoneAnswer& answer) {
   return commands::Json(nullptr);
 }
 
+// A save's reach into the application state: the account slot lives as long as the state it is in.
+storage::save::SaveContext save_context(const std::shared_ptr<app_state::AppState>& state) {
+  return {std::shared_ptr<storage::GuardedAccountSlot>(state, &state->account_slot()),
+          [state] { return state->current_data_home(); }, state->app_data_folder()};
+}
+
 template <class T>
 commands::Result as_result(std::expected<T, std::string> answer) {
   if (!answer) return std::unexpected(std::move(answer.error()));
@@ -54,7 +61,7 @@ void register_commands(commands::CommandTable& table) {
   table.add(
       "load_snapshot", Run::Async,
       [](std::shared_ptr<app_state::AppState> state, commands::CallingWindow window) -> Result {
-        return storage::load::load_snapshot_for_window(*state, window.label);
+        return storage::load::load_snapshot_for_window(state->account_slot(), window.label);
       },
       commands::arg::State<app_state::AppState>{"state"}, commands::arg::Window{});
 
@@ -138,9 +145,13 @@ void register_commands(commands::CommandTable& table) {
   }, String{"phone"});
 
   // The web UI's whole user data, written all or nothing into the signed-in account's database.
-  table.add("save_snapshot", Run::Async, &storage::save::save_snapshot,
-            commands::arg::Record<storage::snapshot::AppSnapshot>{"snapshot", &storage::snapshot::deserialize_app_snapshot},
-            commands::arg::State<app_state::AppState>{"state"}, commands::arg::App{});
+  table.add(
+      "save_snapshot", Run::Async,
+      [](storage::snapshot::AppSnapshot snapshot, std::shared_ptr<app_state::AppState> state, commands::AppHandle app) {
+        return storage::save::save_snapshot(std::move(snapshot), save_context(state), app);
+      },
+      commands::arg::Record<storage::snapshot::AppSnapshot>{"snapshot", &storage::snapshot::deserialize_app_snapshot},
+      commands::arg::State<app_state::AppState>{"state"}, commands::arg::App{});
 
   // Where the user data lives, and moving it while the program runs.
   namespace dhc = data_home_commands;

@@ -48,7 +48,7 @@ bool entry_exists(const fs::path& path) {
 
 // Forced reveal: the post-install flag, or else a "force-reveal-once" marker, which is used up.
 // With the flag the marker is left alone for a later start.
-bool decide_forced_reveal(const fs::path& app_data_folder, const LaunchFlags& flags) {
+bool decide_forced_reveal(const fs::path& app_data_folder, const launch::LaunchFlags& flags) {
   if (flags.post_install) return true;
   const fs::path marker = app_data_folder / kForceRevealFile;
   if (!entry_exists(marker)) return false;
@@ -109,42 +109,42 @@ void start_log_writer(diagnostics::LogReceiver receiver, diagnostics::DataHomeSo
   }
 }
 
-std::expected<void, std::string> size_and_center_main_window(platform::Shell& shell) {
-  if (auto sized = shell.set_window_size(kMainLabel, platform::Size{460, 680}); !sized) return Fatal(sized.error());
-  if (auto centred = shell.center_window(kMainLabel); !centred) return Fatal(centred.error());
+std::expected<void, std::string> size_and_center_main_window(platform::Windows& windows) {
+  if (auto sized = windows.set_window_size(kMainLabel, platform::Size{460, 680}); !sized) return Fatal(sized.error());
+  if (auto centred = windows.center_window(kMainLabel); !centred) return Fatal(centred.error());
   return {};
 }
 
-std::expected<void, std::string> place_main_window(platform::Shell& shell, app_state::WindowPolicy& policy,
+std::expected<void, std::string> place_main_window(platform::Windows& windows, app_state::WindowPolicy& policy,
                                                    bool start_hidden) {
-  if (!shell.window_exists(kMainLabel)) return {};
-  if (auto placed = size_and_center_main_window(shell); !placed) return placed;
+  if (!windows.window_exists(kMainLabel)) return {};
+  if (auto placed = size_and_center_main_window(windows); !placed) return placed;
   if (start_hidden) {
     policy.hidden_to_dock.store(true);
-    if (auto hidden = shell.hide_window(kMainLabel); !hidden) return Fatal(hidden.error());
+    if (auto hidden = windows.hide_window(kMainLabel); !hidden) return Fatal(hidden.error());
     return {};
   }
   // Stand-in until the main panel reveals itself: show the window now.
-  if (auto shown = shell.show_window(kMainLabel); !shown) return Fatal(shown.error());
+  if (auto shown = windows.show_window(kMainLabel); !shown) return Fatal(shown.error());
   // The docking poll thread starts here once docking exists.
   return {};
 }
 
 // The calendar window places itself on its screen again whenever the displays change.
-void observe_displays(platform::Shell& shell) {
-  shell.observe_display_changes([&shell] {
-    if (!shell.window_exists(kCalendarLabel)) return;
-    (void)shell.emit_to(kCalendarLabel, "calendar-screen-changed", nullptr);
+void observe_displays(platform::Screens& screens, platform::Windows& windows, platform::Events& events) {
+  screens.observe_display_changes([&windows, &events] {
+    if (!windows.window_exists(kCalendarLabel)) return;
+    (void)events.emit_to(kCalendarLabel, "calendar-screen-changed", nullptr);
   });
 }
 
-std::expected<void, std::string> run_setup(commands::AppHandle app, LaunchFlags flags,
+std::expected<void, std::string> run_setup(commands::AppHandle app, launch::LaunchFlags flags,
                                            const SetupServices& setup_services) {
   if (app.states == nullptr) return Fatal("no state registry");
   if (!setup_services.keychain) return Fatal("no keychain");
   const std::shared_ptr<platform::Keychain>& keychain = setup_services.keychain;
 
-  if (app.shell != nullptr) observe_displays(*app.shell);
+  if (app.shell != nullptr) observe_displays(*app.shell, *app.shell, *app.shell);
 
   // The sync-cache folder belongs to a feature not built yet.
 
@@ -189,7 +189,7 @@ std::expected<void, std::string> run_setup(commands::AppHandle app, LaunchFlags 
 
   auto state = app.states->manage(
       std::make_shared<app_state::AppState>(*app_data_folder, *data_home, std::move(findings->health)));
-  if (auto slot = state->lock_account_slot()) {
+  if (auto slot = state->account_slot().lock()) {
     (*slot)->store = std::move(*locked_store);
     (*slot)->folder = session_locked;
     (*slot)->scope.reset();
@@ -221,7 +221,7 @@ std::expected<void, std::string> run_setup(commands::AppHandle app, LaunchFlags 
 
 }  // namespace
 
-std::expected<void, std::string> setup_app(commands::AppHandle app, LaunchFlags flags, SetupServices services) {
+std::expected<void, std::string> setup_app(commands::AppHandle app, launch::LaunchFlags flags, SetupServices services) {
   try {
     return run_setup(app, flags, services);
   } catch (const std::exception& e) {
@@ -229,12 +229,12 @@ std::expected<void, std::string> setup_app(commands::AppHandle app, LaunchFlags 
   }
 }
 
-std::expected<void, std::string> setup_app(commands::AppHandle app, LaunchFlags flags,
+std::expected<void, std::string> setup_app(commands::AppHandle app, launch::LaunchFlags flags,
                                            std::shared_ptr<platform::Keychain> keychain) {
   return setup_app(app, flags, SetupServices{std::move(keychain), {}, std::nullopt});
 }
 
-std::expected<void, std::string> setup_app(commands::AppHandle app, LaunchFlags flags) {
+std::expected<void, std::string> setup_app(commands::AppHandle app, launch::LaunchFlags flags) {
   return setup_app(app, flags, std::make_shared<platform::secret_service::SecretServiceKeychain>());
 }
 

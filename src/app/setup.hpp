@@ -14,14 +14,10 @@
 #include "app/older_json_data.hpp"
 #include "commands/app_handle.hpp"
 #include "commands/command_table.hpp"
+#include "launch/launch_flags.hpp"
 #include "platform/keychain.hpp"
 
 namespace velmora::app {
-
-struct LaunchFlags {
-  bool post_install = false;
-  bool autostart = false;
-};
 
 // What setup works with beyond the application handle.
 struct SetupServices {
@@ -36,12 +32,12 @@ struct SetupServices {
 
 // Success, or the fatal text of the first step that failed. The desktop's keychain serves the
 // databases setup opens (finishing a pending backup restore needs it).
-std::expected<void, std::string> setup_app(commands::AppHandle app, LaunchFlags flags);
+std::expected<void, std::string> setup_app(commands::AppHandle app, launch::LaunchFlags flags);
 // The same with the keychain given (tests and the headless harness).
-std::expected<void, std::string> setup_app(commands::AppHandle app, LaunchFlags flags,
+std::expected<void, std::string> setup_app(commands::AppHandle app, launch::LaunchFlags flags,
                                            std::shared_ptr<platform::Keychain> keychain);
 // The same with every service given (tests, and the program once the importer exists).
-std::expected<void, std::string> setup_app(commands::AppHandle app, LaunchFlags flags, SetupServices services);
+std::expected<void, std::string> setup_app(commands::AppHandle app, launch::LaunchFlags flags, SetupServices services);
 
 // Registers every command of the application, in the order of the command catalogue.
 void register_commands(commands::CommandTable& table);

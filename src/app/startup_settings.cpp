@@ -40,7 +40,7 @@ StartupSettings read_startup_settings(const json& settings) {
   return out;
 }
 
-bool starts_hidden(const StartupSettings& settings, const LaunchFlags& flags, bool forced_reveal) {
+bool starts_hidden(const StartupSettings& settings, const launch::LaunchFlags& flags, bool forced_reveal) {
   return !forced_reveal && flags.autostart && settings.start_hidden_to_tray;
 }
 

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/setup.hpp"
+#include "launch/launch_flags.hpp"
 
 namespace velmora::app {
 
@@ -20,6 +20,6 @@ struct StartupSettings {
 StartupSettings read_startup_settings(const nlohmann::json& settings);
 
 // The main window starts hidden only for a launch at login with hide-to-tray and no forced reveal.
-bool starts_hidden(const StartupSettings& settings, const LaunchFlags& flags, bool forced_reveal);
+bool starts_hidden(const StartupSettings& settings, const launch::LaunchFlags& flags, bool forced_reveal);
 
 }  // namespace velmora::app

@@ -38,11 +38,12 @@ void activate_main_surface(commands::AppHandle app) {
   if (app.shell == nullptr) return;
   // Queued rather than awaited: callers (the single-instance listener, tray and Dock handlers)
   // must never wait on a busy main thread. Failures are deliberately not reported.
-  platform::Shell* shell = app.shell;
-  shell->post_to_main([shell, id] {
-    (void)shell->show_window(kMainLabel);
-    (void)shell->focus_window(kMainLabel);
-    (void)shell->emit_to(kMainLabel, "request-surface-activation", nlohmann::json(id));
+  platform::Windows* windows = app.shell;
+  platform::Events* events = app.shell;
+  app.shell->post_to_main([windows, events, id] {
+    (void)windows->show_window(kMainLabel);
+    (void)windows->focus_window(kMainLabel);
+    (void)events->emit_to(kMainLabel, "request-surface-activation", nlohmann::json(id));
   });
 }
 

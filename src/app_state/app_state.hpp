@@ -1,59 +1,19 @@
 // The managed application state (`AppState`): the application data folder and the startup health,
 // fixed at creation; the current data home, which a data-home move replaces while the program runs; and the account slot,
-// which holds the open account store with the folder it was opened in and the mounted scope.
+// which holds the open account store with the folder it was opened in and the mounted scope
+// (storage/database/account_slot.hpp; taken through storage::lock_store).
 //
-// Thread-safe: the data home sits behind its own lock. The account slot sits behind one lock of its
-// own, the only lock around the account database; it is taken through storage::lock_store (see
-// storage/database/store_access.hpp), held for one whole operation, and waited for without a
-// time-out. A holder that leaves by an exception poisons it: every later attempt then fails until
-// the program restarts.
+// Thread-safe: the data home sits behind its own lock, the account slot behind one of its own.
 #pragma once
 
-#include <exception>
 #include <filesystem>
 #include <mutex>
-#include <optional>
-#include <string>
 #include <utility>
 
 #include "app_state/startup_health.hpp"
-#include "storage/database/account_store.hpp"
+#include "storage/database/account_slot.hpp"
 
 namespace velmora::app_state {
-
-struct AccountSlot {
-  // The open store; setup puts the first one in, mounting and unmounting replace it.
-  std::optional<storage::AccountStore> store;
-  // The folder the store was opened in (where the write guard looks for a pending restore).
-  std::filesystem::path folder;
-  // The profile id of the mounted account data space; none while no space is mounted.
-  std::optional<std::string> scope;
-};
-
-// Holds the account slot's lock; movable, released when dropped.
-class AccountSlotGuard {
- public:
-  AccountSlotGuard(AccountSlotGuard&&) noexcept = default;
-  AccountSlotGuard& operator=(AccountSlotGuard&&) = delete;
-  AccountSlotGuard(const AccountSlotGuard&) = delete;
-  AccountSlotGuard& operator=(const AccountSlotGuard&) = delete;
-  ~AccountSlotGuard() {
-    if (lock_.owns_lock() && std::uncaught_exceptions() > exceptions_at_entry_) *poisoned_ = true;
-  }
-
-  AccountSlot& operator*() const { return *slot_; }
-  AccountSlot* operator->() const { return slot_; }
-
- private:
-  friend class AppState;
-  AccountSlotGuard(std::unique_lock<std::mutex> lock, AccountSlot* slot, bool* poisoned)
-      : lock_(std::move(lock)), slot_(slot), poisoned_(poisoned), exceptions_at_entry_(std::uncaught_exceptions()) {}
-
-  std::unique_lock<std::mutex> lock_;
-  AccountSlot* slot_;
-  bool* poisoned_;
-  int exceptions_at_entry_;
-};
 
 class AppState {
  public:
@@ -73,22 +33,14 @@ class AppState {
     data_home_ = std::move(folder);
   }
 
-  // Waits for the account slot's lock; nullopt when it is poisoned.
-  std::optional<AccountSlotGuard> lock_account_slot() {
-    std::unique_lock lock(account_mutex_);
-    if (account_poisoned_) return std::nullopt;
-    return AccountSlotGuard(std::move(lock), &account_, &account_poisoned_);
-  }
+  storage::GuardedAccountSlot& account_slot() { return account_slot_; }
 
  private:
   const std::filesystem::path app_data_folder_;
   const StartupHealth health_;
   mutable std::mutex data_home_mutex_;
   std::filesystem::path data_home_;
-
-  std::mutex account_mutex_;
-  bool account_poisoned_ = false;  // guarded by account_mutex_
-  AccountSlot account_;
+  storage::GuardedAccountSlot account_slot_;
 };
 
 }  // namespace velmora::app_state

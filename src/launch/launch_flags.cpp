@@ -12,8 +12,8 @@ bool any_has_flag(std::span<const std::string> arguments, std::string_view flag)
   return std::ranges::any_of(arguments, [flag](const std::string& a) { return has_flag(a, flag); });
 }
 
-app::LaunchFlags read_launch_flags(std::span<const std::string> arguments) {
-  app::LaunchFlags flags;
+LaunchFlags read_launch_flags(std::span<const std::string> arguments) {
+  LaunchFlags flags;
   flags.autostart = any_has_flag(arguments, kAutostartFlag);
   flags.post_install = any_has_flag(arguments, kPostInstallFlag);
   return flags;

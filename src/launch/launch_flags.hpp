@@ -8,8 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/setup.hpp"
-
 namespace velmora::launch {
 
 inline constexpr std::string_view kRecoveryParentFlag = "--velmora-recovery-parent";
@@ -18,11 +16,17 @@ inline constexpr std::string_view kPostInstallFlag = "--velmora-post-install";
 // Our own switch for end-to-end tests: opens the web context to WebDriver.
 inline constexpr std::string_view kAutomationFlag = "--automation";
 
+// What setup acts on: an automatic start at login, the first start after installing.
+struct LaunchFlags {
+  bool post_install = false;
+  bool autostart = false;
+};
+
 bool has_flag(std::string_view argument, std::string_view flag);
 bool any_has_flag(std::span<const std::string> arguments, std::string_view flag);
 
 // The two flags handed to setup, each from its own pass over the arguments.
-app::LaunchFlags read_launch_flags(std::span<const std::string> arguments);
+LaunchFlags read_launch_flags(std::span<const std::string> arguments);
 
 // Whether a later launch of the program should bring the running instance forward: not when it
 // was an automatic start at login.

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "manifest/manifest.hpp"
-#include "platform/shell.hpp"
+#include "platform/windows.hpp"
 
 namespace velmora::app_main {
 

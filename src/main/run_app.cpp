@@ -88,7 +88,7 @@ int run_app(int argc, char** argv) {
   if (parent.kind == launch::RecoveryParent::Kind::wait && !launch::wait_for_recovery_parent(parent.pid)) return 0;
 
   // 3. Launch flags.
-  const app::LaunchFlags flags = launch::read_launch_flags(arguments);
+  const launch::LaunchFlags flags = launch::read_launch_flags(arguments);
   const bool automation = launch::any_has_flag(arguments, launch::kAutomationFlag);
 
   // Single instance, before the display is opened: a later launch needs none to hand over.

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/shell.hpp"
+#include "platform/windows.hpp"
 
 namespace velmora::manifest {
 

@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "platform/image.hpp"
-#include "platform/shell.hpp"
+#include "platform/events.hpp"
+#include "platform/geometry.hpp"
+#include "platform/status.hpp"
 
 namespace velmora::platform {
 
@@ -85,10 +87,10 @@ class Menus {
 };
 
 // The listener list every implementation keeps, and the one way a choice is reported: to the pages
-// as kMenuEvent (when there is a shell), then to each listener in registration order.
+// as kMenuEvent (when there are pages to tell), then to each listener in registration order.
 class MenuActivations {
  public:
-  explicit MenuActivations(Shell* shell) : shell_(shell) {}
+  explicit MenuActivations(Events* events) : events_(events) {}
 
   void add(MenuListener listener) {
     std::lock_guard lock(mutex_);
@@ -96,7 +98,7 @@ class MenuActivations {
   }
 
   void report(const MenuActivation& activation) const {
-    if (shell_ != nullptr) shell_->emit_all(kMenuEvent, Json(activation.id));
+    if (events_ != nullptr) events_->emit_all(kMenuEvent, Json(activation.id));
     std::vector<std::shared_ptr<MenuListener>> listeners;
     {
       std::lock_guard lock(mutex_);
@@ -107,7 +109,7 @@ class MenuActivations {
   }
 
  private:
-  Shell* shell_;
+  Events* events_;
   mutable std::mutex mutex_;
   std::vector<std::shared_ptr<MenuListener>> listeners_;
 };

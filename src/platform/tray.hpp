@@ -20,7 +20,7 @@
 
 #include "platform/image.hpp"
 #include "platform/menus.hpp"
-#include "platform/shell.hpp"
+#include "platform/status.hpp"
 
 namespace velmora::platform {
 

@@ -77,7 +77,7 @@ std::expected<void, std::string> run_setup(platform::fake::FakeShell& shell, com
   auto finished = outcome.get_future();
   shell.post_to_main([&] {
     try {
-      outcome.set_value(app::setup_app(app, app::LaunchFlags{}));
+      outcome.set_value(app::setup_app(app, launch::LaunchFlags{}));
     } catch (const std::exception& e) {
       outcome.set_value(std::unexpected(std::string("setup threw: ") + e.what()));
     }

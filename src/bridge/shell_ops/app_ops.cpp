@@ -26,18 +26,17 @@ void add_app_operations(commands::CommandTable& table) {
   table.add("plugin:app|supports_multiple_windows", Run::Sync, []() -> Result { return Json(true); });
 
   table.add("plugin:app|shell_version", Run::Sync, [](AppHandle app) -> Result {
-    auto shell = shell_of(app);
-    if (!shell) return std::unexpected(shell.error());
-    return Json((*shell)->shell_version());
+    auto views = shell_part<platform::WebViews>(app);
+    if (!views) return std::unexpected(views.error());
+    return Json((*views)->shell_version());
   }, arg::App{});
 
   table.add(
       "plugin:app|register_listener", Run::Sync,
       [](std::string event, CallingWindow caller, AppHandle app) -> Result {
-        auto shell = shell_of(app);
-        if (!shell) return std::unexpected(shell.error());
-        const platform::Shell* windows = *shell;
-        return Json(app_listeners().add(caller.label, std::move(event), [windows](std::string_view label) {
+        auto windows = shell_part<const platform::Windows>(app);
+        if (!windows) return std::unexpected(windows.error());
+        return Json(app_listeners().add(caller.label, std::move(event), [windows = *windows](std::string_view label) {
           return windows->window_exists(label);
         }));
       },

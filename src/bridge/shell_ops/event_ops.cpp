@@ -20,9 +20,9 @@ void add_event_operations(commands::CommandTable& table) {
   table.add(
       "plugin:event|emit", Run::Sync,
       [](std::string event, std::optional<Json> payload, AppHandle app) -> VoidResult {
-        auto shell = shell_of(app);
-        if (!shell) return std::unexpected(shell.error());
-        (*shell)->emit_all(event, payload.value_or(Json(nullptr)));
+        auto events = shell_part<platform::Events>(app);
+        if (!events) return std::unexpected(events.error());
+        (*events)->emit_all(event, payload.value_or(Json(nullptr)));
         return {};
       },
       arg::String{"event"}, arg::Optional{arg::Any{"payload"}}, arg::App{});
@@ -30,19 +30,18 @@ void add_event_operations(commands::CommandTable& table) {
   table.add(
       "plugin:event|emit_to", Run::Sync,
       [](std::string target, std::string event, std::optional<Json> payload, AppHandle app) -> VoidResult {
-        auto shell = shell_of(app);
-        if (!shell) return std::unexpected(shell.error());
-        return (*shell)->emit_to(target, event, payload.value_or(Json(nullptr)));
+        auto events = shell_part<platform::Events>(app);
+        if (!events) return std::unexpected(events.error());
+        return (*events)->emit_to(target, event, payload.value_or(Json(nullptr)));
       },
       arg::String{"target"}, arg::String{"event"}, arg::Optional{arg::Any{"payload"}}, arg::App{});
 
   table.add(
       "plugin:event|listen", Run::Sync,
       [](std::string event, std::optional<Json>, std::optional<Json>, CallingWindow caller, AppHandle app) -> Result {
-        auto shell = shell_of(app);
-        if (!shell) return std::unexpected(shell.error());
-        const platform::Shell* windows = *shell;
-        return Json(event_listeners().add(caller.label, std::move(event), [windows](std::string_view label) {
+        auto windows = shell_part<const platform::Windows>(app);
+        if (!windows) return std::unexpected(windows.error());
+        return Json(event_listeners().add(caller.label, std::move(event), [windows = *windows](std::string_view label) {
           return windows->window_exists(label);
         }));
       },

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "commands/invocation.hpp"
-#include "platform/shell.hpp"
+#include "platform/screens.hpp"
+#include "platform/windows.hpp"
 
 namespace velmora::bridge::shell_ops {
 

@@ -1,5 +1,5 @@
-// What the window, web-view, event and application operations share: reaching the window shell
-// from the application handle, the target window of a call (its `label`, else the caller's own),
+// What the window, web-view, event and application operations share: reaching the part of the
+// window shell they use from the application handle, the target window of a call (its `label`, else the caller's own),
 // and the readers of the size and position records pages send.
 //
 // Pure helpers; any thread.
@@ -18,9 +18,12 @@ namespace velmora::bridge::shell_ops {
 // The failure of a window operation in a process without a window shell.
 inline constexpr std::string_view kNoShellText = "window shell unavailable";
 
-inline std::expected<platform::Shell*, std::string> shell_of(const commands::AppHandle& app) {
+// `Part` is one of the shell's interfaces: platform::Windows, Screens, WebViews or Events.
+template <class Part>
+std::expected<Part*, std::string> shell_part(const commands::AppHandle& app) {
   if (app.shell == nullptr) return std::unexpected(std::string(kNoShellText));
-  return app.shell;
+  Part* part = app.shell;
+  return part;
 }
 
 inline std::string target_of(const std::optional<std::string>& label, const commands::CallingWindow& caller) {

@@ -12,11 +12,13 @@ namespace {
 // The bounds of the view and the scale factor of its window, through `reply`.
 template <class Reply>
 Result with_bounds(const AppHandle& app, const std::string& label, Reply reply) {
-  auto shell = shell_of(app);
-  if (!shell) return std::unexpected(shell.error());
-  auto bounds = (*shell)->webview_bounds(label);
+  auto views = shell_part<platform::WebViews>(app);
+  if (!views) return std::unexpected(views.error());
+  auto bounds = (*views)->webview_bounds(label);
   if (!bounds) return std::unexpected(bounds.error());
-  auto state = (*shell)->window_state(label);
+  auto windows = shell_part<platform::Windows>(app);
+  if (!windows) return std::unexpected(windows.error());
+  auto state = (*windows)->window_state(label);
   if (!state) return std::unexpected(state.error());
   return reply(*bounds, state->scale_factor);
 }
@@ -27,10 +29,10 @@ void add_webview_operations(commands::CommandTable& table) {
   const auto label = arg::Optional{arg::String{"label"}};
 
   table.add("plugin:webview|get_all_webviews", Run::Sync, [](AppHandle app) -> Result {
-    auto shell = shell_of(app);
-    if (!shell) return std::unexpected(shell.error());
+    auto windows = shell_part<platform::Windows>(app);
+    if (!windows) return std::unexpected(windows.error());
     Json views = Json::array();
-    for (const auto& window : (*shell)->window_labels()) views.push_back({{"label", window}, {"windowLabel", window}});
+    for (const auto& window : (*windows)->window_labels()) views.push_back({{"label", window}, {"windowLabel", window}});
     return views;
   }, arg::App{});
 
@@ -53,9 +55,9 @@ void add_webview_operations(commands::CommandTable& table) {
   table.add(
       "plugin:webview|toggle_devtools", Run::Sync,
       [](std::optional<std::string> target, CallingWindow caller, AppHandle app) -> VoidResult {
-        auto shell = shell_of(app);
-        if (!shell) return std::unexpected(shell.error());
-        return (*shell)->toggle_devtools(target_of(target, caller));
+        auto views = shell_part<platform::WebViews>(app);
+        if (!views) return std::unexpected(views.error());
+        return (*views)->toggle_devtools(target_of(target, caller));
       },
       label, arg::Window{}, arg::App{});
 }

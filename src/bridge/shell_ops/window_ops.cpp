@@ -17,19 +17,21 @@
 namespace velmora::bridge::shell_ops {
 namespace {
 
-using platform::Shell;
+using platform::Screens;
+using platform::Windows;
 using platform::WindowState;
 
 const auto kLabel = arg::Optional{arg::String{"label"}};
 
 // A change with nothing but the window: show, hide, close, destroy, set_focus, center, ...
-void add_action(commands::CommandTable& table, std::string name, platform::Status (Shell::*action)(std::string_view)) {
+void add_action(commands::CommandTable& table, std::string name,
+                platform::Status (Windows::*action)(std::string_view)) {
   table.add(
       std::move(name), Run::Sync,
       [action](std::optional<std::string> label, CallingWindow caller, AppHandle app) -> VoidResult {
-        auto shell = shell_of(app);
-        if (!shell) return std::unexpected(shell.error());
-        return ((*shell)->*action)(target_of(label, caller));
+        auto windows = shell_part<Windows>(app);
+        if (!windows) return std::unexpected(windows.error());
+        return ((*windows)->*action)(target_of(label, caller));
       },
       kLabel, arg::Window{}, arg::App{});
 }
@@ -41,9 +43,9 @@ void add_setter(commands::CommandTable& table, std::string name, Spec spec, Appl
       std::move(name), Run::Sync,
       [apply](std::optional<std::string> label, typename Spec::value_type value, CallingWindow caller,
               AppHandle app) -> VoidResult {
-        auto shell = shell_of(app);
-        if (!shell) return std::unexpected(shell.error());
-        return apply(**shell, target_of(label, caller), std::move(value));
+        auto windows = shell_part<Windows>(app);
+        if (!windows) return std::unexpected(windows.error());
+        return apply(**windows, target_of(label, caller), std::move(value));
       },
       kLabel, std::move(spec), arg::Window{}, arg::App{});
 }
@@ -53,9 +55,9 @@ void add_state_query(commands::CommandTable& table, std::string name, std::funct
   table.add(
       std::move(name), Run::Sync,
       [reply = std::move(reply)](std::optional<std::string> label, CallingWindow caller, AppHandle app) -> Result {
-        auto shell = shell_of(app);
-        if (!shell) return std::unexpected(shell.error());
-        auto state = (*shell)->window_state(target_of(label, caller));
+        auto windows = shell_part<Windows>(app);
+        if (!windows) return std::unexpected(windows.error());
+        auto state = (*windows)->window_state(target_of(label, caller));
         if (!state) return std::unexpected(state.error());
         return reply(*state);
       },
@@ -99,15 +101,15 @@ void add_state_queries(commands::CommandTable& table) {
 
 void add_screen_queries(commands::CommandTable& table) {
   table.add("plugin:window|get_all_windows", Run::Sync, [](AppHandle app) -> Result {
-    auto shell = shell_of(app);
-    if (!shell) return std::unexpected(shell.error());
-    return Json((*shell)->window_labels());
+    auto windows = shell_part<Windows>(app);
+    if (!windows) return std::unexpected(windows.error());
+    return Json((*windows)->window_labels());
   }, arg::App{});
 
   table.add("plugin:window|available_monitors", Run::Sync, [](AppHandle app) -> Result {
-    auto shell = shell_of(app);
-    if (!shell) return std::unexpected(shell.error());
-    auto monitors = (*shell)->monitors();
+    auto screens = shell_part<Screens>(app);
+    if (!screens) return std::unexpected(screens.error());
+    auto monitors = (*screens)->monitors();
     if (!monitors) return std::unexpected(monitors.error());
     Json list = Json::array();
     for (const auto& m : *monitors) list.push_back(monitor_json(m));
@@ -115,9 +117,9 @@ void add_screen_queries(commands::CommandTable& table) {
   }, arg::App{});
 
   table.add("plugin:window|primary_monitor", Run::Sync, [](AppHandle app) -> Result {
-    auto shell = shell_of(app);
-    if (!shell) return std::unexpected(shell.error());
-    auto monitors = (*shell)->monitors();
+    auto screens = shell_part<Screens>(app);
+    if (!screens) return std::unexpected(screens.error());
+    auto monitors = (*screens)->monitors();
     if (!monitors) return std::unexpected(monitors.error());
     for (const auto& m : *monitors) {
       if (m.primary) return monitor_json(m);
@@ -128,9 +130,9 @@ void add_screen_queries(commands::CommandTable& table) {
   table.add(
       "plugin:window|current_monitor", Run::Sync,
       [](std::optional<std::string> label, CallingWindow caller, AppHandle app) -> Result {
-        auto shell = shell_of(app);
-        if (!shell) return std::unexpected(shell.error());
-        auto monitor = (*shell)->window_monitor(target_of(label, caller));
+        auto screens = shell_part<Screens>(app);
+        if (!screens) return std::unexpected(screens.error());
+        auto monitor = (*screens)->window_monitor(target_of(label, caller));
         if (!monitor) return std::unexpected(monitor.error());
         return optional_monitor_json(*monitor);
       },
@@ -139,59 +141,59 @@ void add_screen_queries(commands::CommandTable& table) {
   table.add(
       "plugin:window|monitor_from_point", Run::Sync,
       [](double x, double y, AppHandle app) -> Result {
-        auto shell = shell_of(app);
-        if (!shell) return std::unexpected(shell.error());
-        auto monitors = (*shell)->monitors();
+        auto screens = shell_part<Screens>(app);
+        if (!screens) return std::unexpected(screens.error());
+        auto monitors = (*screens)->monitors();
         if (!monitors) return std::unexpected(monitors.error());
         return optional_monitor_json(monitor_at_physical(*monitors, platform::Point{x, y}));
       },
       arg::Number{"x"}, arg::Number{"y"}, arg::App{});
 
   table.add("plugin:window|cursor_position", Run::Sync, [](AppHandle app) -> Result {
-    auto shell = shell_of(app);
-    if (!shell) return std::unexpected(shell.error());
-    auto at = (*shell)->cursor_position();
+    auto screens = shell_part<Screens>(app);
+    if (!screens) return std::unexpected(screens.error());
+    auto at = (*screens)->cursor_position();
     if (!at) return std::unexpected(at.error());
-    auto monitors = (*shell)->monitors();
+    auto monitors = (*screens)->monitors();
     if (!monitors) return std::unexpected(monitors.error());
     return physical_position(*at, scale_at_logical(*monitors, *at));
   }, arg::App{});
 }
 
 void add_changes(commands::CommandTable& table) {
-  add_action(table, "plugin:window|show", &Shell::show_window);
-  add_action(table, "plugin:window|hide", &Shell::hide_window);
-  add_action(table, "plugin:window|close", &Shell::close_window);
-  add_action(table, "plugin:window|destroy", &Shell::destroy_window);
-  add_action(table, "plugin:window|set_focus", &Shell::focus_window);
-  add_action(table, "plugin:window|center", &Shell::center_window);
-  add_action(table, "plugin:window|minimize", &Shell::minimize_window);
-  add_action(table, "plugin:window|unminimize", &Shell::unminimize_window);
-  add_action(table, "plugin:window|toggle_maximize", &Shell::toggle_maximize);
-  add_action(table, "plugin:window|start_dragging", &Shell::start_dragging);
+  add_action(table, "plugin:window|show", &Windows::show_window);
+  add_action(table, "plugin:window|hide", &Windows::hide_window);
+  add_action(table, "plugin:window|close", &Windows::close_window);
+  add_action(table, "plugin:window|destroy", &Windows::destroy_window);
+  add_action(table, "plugin:window|set_focus", &Windows::focus_window);
+  add_action(table, "plugin:window|center", &Windows::center_window);
+  add_action(table, "plugin:window|minimize", &Windows::minimize_window);
+  add_action(table, "plugin:window|unminimize", &Windows::unminimize_window);
+  add_action(table, "plugin:window|toggle_maximize", &Windows::toggle_maximize);
+  add_action(table, "plugin:window|start_dragging", &Windows::start_dragging);
 
   add_setter(table, "plugin:window|set_size", arg::Record<platform::Size>{"size", &read_size},
-             [](Shell& shell, const std::string& label, platform::Size size) { return shell.set_window_size(label, size); });
+             [](Windows& windows, const std::string& label, platform::Size size) { return windows.set_window_size(label, size); });
   add_setter(table, "plugin:window|set_min_size", arg::Optional{arg::Record<platform::Size>{"size", &read_size}},
-             [](Shell& shell, const std::string& label, std::optional<platform::Size> size) {
-               return shell.set_min_size(label, size);
+             [](Windows& windows, const std::string& label, std::optional<platform::Size> size) {
+               return windows.set_min_size(label, size);
              });
   add_setter(table, "plugin:window|set_position", arg::Record<platform::Point>{"position", &read_position},
-             [](Shell& shell, const std::string& label, platform::Point at) {
-               return shell.set_window_position(label, at);
+             [](Windows& windows, const std::string& label, platform::Point at) {
+               return windows.set_window_position(label, at);
              });
   add_setter(table, "plugin:window|set_title", arg::String{"title"},
-             [](Shell& shell, const std::string& label, const std::string& title) {
-               return shell.set_window_title(label, title);
+             [](Windows& windows, const std::string& label, const std::string& title) {
+               return windows.set_window_title(label, title);
              });
   add_setter(table, "plugin:window|set_always_on_top", arg::Boolean{"alwaysOnTop"},
-             [](Shell& shell, const std::string& label, bool on) { return shell.set_always_on_top(label, on); });
+             [](Windows& windows, const std::string& label, bool on) { return windows.set_always_on_top(label, on); });
   add_setter(table, "plugin:window|set_skip_taskbar", arg::Boolean{"skip"},
-             [](Shell& shell, const std::string& label, bool skip) { return shell.set_skip_taskbar(label, skip); });
+             [](Windows& windows, const std::string& label, bool skip) { return windows.set_skip_taskbar(label, skip); });
   add_setter(table, "plugin:window|start_resize_dragging",
              arg::Record<platform::ResizeEdge>{"direction", &read_resize_edge},
-             [](Shell& shell, const std::string& label, platform::ResizeEdge edge) {
-               return shell.start_resize_dragging(label, edge);
+             [](Windows& windows, const std::string& label, platform::ResizeEdge edge) {
+               return windows.start_resize_dragging(label, edge);
              });
 }
 

@@ -58,9 +58,9 @@ bool canonical_forms_equal(const fs::path& a, const fs::path& b) {
 // (and drops `hold`).
 std::expected<Remembered, std::string> close_account_store(app_state::AppState& state, storage::AccountStore hold,
                                                            const fs::path& hold_folder) {
-  auto slot = storage::lock_store(state);
+  auto slot = storage::lock_store(state.account_slot());
   if (!slot) return std::unexpected(std::move(slot.error()));
-  app_state::AccountSlot& current = **slot;
+  storage::AccountSlot& current = **slot;
   if (current.store) (void)storage::checkpoint_wal(*current.store);
   if (current.scope && current.store) {
     auto copy = storage::copy_database_to_backups(*current.store, /*automatic=*/false);
@@ -121,7 +121,7 @@ std::expected<void, std::string> reopen(const MigrationContext& context, const f
   auto placeholder = storage::open_database(session_folder, keychain);
   if (!placeholder) return std::unexpected(storage::storage_error_message(placeholder.error()));
   {
-    auto slot = storage::lock_store(context.state);
+    auto slot = storage::lock_store(context.state.account_slot());
     if (!slot) return std::unexpected(std::move(slot.error()));
     (*slot)->store.reset();  // closes the hold store
     (*slot)->store.emplace(std::move(*placeholder));
@@ -175,7 +175,7 @@ std::expected<std::string, std::string> migrate_data_directory(const MigrationCo
 
   // With no space mounted there is no privacy status to send; the move's outcome is still the
   // reply, so that a finished move is never reported as a failure.
-  if (auto guard = storage::lock_store_for_write(context.state); guard && context.emit_privacy_status) {
+  if (auto guard = storage::lock_store_for_write(context.state.account_slot()); guard && context.emit_privacy_status) {
     context.emit_privacy_status();
   }
   if (!outcome.moved) return std::unexpected(outcome.failure);

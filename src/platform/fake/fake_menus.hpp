@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/menus.hpp"
+#include "platform/shell.hpp"
 
 namespace velmora::platform::fake {
 

@@ -48,6 +48,7 @@ class FakeShell final : public Shell {
   FakeShell();
   ~FakeShell() override;
 
+  // platform::Windows
   Status create_window(const WindowOptions& options) override;
   bool window_exists(std::string_view label) const override;
   std::vector<std::string> window_labels() const override;
@@ -74,23 +75,25 @@ class FakeShell final : public Shell {
   Status start_dragging(std::string_view label) override;
   Status start_resize_dragging(std::string_view label, ResizeEdge edge) override;
 
+  // platform::Screens
   std::expected<std::vector<Monitor>, std::string> monitors() const override;
   std::expected<std::optional<Monitor>, std::string> window_monitor(std::string_view label) const override;
   std::expected<Point, std::string> cursor_position() const override;
   void observe_display_changes(std::function<void()> on_change) override;
 
+  // platform::WebViews
   std::expected<Rect, std::string> webview_bounds(std::string_view label) const override;
   Status toggle_devtools(std::string_view label) override;
-
   std::string shell_version() const override;
 
+  // platform::Events
   void emit_all(std::string_view event, const Json& payload) override;
   Status emit_to(std::string_view label, std::string_view event, const Json& payload) override;
 
+  // platform::MainLoop
   Status run_on_main(std::function<void()> work, std::chrono::milliseconds wait = kMainThreadWait) override;
   void post_to_main(std::function<void()> work) override;
   bool on_main_thread() const override;
-
   void exit(int status) override;
 
   // --- for tests and the harness ---
@@ -113,7 +116,7 @@ class FakeShell final : public Shell {
   void clear_events();
   void set_event_sink(EventSink sink);
 
-  // From now on, the operation of that name (a Shell method name, e.g. "show_window",
+  // From now on, the operation of that name (a shell method name, e.g. "show_window",
   // "emit_to", "run_on_main") fails with `text` without doing anything; run_on_main's work is
   // then not run. clear_failure switches it back.
   void fail(std::string operation, std::string text);

@@ -72,6 +72,7 @@ class GtkShell final : public Shell {
   // Runs the event loop until `exit` or until the last window is gone; returns the exit status.
   int run();
 
+  // platform::Windows
   Status create_window(const WindowOptions& options) override;
   bool window_exists(std::string_view label) const override;
   std::vector<std::string> window_labels() const override;
@@ -98,23 +99,25 @@ class GtkShell final : public Shell {
   Status start_dragging(std::string_view label) override;
   Status start_resize_dragging(std::string_view label, ResizeEdge edge) override;
 
+  // platform::Screens
   std::expected<std::vector<Monitor>, std::string> monitors() const override;
   std::expected<std::optional<Monitor>, std::string> window_monitor(std::string_view label) const override;
   std::expected<Point, std::string> cursor_position() const override;
   void observe_display_changes(std::function<void()> on_change) override;
 
+  // platform::WebViews
   std::expected<Rect, std::string> webview_bounds(std::string_view label) const override;
   Status toggle_devtools(std::string_view label) override;
-
   std::string shell_version() const override;
 
+  // platform::Events
   void emit_all(std::string_view event, const Json& payload) override;
   Status emit_to(std::string_view label, std::string_view event, const Json& payload) override;
 
+  // platform::MainLoop
   Status run_on_main(std::function<void()> work, std::chrono::milliseconds wait = kMainThreadWait) override;
   void post_to_main(std::function<void()> work) override;
   bool on_main_thread() const override;
-
   void exit(int status) override;
 
   struct Impl;

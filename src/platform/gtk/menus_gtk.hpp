@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/menus.hpp"
+#include "platform/shell.hpp"
 
 typedef struct _GtkWidget GtkWidget;
 

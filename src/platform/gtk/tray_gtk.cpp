@@ -70,7 +70,7 @@ GdkPixbuf* picture_of(const std::shared_ptr<const Image>& image) {
 
 }  // namespace
 
-GtkTray::GtkTray(Shell& shell, GtkMenus& menus) : shell_(shell), menus_(menus) {
+GtkTray::GtkTray(MainLoop& main_loop, GtkMenus& menus) : main_loop_(main_loop), menus_(menus) {
   // Asynchronous: without a session bus the "vanished" handler runs and nothing blocks.
   watch_ = g_bus_watch_name(
       G_BUS_TYPE_SESSION, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
@@ -87,7 +87,7 @@ GtkTray::~GtkTray() {
 template <class Change>
 Status GtkTray::on_icon(std::string_view id, Change change) {
   auto outcome = std::make_shared<Status>(std::unexpected(tray_missing_text(id)));
-  auto done = shell_.run_on_main([this, key = std::string(id), change = std::move(change), outcome]() mutable {
+  auto done = main_loop_.run_on_main([this, key = std::string(id), change = std::move(change), outcome]() mutable {
     auto it = icons_.find(key);
     if (it == icons_.end()) return;
     *outcome = change(*it->second);
@@ -156,7 +156,7 @@ void show_status(GtkTray::Icon& icon) {
 
 std::expected<bool, std::string> GtkTray::create(const TrayOptions& options) {
   auto outcome = std::make_shared<std::expected<bool, std::string>>(std::unexpected(tray_exists_text(options.id)));
-  auto done = shell_.run_on_main([this, options, outcome] {
+  auto done = main_loop_.run_on_main([this, options, outcome] {
     if (icons_.contains(options.id)) return;
     auto icon = std::make_unique<Icon>();
     icon->image = options.icon;
@@ -197,7 +197,7 @@ void GtkTray::forget(const std::string& id) {
 
 Status GtkTray::remove(std::string_view id) {
   auto outcome = std::make_shared<Status>(std::unexpected(tray_missing_text(id)));
-  auto done = shell_.run_on_main([this, key = std::string(id), outcome] {
+  auto done = main_loop_.run_on_main([this, key = std::string(id), outcome] {
     if (!icons_.contains(key)) return;
     forget(key);
     *outcome = {};

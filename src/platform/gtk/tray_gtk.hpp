@@ -20,13 +20,14 @@
 #include <vector>
 
 #include "platform/gtk/menus_gtk.hpp"
+#include "platform/main_loop.hpp"
 #include "platform/tray.hpp"
 
 namespace velmora::platform::gtk {
 
 class GtkTray final : public Tray {
  public:
-  GtkTray(Shell& shell, GtkMenus& menus);
+  GtkTray(MainLoop& main_loop, GtkMenus& menus);
   ~GtkTray() override;
   GtkTray(const GtkTray&) = delete;
   GtkTray& operator=(const GtkTray&) = delete;
@@ -52,7 +53,7 @@ class GtkTray final : public Tray {
   Status on_icon(std::string_view id, Change change);
   void forget(const std::string& id);
 
-  Shell& shell_;
+  MainLoop& main_loop_;
   GtkMenus& menus_;
   std::atomic<bool> host_{false};
   unsigned watch_ = 0;

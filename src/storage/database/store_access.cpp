@@ -6,14 +6,14 @@
 
 namespace velmora::storage {
 
-std::expected<app_state::AccountSlotGuard, std::string> lock_store(app_state::AppState& state) {
-  auto guard = state.lock_account_slot();
+std::expected<AccountSlotGuard, std::string> lock_store(GuardedAccountSlot& slot) {
+  auto guard = slot.lock();
   if (!guard) return std::unexpected(std::string(kStoreUnavailableText));
   return std::move(*guard);
 }
 
-std::expected<app_state::AccountSlotGuard, std::string> lock_store_for_write(app_state::AppState& state) {
-  auto guard = lock_store(state);
+std::expected<AccountSlotGuard, std::string> lock_store_for_write(GuardedAccountSlot& slot) {
+  auto guard = lock_store(slot);
   if (!guard) return guard;
   if (!(*guard)->scope) return std::unexpected(std::string(kAccountDataLockedText));
   std::error_code ec;

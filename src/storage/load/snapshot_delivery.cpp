@@ -47,10 +47,10 @@ void withhold_protected_notes(snapshot::AppSnapshot& data) {
   }
 }
 
-std::expected<Json, std::string> load_snapshot_for_window(app_state::AppState& state, std::string_view window_label) {
+std::expected<Json, std::string> load_snapshot_for_window(GuardedAccountSlot& account, std::string_view window_label) {
   std::expected<snapshot::AppSnapshot, std::string> data;
   {
-    auto slot = lock_store_for_write(state);
+    auto slot = lock_store_for_write(account);
     if (!slot) return std::unexpected(std::move(slot.error()));
     if (!(*slot)->store) return std::unexpected(std::string(kStoreUnavailableText));
     data = load_snapshot_with_privacy(*(*slot)->store, window_label == "export");

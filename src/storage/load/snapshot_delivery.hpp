@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "app_state/app_state.hpp"
+#include "storage/database/account_slot.hpp"
 #include "storage/snapshot/snapshot_records.hpp"
 
 namespace velmora::storage::load {
@@ -29,7 +29,7 @@ void withhold_protected_notes(snapshot::AppSnapshot& data);
 
 // The snapshot for the window labelled `window_label` as the JSON text of the snapshot writer (with
 // the `privacy` member), or the refusal or display text of the failure.
-std::expected<snapshot::Json, std::string> load_snapshot_for_window(app_state::AppState& state,
+std::expected<snapshot::Json, std::string> load_snapshot_for_window(GuardedAccountSlot& account,
                                                                      std::string_view window_label);
 
 }  // namespace velmora::storage::load

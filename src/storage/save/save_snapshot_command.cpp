@@ -42,31 +42,30 @@ nlohmann::json privacy_status_of(const PrivacyLockConfig& config) {
   };
 }
 
-commands::VoidResult save_snapshot(snapshot::AppSnapshot snapshot, std::shared_ptr<app_state::AppState> state,
-                                   commands::AppHandle app) {
-  auto guard = lock_store_for_write(*state);
+commands::VoidResult save_snapshot(snapshot::AppSnapshot snapshot, const SaveContext& context, commands::AppHandle app) {
+  auto guard = lock_store_for_write(*context.account);
   if (!guard) return std::unexpected(std::move(guard.error()));
   if (!(*guard)->store) return std::unexpected(std::string(kAccountDataLockedText));
   AccountStore& store = *(*guard)->store;
 
   SaveReport report;
   if (auto stored = store_snapshot(store, snapshot, no_privacy_lock(), &report); !stored) {
-    diagnostics::write_log_line(state->current_data_home(), kSaveFailedEvent, {{"errorKind", "storage"}});
+    diagnostics::write_log_line(context.data_home(), kSaveFailedEvent, {{"errorKind", "storage"}});
     return std::unexpected(storage_error_message(stored.error()));
   }
   if (report.missing_images > 0) {
-    diagnostics::write_log_line(state->current_data_home(), kRemarkImageMissingEvent,
+    diagnostics::write_log_line(context.data_home(), kRemarkImageMissingEvent,
                                 {{"count", report.missing_images}});
   }
   if (report.unknown_tag_links > 0) {
-    diagnostics::write_log_line(state->current_data_home(), kUnknownTagLinksEvent,
+    diagnostics::write_log_line(context.data_home(), kUnknownTagLinksEvent,
                                 {{"count", report.unknown_tag_links}});
   }
   if (report.duplicate_tags > 0) {
-    diagnostics::write_log_line(state->current_data_home(), kDuplicateTagsEvent, {{"count", report.duplicate_tags}});
+    diagnostics::write_log_line(context.data_home(), kDuplicateTagsEvent, {{"count", report.duplicate_tags}});
   }
 
-  startup_preferences::remember_startup_settings(state->app_data_folder(), snapshot.settings);
+  startup_preferences::remember_startup_settings(context.app_data_folder, snapshot.settings);
 
   if (auto config = parse_privacy_lock_config(store.privacy.lock_config_json);
       config && (!config->protected_notes.empty() || !config->protected_groups.empty()) && app.shell) {
@@ -76,8 +75,8 @@ commands::VoidResult save_snapshot(snapshot::AppSnapshot snapshot, std::shared_p
   if (app.runtime == nullptr) {
     checkpoint_after_save(store);
   } else {
-    app.runtime->spawn_blocking([state] {
-      if (auto later = lock_store(*state); later && (*later)->store) checkpoint_after_save(*(*later)->store);
+    app.runtime->spawn_blocking([account = context.account] {
+      if (auto later = lock_store(*account); later && (*later)->store) checkpoint_after_save(*(*later)->store);
     });
   }
   return {};

@@ -9,13 +9,15 @@
 // database file (in place when there is no runtime).
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 #include <nlohmann/json.hpp>
 
-#include "app_state/app_state.hpp"
 #include "commands/app_handle.hpp"
 #include "commands/command_table.hpp"
+#include "diagnostics/log.hpp"
+#include "storage/database/account_slot.hpp"
 #include "storage/save/privacy_config.hpp"
 #include "storage/snapshot/snapshot_records.hpp"
 
@@ -31,8 +33,17 @@ inline constexpr char kUnknownTagLinksEvent[] = "storage.unknown_tag_links_skipp
 inline constexpr char kDuplicateTagsEvent[] = "storage.duplicate_tags_skipped";
 inline constexpr char kPrivacyChangedEvent[] = "privacy-changed";
 
-commands::VoidResult save_snapshot(snapshot::AppSnapshot snapshot, std::shared_ptr<app_state::AppState> state,
-                                   commands::AppHandle app);
+// What a save reaches beyond the snapshot: the account slot (kept alive for the checkpoint after the
+// reply), the data home whose log records what a save left out or why it failed (asked for each
+// line, since a data-home move replaces it), and the folder of the device's copy of the startup
+// settings.
+struct SaveContext {
+  std::shared_ptr<GuardedAccountSlot> account;
+  diagnostics::DataHomeSource data_home;
+  std::filesystem::path app_data_folder;
+};
+
+commands::VoidResult save_snapshot(snapshot::AppSnapshot snapshot, const SaveContext& context, commands::AppHandle app);
 
 // The privacy status as far as the stored configuration tells it: no note is open and no group
 // unlocked while the privacy lock is not running.

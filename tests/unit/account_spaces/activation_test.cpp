@@ -28,7 +28,7 @@ class ActivationTest : public testing::SpaceTest {
     services_.qa_build = false;
     auto placeholder = storage::open_database(services_.session_locked_folder, *keychain_);
     ASSERT_TRUE(placeholder);
-    auto slot = state_->lock_account_slot();
+    auto slot = state_->account_slot().lock();
     (*slot)->store = std::move(*placeholder);
     (*slot)->folder = services_.session_locked_folder;
   }
@@ -36,8 +36,8 @@ class ActivationTest : public testing::SpaceTest {
   std::expected<AccountDataActivation, std::string> activate(const std::string& account) {
     return activate_account_data(*state_, services_, std::nullopt, signed_in(account));
   }
-  std::optional<std::string> scope() { return (*state_->lock_account_slot())->scope; }
-  fs::path folder() { return (*state_->lock_account_slot())->folder; }
+  std::optional<std::string> scope() { return (*state_->account_slot().lock())->scope; }
+  fs::path folder() { return (*state_->account_slot().lock())->folder; }
   fs::path profile(const std::string& account) { return home_ / "profiles" / storage::profile_id(account); }
 
   fs::path home_;

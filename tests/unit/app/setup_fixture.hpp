@@ -70,7 +70,7 @@ class SetupTest : public ::testing::Test {
     }
   }
   commands::AppHandle handle() { return commands::AppHandle{shell_.get(), states_.get(), nullptr}; }
-  std::expected<void, std::string> setup(LaunchFlags flags = {}) { return setup_app(handle(), flags, keychain_); }
+  std::expected<void, std::string> setup(launch::LaunchFlags flags = {}) { return setup_app(handle(), flags, keychain_); }
 
   fs::path app_data() const { return root_ / "data" / "cn.velmora.desktop"; }
   fs::path data_home() const { return root_ / "data" / "Pemblor"; }

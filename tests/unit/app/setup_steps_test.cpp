@@ -49,7 +49,7 @@ class OlderJsonDataTest : public SetupTest {
   fs::path resources() const { return root_ / "install" / "share" / "velmora" / "data"; }
 
   std::expected<void, std::string> setup_with(ScriptedImporter& importer) {
-    return setup_app(handle(), LaunchFlags{}, SetupServices{keychain_, importer.seam(), program()});
+    return setup_app(handle(), launch::LaunchFlags{}, SetupServices{keychain_, importer.seam(), program()});
   }
 };
 

@@ -50,7 +50,7 @@ TEST_F(SetupTest, FirstStartOnAnEmptyHome) {
             R"({"previousExitUnclean":false,"databaseStatus":"healthy","recoveredBackup":null,"quarantinedDatabase":null})");
   {
     // Nothing is mounted: the locked-session store sits in the slot without a scope.
-    auto slot = state->lock_account_slot();
+    auto slot = state->account_slot().lock();
     ASSERT_TRUE(slot);
     EXPECT_TRUE((*slot)->store.has_value());
     EXPECT_EQ((*slot)->folder, data_home() / "session-locked");
@@ -148,7 +148,7 @@ TEST_F(SetupTest, SecondStartAfterACrashReportsAnUncleanExit) {
 TEST_F(SetupTest, ForcedRevealUsesUpTheMarkerUnlessPostInstall) {
   struct Case {
     const char* name;
-    LaunchFlags flags;
+    launch::LaunchFlags flags;
     bool marker;
     bool forced, marker_after;
   } cases[] = {
@@ -253,7 +253,7 @@ TEST_F(SetupTest, StoredSettingsDecideTheHiddenStartAndTheWindowPolicy) {
   struct Case {
     const char* name;
     const char* settings;
-    LaunchFlags flags;
+    launch::LaunchFlags flags;
     bool force_marker;
     bool hidden, forced;
     double width;
@@ -292,7 +292,7 @@ TEST_F(SetupTest, TheDevicesCopyOfTheStartupSettingsWinsOverTheHomeDatabase) {
   // The data home's own database says "start shown, 800 wide"; the account last saved "hidden, 420".
   previous_clean_run_with_settings(R"({"startHiddenToTray":false,"width":800})");
   touch(app_data() / "startup-settings.json", R"({"startHiddenToTray":true,"expandedWidth":420,"alwaysOnTop":false})");
-  ASSERT_TRUE(setup(LaunchFlags{false, true}));
+  ASSERT_TRUE(setup(launch::LaunchFlags{false, true}));
   EXPECT_FALSE(shell_->window("main")->visible);
   auto policy = states_->get<app_state::WindowPolicy>();
   ASSERT_TRUE(policy);
@@ -304,7 +304,7 @@ TEST_F(SetupTest, TheDevicesCopyOfTheStartupSettingsWinsOverTheHomeDatabase) {
   fs::remove(data_home() / "session-active");
   fresh_process();
   touch(app_data() / "startup-settings.json", "{not json");
-  ASSERT_TRUE(setup(LaunchFlags{false, true}));
+  ASSERT_TRUE(setup(launch::LaunchFlags{false, true}));
   EXPECT_TRUE(shell_->window("main")->visible);
   EXPECT_EQ(states_->get<app_state::WindowPolicy>()->expanded_width.load(), 800);
 }

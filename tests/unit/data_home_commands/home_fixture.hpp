@@ -33,7 +33,7 @@ class HomeTest : public account_spaces::testing::SpaceTest {
     services_.session_locked_folder = home_ / "session-locked";
     auto placeholder = storage::open_database(services_.session_locked_folder, *keychain_);
     ASSERT_TRUE(placeholder);
-    auto slot = state_->lock_account_slot();
+    auto slot = state_->account_slot().lock();
     (*slot)->store = std::move(*placeholder);
     (*slot)->folder = services_.session_locked_folder;
   }
@@ -50,8 +50,8 @@ class HomeTest : public account_spaces::testing::SpaceTest {
     return home / "profiles" / storage::profile_id(account);
   }
 
-  std::optional<std::string> scope() { return (*state_->lock_account_slot())->scope; }
-  fs::path slot_folder() { return (*state_->lock_account_slot())->folder; }
+  std::optional<std::string> scope() { return (*state_->account_slot().lock())->scope; }
+  fs::path slot_folder() { return (*state_->account_slot().lock())->folder; }
 
   fs::path app_;
   fs::path home_;

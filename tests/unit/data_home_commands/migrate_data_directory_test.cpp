@@ -22,7 +22,7 @@ class MigrateTest : public testing::HomeTest {
     return fs::canonical(root_ / name);
   }
   std::uint64_t mounted_todo_count() {
-    auto slot = storage::lock_store_for_write(*state_);
+    auto slot = storage::lock_store_for_write(state_->account_slot());
     EXPECT_TRUE(slot) << slot.error();
     if (!slot) return 0;
     auto counts = storage::has_user_data(*(*slot)->store);
@@ -164,7 +164,7 @@ TEST_F(MigrateTest, ASpaceThatFailsItsCheckKeepsTheOldHomeAndSaysThatReopeningFa
   EXPECT_FALSE(fs::exists(root_ / "dest" / "Pemblor"));
   // The placeholder stays: no space is mounted, writes are refused.
   EXPECT_FALSE(scope());
-  EXPECT_EQ(storage::lock_store_for_write(*state_).error(), storage::kAccountDataLockedText);
+  EXPECT_EQ(storage::lock_store_for_write(state_->account_slot()).error(), storage::kAccountDataLockedText);
   EXPECT_TRUE(fs::exists(profile(home_, "alice") / "velmora.db"));
 }
 

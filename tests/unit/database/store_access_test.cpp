@@ -20,25 +20,25 @@ class StoreAccess : public testing::TempFolderTest {
  protected:
   void SetUp() override {
     TempFolderTest::SetUp();
-    state_ = std::make_unique<app_state::AppState>(root_, root_);
+    account_ = std::make_unique<GuardedAccountSlot>();
     auto store = open_database(root_ / "space", keychain_);
     ASSERT_TRUE(store);
-    auto slot = lock_store(*state_);
+    auto slot = lock_store(*account_);
     ASSERT_TRUE(slot);
     (*slot)->store.emplace(std::move(*store));
     (*slot)->folder = root_ / "space";
   }
   void mount(std::optional<std::string> scope) {
-    auto slot = lock_store(*state_);
+    auto slot = lock_store(*account_);
     ASSERT_TRUE(slot);
     (*slot)->scope = std::move(scope);
   }
   std::string write_refusal() {
-    auto slot = lock_store_for_write(*state_);
+    auto slot = lock_store_for_write(*account_);
     return slot ? std::string() : slot.error();
   }
 
-  std::unique_ptr<app_state::AppState> state_;
+  std::unique_ptr<GuardedAccountSlot> account_;
 };
 
 TEST_F(StoreAccess, WriteGuardRefusesWithoutAMountedSpaceAndWhileARestoreIsPending) {
@@ -54,20 +54,20 @@ TEST_F(StoreAccess, WriteGuardRefusesWithoutAMountedSpaceAndWhileARestoreIsPendi
   // A refusal leaves the lock free: another thread can take it at once.
   mount(std::nullopt);
   EXPECT_NE(write_refusal(), "");
-  std::thread other([&] { EXPECT_TRUE(lock_store(*state_)); });
+  std::thread other([&] { EXPECT_TRUE(lock_store(*account_)); });
   other.join();
 }
 
 TEST_F(StoreAccess, AHolderThatFailsPoisonsTheSlot) {
   try {
-    auto slot = lock_store(*state_);
+    auto slot = lock_store(*account_);
     ASSERT_TRUE(slot);
     throw std::runtime_error("failure while holding the store");
   } catch (const std::runtime_error&) {
   }
-  EXPECT_EQ(lock_store(*state_).error(), "数据存储暂时不可用");
-  EXPECT_EQ(lock_store(*state_).error(), "数据存储暂时不可用");  // it stays unusable
-  EXPECT_EQ(lock_store_for_write(*state_).error(), "数据存储暂时不可用");
+  EXPECT_EQ(lock_store(*account_).error(), "数据存储暂时不可用");
+  EXPECT_EQ(lock_store(*account_).error(), "数据存储暂时不可用");  // it stays unusable
+  EXPECT_EQ(lock_store_for_write(*account_).error(), "数据存储暂时不可用");
 }
 
 TEST(ProfileId, KnownVectors) {

@@ -18,9 +18,9 @@ using snapshot::Json;
 
 class SnapshotDelivery : public LoadTest {
  protected:
-  // Moves the fixture's store into the slot of a new application state.
+  // Moves the fixture's store into the account slot.
   void mount(bool with_scope) {
-    auto slot = state_.lock_account_slot();
+    auto slot = account_.lock();
     ASSERT_TRUE(slot);
     (*slot)->store = std::move(*store_);
     store_.reset();
@@ -28,20 +28,20 @@ class SnapshotDelivery : public LoadTest {
     if (with_scope) (*slot)->scope = "p";
   }
 
-  app_state::AppState state_{{}, {}};  // its folders are not used by the load
+  GuardedAccountSlot account_;
 };
 
 TEST_F(SnapshotDelivery, RefusesWithTheGuardTextsAndReadsNothing) {
-  EXPECT_EQ(load_snapshot_for_window(state_, "main").error(), kAccountDataLockedText);
+  EXPECT_EQ(load_snapshot_for_window(account_, "main").error(), kAccountDataLockedText);
   {
-    auto slot = state_.lock_account_slot();
+    auto slot = account_.lock();
     (*slot)->scope = "p";  // a scope without a store
   }
-  EXPECT_EQ(load_snapshot_for_window(state_, "main").error(), kStoreUnavailableText);
+  EXPECT_EQ(load_snapshot_for_window(account_, "main").error(), kStoreUnavailableText);
 
   mount(true);
   std::ofstream(root_ / "space" / kPendingRestoreMarker) << "x";
-  EXPECT_EQ(load_snapshot_for_window(state_, "main").error(), kRestorePendingText);
+  EXPECT_EQ(load_snapshot_for_window(account_, "main").error(), kRestorePendingText);
 }
 
 TEST_F(SnapshotDelivery, DeliversTheSnapshotWithTheNeutralPrivacyStatus) {
@@ -50,7 +50,7 @@ TEST_F(SnapshotDelivery, DeliversTheSnapshotWithTheNeutralPrivacyStatus) {
   mount(true);
   for (const char* window : {"main", "export", "note-1"}) {
     SCOPED_TRACE(window);
-    auto text = load_snapshot_for_window(state_, window);
+    auto text = load_snapshot_for_window(account_, window);
     ASSERT_TRUE(text) << text.error();
     ASSERT_TRUE(text->is_string());
     const auto reply = std::optional<Json>(Json::parse(text->get<std::string>()));

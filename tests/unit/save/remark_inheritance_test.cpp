@@ -247,7 +247,7 @@ TEST_F(RemarkInheritance, AMissingImageIsSkippedAndAForeignOneRefused) {
   set_remark("p", "", rich_remark({"gone"}));
   release_store();
   platform::fake::FakeShell shell;
-  ASSERT_TRUE(save_snapshot(s, state_, commands::AppHandle{&shell, nullptr, nullptr}));
+  ASSERT_TRUE(save_snapshot(s, save_context(), commands::AppHandle{&shell, nullptr, nullptr}));
   const auto lines = log_lines();
   ASSERT_FALSE(lines.empty());
   EXPECT_NE(lines.back().find(R"("context":{"count":1},"event":"storage.remark_image_missing")"), std::string::npos)

@@ -12,10 +12,10 @@ namespace velmora::storage::save::testing {
 void SaveTest::SetUp() {
   TempFolderTest::SetUp();
   space_ = root_ / "space";
-  state_ = std::make_shared<app_state::AppState>(root_, root_);
+  account_ = std::make_shared<GuardedAccountSlot>();
   auto opened = open_database(space_, keychain_);
   ASSERT_TRUE(opened) << opened.error().detail;
-  auto slot = lock_store(*state_);
+  auto slot = lock_store(*account_);
   ASSERT_TRUE(slot);
   (*slot)->store.emplace(std::move(*opened));
   (*slot)->folder = space_;
@@ -24,12 +24,16 @@ void SaveTest::SetUp() {
 
 void SaveTest::TearDown() {
   guard_.reset();
-  state_.reset();
+  account_.reset();
   TempFolderTest::TearDown();
 }
 
+SaveContext SaveTest::save_context() {
+  return {account_, [root = root_] { return root; }, root_};
+}
+
 AccountStore& SaveTest::store() {
-  if (!guard_) guard_.emplace(std::move(lock_store(*state_).value()));
+  if (!guard_) guard_.emplace(std::move(lock_store(*account_).value()));
   return *(*guard_)->store;
 }
 

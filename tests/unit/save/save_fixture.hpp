@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app_state/app_state.hpp"
 #include "storage/database/account_store.hpp"
+#include "storage/save/save_snapshot_command.hpp"
 #include "storage/snapshot/snapshot_records.hpp"
 #include "tests/unit/database/database_fixture.hpp"
 
@@ -18,7 +18,7 @@ namespace snap = snapshot;
 class SaveTest : public storage::testing::TempFolderTest {
  protected:
   void SetUp() override;
-  // Drops the lock and the state (with the store) before the folder goes.
+  // Drops the lock and the slot (with the store) before the folder goes.
   void TearDown() override;
 
   // The store of the mounted space, under the slot's lock for the guard's life.
@@ -27,12 +27,14 @@ class SaveTest : public storage::testing::TempFolderTest {
   // Every row of every record table, app_settings, app_meta "privacy-lock-v1", the tag links and
   // the rows that hang on to-dos and notes.
   std::string dump();
+  // The save command's reach: the account slot, and root_ as the data home and the app data folder.
+  SaveContext save_context();
   // Lines of the diagnostics log of the data home (root_).
   std::vector<std::string> log_lines();
 
   std::filesystem::path space_;
-  std::shared_ptr<app_state::AppState> state_;
-  std::optional<app_state::AccountSlotGuard> guard_;
+  std::shared_ptr<GuardedAccountSlot> account_;
+  std::optional<storage::AccountSlotGuard> guard_;
 };
 
 snap::TodoRecord todo(std::string id, std::string category_id, std::vector<std::string> tag_ids = {});

@@ -17,7 +17,7 @@ class SaveSnapshotCommand : public SaveTest {
  protected:
   commands::VoidResult run(const snap::AppSnapshot& s) {
     release_store();
-    return save_snapshot(s, state_, commands::AppHandle{&shell_, nullptr, nullptr});
+    return save_snapshot(s, save_context(), commands::AppHandle{&shell_, nullptr, nullptr});
   }
   void store_todo_in_list(const std::string& list_id) {
     auto s = sample_snapshot();
@@ -46,7 +46,7 @@ TEST_F(SaveSnapshotCommand, RefusalsReplyWithTheirTextsAndChangeNothing) {
     bool logged;
   } cases[] = {
       {"saved", [] {}, sample_snapshot(), "", false},
-      {"no space mounted", [&] { (*lock_store(*state_))->scope.reset(); }, sample_snapshot(),
+      {"no space mounted", [&] { (*lock_store(*account_))->scope.reset(); }, sample_snapshot(),
        "ACCOUNT_DATA_LOCKED: 请先登录并选择当前账号的数据空间", false},
       {"restore pending", [&] { std::ofstream(space_ / kPendingRestoreMarker) << "x"; }, sample_snapshot(),
        "备份恢复尚未完成，请重启Pemblor完成自动回退，暂时不要继续编辑", false},
@@ -84,17 +84,17 @@ TEST_F(SaveSnapshotCommand, RefusalsReplyWithTheirTextsAndChangeNothing) {
 }
 
 TEST_F(SaveSnapshotCommand, AcceptedSavesKeepTheDevicesCopyOfTheStartupSettings) {
-  const auto copy = state_->app_data_folder() / startup_preferences::kDeviceCopyName;
+  const auto copy = root_ / startup_preferences::kDeviceCopyName;
   auto s = sample_snapshot();
   s.settings = {{"startHiddenToTray", true}, {"themeId", "matcha-calm"}};
   ASSERT_TRUE(run(s));
-  EXPECT_EQ(startup_preferences::read_device_copy(state_->app_data_folder()), (nlohmann::json{{"startHiddenToTray", true}}));
+  EXPECT_EQ(startup_preferences::read_device_copy(root_), (nlohmann::json{{"startHiddenToTray", true}}));
 
   // A refused save changes nothing of it.
-  (*lock_store(*state_))->scope.reset();
+  (*lock_store(*account_))->scope.reset();
   s.settings = {{"startHiddenToTray", false}};
   EXPECT_FALSE(run(s));
-  EXPECT_EQ(startup_preferences::read_device_copy(state_->app_data_folder()), (nlohmann::json{{"startHiddenToTray", true}}));
+  EXPECT_EQ(startup_preferences::read_device_copy(root_), (nlohmann::json{{"startHiddenToTray", true}}));
   EXPECT_TRUE(std::filesystem::exists(copy));
 }
 

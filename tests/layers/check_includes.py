@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+"""The include directions of the native tree.
+
+Two rules, checked on every C and C++ source under src/, credentials/, tools/, bench/ and fuzz/ of
+the given root (tests/ may include anything):
+  - upward: modules under src/ never include the headers of src/app or src/main; src/app may
+    include its own, src/main both. The keychain helper (credentials/) is a program of its own and
+    includes neither. tools/, bench/ and fuzz/ drive the application and may.
+  - toolkit: GTK, GDK, WebKit, GLib/GIO/GObject, libsoup, libsecret, libnotify, appindicator and X11
+    headers appear only in the real platform implementations (src/platform/gtk/,
+    src/platform/secret_service/) and in the helper's own keychain backend; the platform
+    interfaces, the fake platform and tools/, bench/ and fuzz/ stay free of them.
+
+Usage: check_includes.py ROOT. Prints one line per wrong include and exits 1 when there is any.
+"""
+
+import os
+import posixpath
+import re
+import sys
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+SOURCE_ENDINGS = ('.c', '.cc', '.cpp', '.cxx', '.h', '.hh', '.hpp', '.hxx', '.ipp', '.inl', '.hpp.in')
+SCANNED = ('src/', 'credentials/', 'tools/', 'bench/', 'fuzz/')
+SKIPPED_FOLDERS = {'node_modules', '.git'}
+
+# Which folders may include the headers of each upper layer.
+UPPER_LAYERS = {
+    'app': ('src/app/', 'src/main/', 'tools/', 'bench/', 'fuzz/'),
+    'main': ('src/main/', 'tools/', 'bench/', 'fuzz/'),
+}
+
+TOOLKIT_HEADERS = (
+    'gtk/', 'gtkmm.h', 'gtkmm/', 'gdk/', 'gdk-pixbuf/', 'gdkmm/', 'atk/', 'pango/', 'cairo.h', 'cairo/',
+    'webkit2/', 'webkit/', 'JavaScriptCore/', 'jsc/', 'libsoup/',
+    'glib.h', 'glib/', 'glib-object.h', 'glib-unix.h', 'glibmm.h', 'glibmm/', 'gmodule.h', 'gio/', 'giomm.h',
+    'giomm/', 'gobject/', 'json-glib/',
+    'libsecret/', 'libnotify/', 'libayatana-appindicator/', 'libappindicator/',
+    'X11/', 'xcb/',
+)
+TOOLKIT_HOMES = (
+    'src/platform/gtk/',
+    'src/platform/secret_service/',
+    'credentials/secret_service_keychain.',
+)
+
+
+def included_path(source, header, quoted):
+    """The included header as a path from the root when it is one of ours, else as written."""
+    if quoted and header.startswith(('./', '../')):
+        resolved = posixpath.normpath(posixpath.join(posixpath.dirname(source), header))
+        return resolved[len('src/'):] if resolved.startswith('src/') else resolved
+    return posixpath.normpath(header)
+
+
+def include_faults(source, header, quoted):
+    faults = []
+    target = included_path(source, header, quoted)
+    layer = target.split('/', 1)[0]
+    if layer in UPPER_LAYERS and '/' in target and not source.startswith(UPPER_LAYERS[layer]):
+        faults.append(f'includes the {layer}/ layer above it')
+    if target.startswith(TOOLKIT_HEADERS) and not source.startswith(TOOLKIT_HOMES):
+        faults.append('includes a toolkit header outside the platform implementations')
+    return faults
+
+
+def source_files(root):
+    for top in SCANNED:
+        folder = os.path.join(root, top)
+        for path, folders, files in os.walk(folder):
+            folders[:] = sorted(f for f in folders if f not in SKIPPED_FOLDERS)
+            for name in sorted(files):
+                if name.endswith(SOURCE_ENDINGS):
+                    yield posixpath.relpath(os.path.join(path, name), root).replace(os.sep, '/')
+
+
+def violations(root):
+    """Every wrong include under `root`, as "path:line: fault: #include ..." texts."""
+    found = []
+    for source in source_files(root):
+        with open(os.path.join(root, source), encoding='utf-8', errors='replace') as text:
+            for number, line in enumerate(text, 1):
+                match = INCLUDE.match(line)
+                if not match:
+                    continue
+                for fault in include_faults(source, match.group(2).strip(), match.group(1) == '"'):
+                    found.append(f'{source}:{number}: {fault}: {line.strip()}')
+    return found
+
+
+def main(argv):
+    if len(argv) != 2:
+        print(__doc__.strip().splitlines()[-1], file=sys.stderr)
+        return 2
+    root = argv[1]
+    if not os.path.isdir(os.path.join(root, 'src')):
+        print(f'{root}: no src/ folder', file=sys.stderr)
+        return 2
+    found = violations(root)
+    for line in found:
+        print(line)
+    return 1 if found else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv))
