@@ -9,7 +9,8 @@ the given root (tests/ may include anything):
   - toolkit: GTK, GDK, WebKit, GLib/GIO/GObject, libsoup, libsecret, libnotify, appindicator and X11
     headers appear only in the real platform implementations (src/platform/gtk/,
     src/platform/secret_service/) and in the helper's own keychain backend; the platform
-    interfaces, the fake platform and tools/, bench/ and fuzz/ stay free of them.
+    interfaces, the fake platform and tools/, bench/ and fuzz/ stay free of them, also through
+    headers of ours that include them.
 
 Usage: check_includes.py ROOT. Prints one line per wrong include and exits 1 when there is any.
 """
@@ -53,15 +54,55 @@ def included_path(source, header, quoted):
     return posixpath.normpath(header)
 
 
-def include_faults(source, header, quoted):
-    faults = []
-    target = included_path(source, header, quoted)
-    layer = target.split('/', 1)[0]
-    if layer in UPPER_LAYERS and '/' in target and not source.startswith(UPPER_LAYERS[layer]):
-        faults.append(f'includes the {layer}/ layer above it')
-    if target.startswith(TOOLKIT_HEADERS) and not source.startswith(TOOLKIT_HOMES):
-        faults.append('includes a toolkit header outside the platform implementations')
-    return faults
+def read_includes(root, source):
+    """(line number, line, included path) of each include of `source`."""
+    includes = []
+    with open(os.path.join(root, source), encoding='utf-8', errors='replace') as text:
+        for number, line in enumerate(text, 1):
+            match = INCLUDE.match(line)
+            if match:
+                target = included_path(source, match.group(2).strip(), match.group(1) == '"')
+                includes.append((number, line.strip(), target))
+    return includes
+
+
+class Tree:
+    """The scanned sources of a root with their includes."""
+
+    def __init__(self, root):
+        self.includes = {source: read_includes(root, source) for source in source_files(root)}
+        self._reaches_toolkit = {}
+
+    def own_header(self, target):
+        """The scanned file an include names, if it is one: from src/, else from the root."""
+        for candidate in ('src/' + target, target):
+            if candidate in self.includes:
+                return candidate
+        return None
+
+    def reaches_toolkit(self, source):
+        """Whether `source` includes a toolkit header, itself or through headers of ours."""
+        if source not in self._reaches_toolkit:
+            self._reaches_toolkit[source] = False  # an include cycle adds nothing
+            for _, _, target in self.includes[source]:
+                header = self.own_header(target)
+                if target.startswith(TOOLKIT_HEADERS) or (header is not None and self.reaches_toolkit(header)):
+                    self._reaches_toolkit[source] = True
+                    break
+        return self._reaches_toolkit[source]
+
+    def include_faults(self, source, target):
+        faults = []
+        layer = target.split('/', 1)[0]
+        if layer in UPPER_LAYERS and '/' in target and not source.startswith(UPPER_LAYERS[layer]):
+            faults.append(f'includes the {layer}/ layer above it')
+        if not source.startswith(TOOLKIT_HOMES):
+            header = self.own_header(target)
+            if target.startswith(TOOLKIT_HEADERS):
+                faults.append('includes a toolkit header outside the platform implementations')
+            elif header is not None and self.reaches_toolkit(header):
+                faults.append(f'includes {header}, which brings in a toolkit header')
+        return faults
 
 
 def source_files(root):
@@ -76,16 +117,11 @@ def source_files(root):
 
 def violations(root):
     """Every wrong include under `root`, as "path:line: fault: #include ..." texts."""
-    found = []
-    for source in source_files(root):
-        with open(os.path.join(root, source), encoding='utf-8', errors='replace') as text:
-            for number, line in enumerate(text, 1):
-                match = INCLUDE.match(line)
-                if not match:
-                    continue
-                for fault in include_faults(source, match.group(2).strip(), match.group(1) == '"'):
-                    found.append(f'{source}:{number}: {fault}: {line.strip()}')
-    return found
+    tree = Tree(root)
+    return [f'{source}:{number}: {fault}: {line}'
+            for source, includes in tree.includes.items()
+            for number, line, target in includes
+            for fault in tree.include_faults(source, target)]
 
 
 def main(argv):

@@ -1,4 +1,4 @@
-"""The include checker against small planted trees: each case is one source file with one include."""
+"""The include checker against small planted trees."""
 
 import os
 import subprocess
@@ -53,6 +53,31 @@ CASES = [
 ]
 
 
+THROUGH = 'includes {}, which brings in a toolkit header'
+
+# (planted files with their one include each, the faults the checker must report)
+TREES = [
+    ({'src/platform/gtk/pixbuf.hpp': '#include <gdk-pixbuf/gdk-pixbuf.h>',
+      'src/main/run_app.cpp': '#include "platform/gtk/pixbuf.hpp"'},
+     ['src/main/run_app.cpp:3: ' + THROUGH.format('src/platform/gtk/pixbuf.hpp') +
+      ': #include "platform/gtk/pixbuf.hpp"']),
+    ({'src/platform/gtk/shell_impl.hpp': '#include <webkit2/webkit2.h>',
+      'src/platform/gtk/window.hpp': '#include "platform/gtk/shell_impl.hpp"',
+      'src/bridge/window_ops.cpp': '#include "../platform/gtk/window.hpp"'},
+     ['src/bridge/window_ops.cpp:3: ' + THROUGH.format('src/platform/gtk/window.hpp') +
+      ': #include "../platform/gtk/window.hpp"']),
+    ({'credentials/secret_service_keychain.hpp': '#include <libsecret/secret.h>',
+      'credentials/helper_flow.cpp': '#include "credentials/secret_service_keychain.hpp"'},
+     ['credentials/helper_flow.cpp:3: ' + THROUGH.format('credentials/secret_service_keychain.hpp') +
+      ': #include "credentials/secret_service_keychain.hpp"']),
+    ({'src/platform/gtk/gtk_shell.hpp': '#include "platform/shell.hpp"',
+      'src/platform/shell.hpp': '#include "platform/windows.hpp"',
+      'src/main/run_app.cpp': '#include "platform/gtk/gtk_shell.hpp"'},
+     []),
+    ({'src/lib/a.hpp': '#include "lib/b.hpp"', 'src/lib/b.hpp': '#include "lib/a.hpp"'}, []),
+]
+
+
 def plant(root, path, line):
     full = os.path.join(root, path)
     os.makedirs(os.path.dirname(full), exist_ok=True)
@@ -66,6 +91,13 @@ class CheckIncludes(unittest.TestCase):
             with self.subTest(path=path, line=line), tempfile.TemporaryDirectory() as root:
                 plant(root, path, line)
                 expected = [f'{path}:3: {fault}: {line.strip()}' for fault in faults]
+                self.assertEqual(check_includes.violations(root), expected)
+
+    def test_toolkit_headers_are_followed_through_our_own_headers(self):
+        for files, expected in TREES:
+            with self.subTest(files=files), tempfile.TemporaryDirectory() as root:
+                for path, line in files.items():
+                    plant(root, path, line)
                 self.assertEqual(check_includes.violations(root), expected)
 
     def test_the_program_fails_on_a_wrong_include_among_good_ones(self):
