@@ -145,8 +145,9 @@ void register_commands(commands::CommandTable& table) {
   }, String{"phone"});
 
   // The web UI's whole user data, written all or nothing into the signed-in account's database.
-  table.add(
-      "save_snapshot", Run::Async,
+  // Saves take effect in the order they were sent, so an earlier document never lands last.
+  table.add_in_arrival_order(
+      "save_snapshot",
       [](storage::snapshot::AppSnapshot snapshot, std::shared_ptr<app_state::AppState> state, commands::AppHandle app) {
         return storage::save::save_snapshot(std::move(snapshot), save_context(state), app);
       },
