@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "storage/database/open_database.hpp"
 #include "storage/database/schema.hpp"
@@ -138,6 +139,33 @@ TEST_F(OpenDatabase, FailuresCarryTheirDisplayTexts) {
   auto junk = open_database(root_ / "junk", keychain_);
   ASSERT_FALSE(junk);
   EXPECT_EQ(storage_error_message(junk.error()), "数据库错误：file is not a database");
+}
+
+TEST_F(OpenDatabase, TheDatabaseAndItsSidecarsArePrivateWhateverTheUmask) {
+  const auto folder = root_ / "space";
+  const mode_t saved = ::umask(0);
+  auto store = open_database(folder, keychain_);
+  ::umask(saved);
+  ASSERT_TRUE(store) << storage_error_message(store.error());
+  ASSERT_TRUE(set_app_meta(*store, "k", "v"));
+  const auto mode_of = [](const std::filesystem::path& p) { return std::filesystem::status(p).permissions(); };
+  EXPECT_EQ(mode_of(folder), std::filesystem::perms::owner_all);
+  for (const char* name : {"velmora.db", "velmora.db-wal", "velmora.db-shm"}) {
+    ASSERT_TRUE(std::filesystem::exists(folder / name)) << name;
+    EXPECT_EQ(mode_of(folder / name), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << name;
+  }
+}
+
+TEST_F(OpenDatabase, ALinkInThePlaceOfTheDatabaseIsRefused) {
+  std::ofstream(root_ / "elsewhere") << "theirs";
+  std::filesystem::create_directory(root_ / "space");
+  std::filesystem::create_symlink(root_ / "elsewhere", root_ / "space" / "velmora.db");
+  auto store = open_database(root_ / "space", keychain_);
+  ASSERT_FALSE(store);
+  EXPECT_TRUE(storage_error_message(store.error()).starts_with("数据库错误：")) << storage_error_message(store.error());
+  std::ifstream in(root_ / "elsewhere");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "theirs");
 }
 
 TEST_F(OpenDatabase, JournalModeDeleteLeavesOneFileAndAUsableStore) {
