@@ -21,8 +21,11 @@ std::string failure(const fs::path& path, int error) { return path.string() + ":
 std::expected<void, std::string> tighten(const fs::path& folder, bool follow_link) {
   struct stat st{};
   const int found = follow_link ? ::stat(folder.c_str(), &st) : ::lstat(folder.c_str(), &st);
-  if (found != 0 || !S_ISDIR(st.st_mode) || (st.st_mode & 07777) == kPrivateMode) return {};
-  if (::chmod(folder.c_str(), kPrivateMode) != 0) return std::unexpected(failure(folder, errno));
+  if (found != 0 || !S_ISDIR(st.st_mode)) return {};
+  // Only access is taken away: an owner who made the folder read-only keeps it so.
+  const mode_t tightened = st.st_mode & kPrivateMode;
+  if ((st.st_mode & 07777) == tightened) return {};
+  if (::chmod(folder.c_str(), tightened) != 0) return std::unexpected(failure(folder, errno));
   return {};
 }
 

@@ -1,6 +1,7 @@
 // The modes of a data home: the folder itself, its account data spaces (the folder "profiles" and
-// each folder directly in it) and its log folder "logs" are private to the user (0700), whatever
-// they were made with before. Setup and the move of a data home apply it.
+// each folder directly in it) and its log folder "logs" are private to the user (0700, or less
+// when the owner took some access away), whatever they were made with before. Setup and the move
+// of a data home apply it.
 // Threading: any thread, while nothing else changes the folders involved.
 #pragma once
 

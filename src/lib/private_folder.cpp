@@ -46,7 +46,9 @@ std::expected<void, std::string> make_private_folder(const std::filesystem::path
   if (::lstat(folder.c_str(), &st) != 0) return std::unexpected(failure(folder, errno));
   if (S_ISLNK(st.st_mode)) return std::unexpected(failure(folder, ELOOP));
   if (!S_ISDIR(st.st_mode)) return std::unexpected(failure(folder, ENOTDIR));
-  if ((st.st_mode & 07777) != kPrivateMode && ::chmod(folder.c_str(), kPrivateMode) != 0) {
+  // Only access is taken away: an owner who made the folder read-only keeps it so.
+  const mode_t tightened = st.st_mode & kPrivateMode;
+  if ((st.st_mode & 07777) != tightened && ::chmod(folder.c_str(), tightened) != 0) {
     return std::unexpected(failure(folder, errno));
   }
   return {};

@@ -14,7 +14,8 @@ std::expected<void, std::string> create_private_folders(const std::filesystem::p
 
 // A folder the program writes into: created with its missing parents when absent; when present it
 // must be a real folder, not a link to one (the folders above it may be reached through links),
-// and its mode is tightened to 0700. The error names the path and the system's text (a link: the
+// and it is tightened: no access for anyone but the owner (0700 unless the owner took some of it
+// away). The error names the path and the system's text (a link: the
 // text of ELOOP; anything else that is not a folder: the text of ENOTDIR).
 std::expected<void, std::string> make_private_folder(const std::filesystem::path& folder);
 

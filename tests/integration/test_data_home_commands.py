@@ -5,10 +5,11 @@ new place, with its data), also after a restart."""
 import json
 import os
 import shutil
+import subprocess
 import tempfile
 import unittest
 
-from harness_client import Harness
+from harness_client import HARNESS, Harness
 
 
 def ok(reply):
@@ -197,6 +198,36 @@ class PickedFolders(unittest.TestCase):
                     with open(f"{elsewhere}/file") as f:
                         self.assertEqual(f.read(), "theirs", link)
                     shutil.rmtree(elsewhere)
+
+
+class ReadOnlyDataHome(unittest.TestCase):
+    # In a mount namespace of its own the harness sees the data home mounted read-only; exit status
+    # 77 says that the namespace or the mount cannot be had here.
+    READ_ONLY_RUN = ('mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" "$1" || exit 77; '
+                     'exec "$2" --home "$3" </dev/null')
+
+    def test_setup_stops_with_its_fatal_text_and_the_path(self):
+        unshare = shutil.which("unshare")
+        if unshare is None:
+            self.skipTest("no unshare")
+        with tempfile.TemporaryDirectory(prefix="velmora-home-") as root:
+            root = os.path.realpath(root)
+            home = f"{root}/home"
+            with Harness(home) as h:
+                data_home = ok(h.call("data_directory"))
+                self.assertEqual(h.finish()[0], 0)
+            # Private already, and open to others as an earlier version left it: tightening fails too.
+            for mode in (0o700, 0o755):
+                os.chmod(data_home, mode)
+                run = subprocess.run([unshare, "-rm", "sh", "-c", self.READ_ONLY_RUN, "sh", data_home,
+                                      os.path.abspath(HARNESS), home], capture_output=True, timeout=60)
+                if run.returncode == 77:
+                    self.skipTest("no read-only mount: " + run.stderr.decode(errors="replace"))
+                stderr = run.stderr.decode()
+                self.assertEqual(run.returncode, 1, stderr)
+                self.assertIn("setup failed: 无法初始化运行状态：", stderr)
+                self.assertIn(data_home, stderr)
+                self.assertIn("Read-only file system", stderr)
 
 
 if __name__ == "__main__":

@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <iterator>
 
 #include "storage/database/open_database.hpp"
 #include "storage/database/schema.hpp"
@@ -158,14 +157,18 @@ TEST_F(OpenDatabase, TheDatabaseAndItsSidecarsArePrivateWhateverTheUmask) {
 }
 
 TEST_F(OpenDatabase, ALinkInThePlaceOfTheDatabaseIsRefused) {
-  std::ofstream(root_ / "elsewhere") << "theirs";
-  std::filesystem::create_directory(root_ / "space");
-  std::filesystem::create_symlink(root_ / "elsewhere", root_ / "space" / "velmora.db");
-  auto store = open_database(root_ / "space", keychain_);
-  ASSERT_FALSE(store);
-  EXPECT_TRUE(storage_error_message(store.error()).starts_with("数据库错误：")) << storage_error_message(store.error());
-  std::ifstream in(root_ / "elsewhere");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "theirs");
+  namespace fs = std::filesystem;
+  std::ofstream(root_ / "empty-file");
+  for (const char* named : {"empty-file", "no-file"}) {
+    const fs::path space = root_ / (std::string("space-") + named);
+    fs::create_directory(space);
+    fs::create_symlink(root_ / named, space / "velmora.db");
+    auto store = open_database(space, keychain_);
+    ASSERT_FALSE(store) << named;
+    EXPECT_TRUE(storage_error_message(store.error()).starts_with("数据库错误：")) << storage_error_message(store.error());
+  }
+  EXPECT_EQ(fs::file_size(root_ / "empty-file"), 0u);
+  EXPECT_FALSE(fs::exists(root_ / "no-file"));
 }
 
 TEST_F(OpenDatabase, JournalModeDeleteLeavesOneFileAndAUsableStore) {

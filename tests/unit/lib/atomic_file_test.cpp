@@ -119,6 +119,11 @@ TEST_F(TempFolder, FoldersWrittenIntoAreTightenedAndMustNotBeLinks) {
   EXPECT_TRUE(fs::is_directory(root_ / "open" / "inside"));
   ASSERT_TRUE(make_private_folder(root_ / "made" / "deep"));
   EXPECT_EQ(mode_of(root_ / "made" / "deep"), fs::perms::owner_all);
+  // Only access is taken away: a folder its owner made read-only stays so.
+  fs::create_directory(root_ / "read-only");
+  fs::permissions(root_ / "read-only", static_cast<fs::perms>(0555));
+  ASSERT_TRUE(make_private_folder(root_ / "read-only"));
+  EXPECT_EQ(mode_of(root_ / "read-only"), static_cast<fs::perms>(0500));
 
   fs::create_directory(root_ / "theirs");
   fs::permissions(root_ / "theirs", static_cast<fs::perms>(0755));
