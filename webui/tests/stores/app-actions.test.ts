@@ -4,7 +4,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { THEME_CHANGED_EVENT, THEME_STORAGE_KEY } from '../../src/appearance'
 import { PROGRESS_READ_ONLY } from '../../src/model/actions'
-import { createOverlayState, overlayState } from '../../src/shell/overlay-state'
+import { createOverlayState, overlayState } from '../../src/stores/app/overlay-flags'
 import { EDIT_SAVE_DELAY_MS, TRANSFER_BUSY_MESSAGE } from '../../src/stores/app'
 import { removeFakeBridge } from '../fake-bridge'
 import { createFixture, settle, storedDocument } from './app-store-fixture'
@@ -77,7 +77,7 @@ describe('record actions', () => {
 
   it('reads reminder messages through the same context', async () => {
     const { app } = await readyFixture()
-    expect(app.pendingReminderMessages()).toStrictEqual([])
+    expect(app.pendingReminderMessages).toStrictEqual([])
   })
 })
 

@@ -3,7 +3,7 @@
 // view's today holding still over midnight, and the overdue review through the store.
 
 import { afterEach, describe, expect, it, vi } from 'vitest'
-import { createOverlayState, overlayState } from '../../src/shell/overlay-state'
+import { createOverlayState, overlayState } from '../../src/stores/app/overlay-flags'
 import { EDIT_SAVE_DELAY_MS } from '../../src/stores/app'
 import { LIST_TAG_MISSING_MESSAGE } from '../../src/stores/app/board-view'
 import { removeFakeBridge } from '../fake-bridge'
