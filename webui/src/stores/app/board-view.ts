@@ -67,19 +67,19 @@ function handedOut<T extends object>(plain: Readonly<Ref<readonly T[]>>) {
   return computed((previous?: T[]) => keepSameList(previous, storedRecords(plain.value)))
 }
 
-export function createBoardView(core: BoardViewNeeds) {
-  const { snapshot, records, view } = core
-  const today = core.today ?? todayKey
+export function createBoardView(needs: BoardViewNeeds) {
+  const { snapshot, records, view } = needs
+  const today = needs.today ?? todayKey
   const settings = (): AppSettings => snapshot.value.settings
   const todoLists = (): Partial<TodoList>[] => settings().todoLists as Partial<TodoList>[]
 
-  function context(allowed = core.mutationsAllowed.value): ActionContext {
-    return core.runner.actionContext(snapshot.value, allowed)
+  function context(allowed = needs.mutationsAllowed.value): ActionContext {
+    return needs.runner.actionContext(snapshot.value, allowed)
   }
 
   /** Writes a view setting's save; the view itself changes also in a read-only store. */
   function saveViewSettings(): void {
-    if (core.mutationsAllowed.value) core.scheduleSave()
+    if (needs.mutationsAllowed.value) needs.scheduleSave()
   }
 
   // --- settings read by the lists --------------------------------------------------------------
@@ -100,7 +100,7 @@ export function createBoardView(core: BoardViewNeeds) {
   const rangeTodos = computed(() =>
     board.repeatViewTodos(records.value.todos, rangeStart.value, rangeEnd.value, view.viewToday, settings().repeatSuppressedOccurrences),
   )
-  const scopeTodos = computed(() => board.categoryTodos(rangeTodos.value, core.activeCategory.value, listCategoryId.value))
+  const scopeTodos = computed(() => board.categoryTodos(rangeTodos.value, needs.activeCategory.value, listCategoryId.value))
   const dateHiddenIds = computed(() => hiddenTodoIds(scopeTodos.value, plainTodoLists.value, tagIds.value, 'date'))
   const visibleTodos = computed(() => board.withoutHidden(scopeTodos.value, dateHiddenIds.value))
 
@@ -149,8 +149,8 @@ export function createBoardView(core: BoardViewNeeds) {
 
   const headerInput = computed<board.HeaderInput>(() => ({
     scope: view.boardScope,
-    notesMode: isNotesMode(core.activeCategory.value),
-    activeCategory: core.activeCategory.value,
+    notesMode: isNotesMode(needs.activeCategory.value),
+    activeCategory: needs.activeCategory.value,
     activeList: activeList.value,
     periodAnchor: view.periodAnchor,
     today: view.viewToday,
@@ -209,16 +209,16 @@ export function createBoardView(core: BoardViewNeeds) {
   )
 
   function setOverdueTodoMode(mode: unknown): void {
-    core.runner.runFull((ctx) => board.setOverdueTodoMode(ctx, mode))
+    needs.runner.runFull((ctx) => board.setOverdueTodoMode(ctx, mode))
   }
 
   function postponeHistoricalReview(): void {
-    core.runner.runFull((ctx) => board.postponeHistoricalReview(ctx))
+    needs.runner.runFull((ctx) => board.postponeHistoricalReview(ctx))
   }
 
   function reviewHistoricalTodos(decisions: readonly HistoricalDecision[], mode?: unknown): board.ReviewOutcome {
     const rows = historicalTodos.value
-    return { ...core.runner.runFull((ctx) => board.reviewHistoricalTodos(ctx, rows, decisions, mode)).result.value }
+    return { ...needs.runner.runFull((ctx) => board.reviewHistoricalTodos(ctx, rows, decisions, mode)).result.value }
   }
 
   // --- scope actions ---------------------------------------------------------------------------
@@ -244,7 +244,7 @@ export function createBoardView(core: BoardViewNeeds) {
   function locateTodo(todo: TodoRecord): void {
     if (!todo || typeof todo.id !== 'string') return
     const target = listCategoryId.value ?? todo.categoryId
-    if (target) core.activateCategory(target)
+    if (target) needs.activateCategory(target)
     clearTodoFilter(view)
     board.locateTodo(view, settings(), todo, dateMode.value, overdueTodoMode.value, today())
     saveViewSettings()
@@ -282,11 +282,11 @@ export function createBoardView(core: BoardViewNeeds) {
   }
 
   function addTodo(title: string, extra?: AddTodoDetails | null, titleReferences?: TitleReference[] | null): TodoRecord | null {
-    if (!core.mutationsAllowed.value) return null
-    if (!isTodoMode(core.activeCategory.value)) return null
+    if (!needs.mutationsAllowed.value) return null
+    if (!isTodoMode(needs.activeCategory.value)) return null
     const list = activeList.value
     if (view.boardScope === 'custom' && (!list || activeListTagMissing.value)) {
-      core.lastError.value = LIST_TAG_MISSING_MESSAGE
+      needs.lastError.value = LIST_TAG_MISSING_MESSAGE
       return null
     }
     const day = board.composerDefaultDay(view, today())
@@ -302,7 +302,7 @@ export function createBoardView(core: BoardViewNeeds) {
       tagIds: [],
       listId: list?.id ?? DEFAULT_TODO_LIST_ID,
     }
-    return core.addTodoWithDetails(request, hasExtra)
+    return needs.addTodoWithDetails(request, hasExtra)
   }
 
   let quadrantExpansion: TaskExpansion | null = null
@@ -312,7 +312,7 @@ export function createBoardView(core: BoardViewNeeds) {
     const todo = snapshot.value.todos.find((entry) => entry.id === todoId)
     if (!todo || !todo.steps.some((step) => step.id === stepId)) return
     const expanded = settings().expandedTodoIds
-    if (!Array.isArray(expanded) || !expanded.includes(todoId)) core.setTodoStepsExpanded(todoId, true)
+    if (!Array.isArray(expanded) || !expanded.includes(todoId)) needs.setTodoStepsExpanded(todoId, true)
     quadrantExpansion ??= taskExpansion('quadrant')
     quadrantExpansion.reveal(todoId, stepAncestors(todo.steps, stepId))
   }
@@ -334,7 +334,7 @@ export function createBoardView(core: BoardViewNeeds) {
 
   function reorderTodo(id: string, targetId: string, position: DropPosition = 'after'): void {
     const shown = reorderView()
-    core.runner.runFull((ctx) => reorderAction(ctx, shown, id, targetId, position))
+    needs.runner.runFull((ctx) => reorderAction(ctx, shown, id, targetId, position))
   }
 
   // --- snapshot life -----------------------------------------------------------------------------
