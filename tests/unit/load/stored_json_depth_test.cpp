@@ -36,7 +36,8 @@ TEST_F(StoredJsonDepth, EachColumnTreatsTooDeepTextAsUnreadable) {
     return data ? *data : none;
   };
   const std::vector<Case> cases = {
-      {"settings fail the load with the format error", "INSERT INTO app_settings VALUES(1," + nested(kDeep) + ")",
+      {"settings fail the load with the format error",
+       "INSERT INTO app_settings VALUES(1,'{\"a\":'||" + nested(kDeep) + "||'}')",
        [](const auto& data) {
          ASSERT_FALSE(data);
          EXPECT_EQ(storage_error_message(data.error()), "数据格式错误：nested deeper than 512 levels");
@@ -74,9 +75,24 @@ TEST_F(StoredJsonDepth, EachColumnTreatsTooDeepTextAsUnreadable) {
   }
 }
 
-TEST_F(StoredJsonDepth, LoadSnapshotAnswersForDeeplyNestedSettings) {
+// Written into the reply, such values overflowed the stack of the command.
+TEST_F(StoredJsonDepth, LoadSnapshotAnswersInsteadOfCrashing) {
+  struct Case {
+    std::string name;
+    std::string setup;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"settings", "INSERT INTO app_settings VALUES(1,'{\"a\":'||" + nested(kDeep) + "||'}')",
+       "数据格式错误：nested deeper than 512 levels"},
+      {"a calendar rule",
+       "INSERT INTO advanced_reminders(id,todo_id,remind_at,kind,label,repeat_remaining,status,created_at,updated_at,"
+       "calendar_rule) VALUES('r','a','x','custom','',0,'scheduled','c','u'," +
+           nested(kDeep) + ")",
+       "数据库错误：Conversion error from type Text at index: 16, nested deeper than 512 levels"},
+  };
   insert_category("c1");
-  sql("INSERT INTO app_settings VALUES(1," + nested(kDeep) + ")");
+  insert_todo("a");
   app_state::AppState state({}, {});
   {
     auto slot = state.lock_account_slot();
@@ -85,9 +101,17 @@ TEST_F(StoredJsonDepth, LoadSnapshotAnswersForDeeplyNestedSettings) {
     (*slot)->scope = "p";
   }
   store_.reset();
-  const auto reply = load_snapshot_for_window(state, "main");
-  ASSERT_FALSE(reply);
-  EXPECT_EQ(reply.error(), "数据格式错误：nested deeper than 512 levels");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      auto slot = state.lock_account_slot();
+      auto done = (*slot)->store->connection.exec("DELETE FROM app_settings; DELETE FROM advanced_reminders;" + c.setup);
+      ASSERT_TRUE(done) << done.error();
+    }
+    const auto reply = load_snapshot_for_window(state, "main");
+    ASSERT_FALSE(reply);
+    EXPECT_EQ(reply.error(), c.error);
+  }
 }
 
 }  // namespace
