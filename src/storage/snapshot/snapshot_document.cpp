@@ -14,6 +14,9 @@
 namespace velmora::storage::snapshot {
 
 std::expected<AppSnapshot, std::string> deserialize_app_snapshot(const Json& value) {
+  // Records may come as arrays of their field values, the document only as an object: `[]` or
+  // `["x"]` would otherwise read as an empty document and empty the account.
+  if (!value.is_object()) return std::unexpected(kind::wrong_type(value, "struct AppSnapshot").text());
   AppSnapshot snapshot;
   if (auto error = detail::read_record(value, snapshot)) return std::unexpected(error->text());
   return snapshot;
