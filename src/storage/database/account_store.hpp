@@ -2,7 +2,7 @@
 // connection to `velmora.db`. Dropping the store closes the connection. Move-only.
 //
 // Threading: the account store is used only by the thread that holds the account slot's lock
-// (app_state/app_state.hpp); a store that is not yet installed belongs to the thread that opened it.
+// (account_slot.hpp); a store that is not yet installed belongs to the thread that opened it.
 #pragma once
 
 #include <filesystem>
