@@ -320,6 +320,7 @@ class FeedbackReports(ServiceCase):
         metadata = (b'{"kind":"problem","title":"t"}', None)
         for parts, expected in [
             ([("metadata", b"not json", None, None)], "INVALID_INPUT"),
+            ([("metadata", b'{"kind":"problem","title":"\xff"}', None, None)], "INVALID_INPUT"),
             ([("metadata", *metadata, None), ("attachment", b"GIF89a", "a.gif", "image/gif")], "UNSUPPORTED_ATTACHMENT"),
             ([("metadata", *metadata, None), ("attachment", b"x" * 2_097_153, "a.png", "image/png")],
              "ATTACHMENT_TOO_LARGE"),
