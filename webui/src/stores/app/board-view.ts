@@ -23,7 +23,9 @@ import { todoCategory } from '../../model/actions/notes'
 import { activeTodoList as activeListOf, activeTodoListTagMissing as listTagMissing } from '../../model/actions/todo-lists'
 import * as board from '../../model/board'
 import type { BoardScope, HistoricalDecision } from '../../model/board'
-import { newRecordId, normalizeOverdueMode, normalizeTodoDateMode, todayKey } from '../../model/dates'
+import { todayKey } from '../../model/days'
+import { newRecordId } from '../../model/record-id'
+import { normalizeOverdueMode, normalizeTodoDateMode } from '../../model/todo-days'
 import { hiddenTodoIds, isInTodoList, type TodoList } from '../../model/list-names'
 import { isNotesMode, isTodoMode } from '../../model/navigation/active-category'
 import {
@@ -34,7 +36,8 @@ import {
   type TitleReference,
   type TodoRecord,
 } from '../../model/records'
-import { normalizeSortMode, stepAncestors } from '../../model/sorting'
+import { normalizeSortMode } from '../../model/sort-modes'
+import { stepAncestors } from '../../model/step-tree'
 import { taskExpansion, type TaskExpansion } from '../../model/task-expansion'
 import { keepSameCells, keepSameGroups, keepSameList, plainRecords, storedRecords } from './board-output'
 import type { ActionRunnerKit, BoundActions, recordActionTable } from './record-actions'

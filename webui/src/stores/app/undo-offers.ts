@@ -5,9 +5,9 @@
 
 import { ref } from 'vue'
 import type { UndoOffer } from '../../model/actions'
-import { restoreTodoCopies, createUndoOffers, type UndoNotice } from '../../model/undo'
+import { createUndoOffers, restoreTodoCopies, type UndoNotice } from '../../model/actions/undo'
 import { buildWeekReport as weekReportText } from '../../model/week-report'
-import { todayKey } from '../../model/dates'
+import { todayKey } from '../../model/days'
 import type { LinksOf, RecordCore } from './store-links'
 
 export function createUndoPart(core: RecordCore, links: LinksOf) {
