@@ -203,7 +203,6 @@ function untouchedFutureOccurrences(ctx: ActionContext, todo: TodoRecord, member
       (m.completionTimeChanges?.length ?? 0) === 0 &&
       occurrenceDay(m) > today &&
       (Boolean(m.repeatParentId) || m.id.startsWith('occ:')) &&
-      m.repeatOccurrenceEdited === false &&
       !isOccurrenceEdited(m) &&
       !m.steps.some((s) => s.isDone || Boolean(s.completedAt)),
   )
