@@ -33,7 +33,7 @@ import {
 } from './records'
 import { normalizeCycleInterval } from './reminders/cycle'
 import { isValidRepeatRule } from './repeat/rule-options'
-import { normalizeSortMode } from './sort-modes'
+import { normalizeSortMode } from './todo-order'
 import { CATEGORY_FIELDS, coerceRecord, coerceRecords, coerceSnapshotKinds, PassClock, TAG_FIELDS, TODO_FIELDS } from './stored-kinds'
 import { normalizeOverdueMode, normalizeTodoDateMode, pruneRetainedSchedules } from './todo-days'
 

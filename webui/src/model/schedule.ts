@@ -43,14 +43,22 @@ export function isMultiDay(start: DateInput, end: DateInput): boolean {
   return r.end > r.start
 }
 
+/** Whether the range has begun by `day`. */
+export function rangeStartedBy(range: DayRange, day: string): boolean {
+  return range.start !== '' && range.start <= day
+}
+
+/** Whether `day` lies inside the range. */
+export function rangeCovers(range: DayRange, day: string): boolean {
+  return range.start !== '' && range.start <= day && day <= range.end
+}
+
 export function hasStartedBy(start: DateInput, end: DateInput, day: string): boolean {
-  const r = scheduleRange(start, end)
-  return r.start !== '' && r.start <= day
+  return rangeStartedBy(scheduleRange(start, end), day)
 }
 
 export function coversDay(start: DateInput, end: DateInput, day: string): boolean {
-  const r = scheduleRange(start, end)
-  return r.start !== '' && r.start <= day && day <= r.end
+  return rangeCovers(scheduleRange(start, end), day)
 }
 
 export function isOverdueRange(start: DateInput, end: DateInput, day: string): boolean {

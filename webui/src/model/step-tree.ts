@@ -3,8 +3,7 @@
 // a mode allows. Pure functions.
 
 import type { TodoListSortMode } from './records'
-import { scheduleComparator, type DoneAwareItem } from './schedule-order'
-import { normalizeSortMode, type Comparator } from './sort-modes'
+import { normalizeSortMode, scheduleComparator, type Comparator, type DoneAwareItem } from './todo-order'
 
 /** A completed step already moved to the end of its group carries 2^40 + its position as `sortOrder`. */
 export const STEP_END_MARKER = 2 ** 40

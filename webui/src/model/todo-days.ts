@@ -2,7 +2,15 @@
 // to-dos and the schedules kept for them, and moving a to-do to another day by dragging.
 
 import { addDaysToKey, daysBetweenKeys, dayKey, todayKey } from './days'
-import { coversDay, hasStartedBy, isMultiDay, isOverdueRange, moveScheduleToDay, scheduleRange, type ScheduleFields } from './schedule'
+import {
+  coversDay,
+  isOverdueRange,
+  moveScheduleToDay,
+  rangeCovers,
+  rangeStartedBy,
+  scheduleRange,
+  type ScheduleFields,
+} from './schedule'
 
 /** The fields of a to-do that the day rules read. */
 export interface DatedTodo {
@@ -57,16 +65,14 @@ export function showsOnDay(
 ): boolean {
   if (todo.deletedAt) return false
   if (todo.isDone) return countsOnDay(todo, day, mode)
-  const { dueDate: start, dueEndDate: end } = todo
-  if (isMultiDay(start, end)) {
-    if (coversDay(start, end, day)) return true
-    return carryOverdue && day === today && hasStartedBy(start, end, today)
-  }
+  // Read once: the board asks this for every to-do on every day it shows.
+  const range = scheduleRange(todo.dueDate, todo.dueEndDate)
+  if (range.end > range.start) return rangeCovers(range, day) || (carryOverdue && day === today && rangeStartedBy(range, today))
   if (carryOverdue) {
-    if (day === today) return hasStartedBy(start, end, today)
+    if (day === today) return rangeStartedBy(range, today)
     if (day < today) return false
   }
-  return coversDay(start, end, day)
+  return rangeCovers(range, day)
 }
 
 export function normalizeOverdueMode(value: unknown): OverdueTodoMode {

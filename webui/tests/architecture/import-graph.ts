@@ -28,7 +28,7 @@ export interface FileFacts {
   touchesNativeObject: boolean
 }
 
-/** Source path (POSIX, from the project folder, e.g. "src/model/dates.ts") to what the file imports. */
+/** Source path (POSIX, from the project folder, e.g. "src/model/days.ts") to what the file imports. */
 export type ImportGraph = ReadonlyMap<string, FileFacts>
 
 const SOURCE_ROOT = 'src/'
@@ -111,7 +111,7 @@ function joinPath(folder: string, relative: string): string {
 }
 
 /** The source file a specifier names: relative paths and the `@/` alias of `src`, with or without `.ts` or `/index.ts`. */
-export function resolveSpecifier(from: string, specifier: string, sources: ReadonlySet<string>): string | null {
+function resolveSpecifier(from: string, specifier: string, sources: ReadonlySet<string>): string | null {
   let base: string
   if (specifier.startsWith('@/')) base = joinPath('src', specifier.slice(2))
   else if (specifier.startsWith('.')) base = joinPath(from.slice(0, from.lastIndexOf('/')), specifier)
@@ -148,7 +148,7 @@ function inFolder(path: string, folder: string): boolean {
 }
 
 /** A page or component: any `.vue` file, and every file of a page area's folder. */
-export function isPageOrComponent(path: string): boolean {
+function isPageOrComponent(path: string): boolean {
   const top = topFolder(path)
   return path.endsWith('.vue') || (path.slice(SOURCE_ROOT.length).includes('/') && !NON_PAGE_FOLDERS.has(top))
 }
@@ -164,7 +164,7 @@ function named(edge: ImportEdge): string {
 /** `model` imports only `model`: no Vue, no Pinia, nothing of the stores, shell, bridge or pages. */
 export function modelViolations(graph: ImportGraph): string[] {
   return edgesOf(graph)
-    .filter(({ from, edge }) => inFolder(from, 'model'))
+    .filter(({ from }) => inFolder(from, 'model'))
     .filter(({ edge }) => VUE_PACKAGES.test(edge.specifier) || (edge.target !== null && !inFolder(edge.target, 'model')))
     .map(({ from, edge }) => `${from} imports ${named(edge)}: model holds pure rules and imports only model`)
 }
@@ -184,6 +184,7 @@ export function rawNativeViolations(graph: ImportGraph): string[] {
     if (inFolder(from, 'bridge')) continue
     for (const edge of facts.imports) {
       if (edge.target === null || !inFolder(edge.target, 'bridge')) continue
+      // A whole-module re-export hands the raw invoke on with the rest.
       if (edge.names.includes(RAW_INVOKE) || edge.names.includes('*')) {
         found.push(`${from} takes the raw invoke from ${edge.target}: call the typed function of bridge/ instead`)
       }

@@ -6,14 +6,14 @@ import {
   displaySteps,
   orderSteps,
   reorderSteps,
-  type SortableStep,
   STEP_END_MARKER,
   stepAncestors,
   stepDepth,
   stepWithDescendants,
   visibleSteps,
+  type SortableStep,
 } from '../../src/model/step-tree'
-import { nextPinOrder, reassignPinOrders, type SortableTodo, sortTodos } from '../../src/model/todo-order'
+import { nextPinOrder, reassignPinOrders, sortTodos, type SortableTodo } from '../../src/model/todo-order'
 
 type Todo = SortableTodo & { id: string }
 type Step = SortableStep & { title?: string }

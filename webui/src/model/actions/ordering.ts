@@ -6,10 +6,8 @@ import { dayKey, isDayKey } from '../days'
 import type { TodoRecord } from '../records'
 import { AFTER_WEEK_RULE, nextRepeatKey, occurrenceDay, occurrenceId, seriesTemplateForDay, shiftReminderToDay } from '../repeat'
 import { scheduleRange } from '../schedule'
-import { scheduleComparator } from '../schedule-order'
-import { normalizeSortMode } from '../sort-modes'
+import { baseTodoOrder, normalizeSortMode, scheduleComparator } from '../todo-order'
 import { carriesOverdueToToday, rescheduleTodo, showsOnDay } from '../todo-days'
-import { baseTodoOrder } from '../todo-order'
 import {
   changedWith,
   merged,

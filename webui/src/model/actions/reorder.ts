@@ -3,9 +3,13 @@
 // priority or schedule); in the "default" mode the whole scope list is renumbered so that to-dos
 // the filter hides keep their places between the same neighbours.
 import type { TodoRecord } from '../records'
-import { scheduleComparator, type ScheduleOptions } from '../schedule-order'
-import { normalizeSortMode } from '../sort-modes'
-import { baseTodoOrder, reassignPinOrders } from '../todo-order'
+import {
+  baseTodoOrder,
+  normalizeSortMode,
+  reassignPinOrders,
+  scheduleComparator,
+  type ScheduleOptions,
+} from '../todo-order'
 import { changedWith, touchRecord, unchanged, type ActionContext, type ActionResult, type DropPosition } from './context'
 import type { BoardScope } from './saved-filters'
 import { resolveTodos } from './trash'

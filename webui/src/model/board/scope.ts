@@ -5,7 +5,7 @@ import { calendarGridDays } from '../calendar-grid'
 import { isDayKey } from '../days'
 import { CATEGORY_KIND_LIST, type CategoryRecord, type TodoRecord } from '../records'
 import { repeatOccurrences } from '../repeat'
-import type { ScheduleOptions } from '../schedule-order'
+import type { ScheduleOptions } from '../todo-order'
 import type { BoardScope } from './view-state'
 
 export interface DayRangeKeys {

@@ -36,7 +36,7 @@ import {
   type TitleReference,
   type TodoRecord,
 } from '../../model/records'
-import { normalizeSortMode } from '../../model/sort-modes'
+import { normalizeSortMode } from '../../model/todo-order'
 import { stepAncestors } from '../../model/step-tree'
 import { taskExpansion, type TaskExpansion } from '../../model/task-expansion'
 import { keepSameCells, keepSameGroups, keepSameList, plainRecords, storedRecords } from './board-output'
