@@ -2,7 +2,7 @@
 // The layers of the web UI hold: first the checker against a small planted tree (it must flag each
 // kind of wrong import), then the real tree.
 import { readdirSync, readFileSync } from 'node:fs'
-import { resolve } from 'node:path'
+import { fileURLToPath } from 'node:url'
 import { describe, expect, it } from 'vitest'
 import {
   bridgeCommands,
@@ -148,10 +148,11 @@ describe('the import checker', () => {
 })
 
 function readSources(): Record<string, string> {
+  const root = fileURLToPath(new URL('../../', import.meta.url))
   const files: Record<string, string> = {}
-  for (const entry of readdirSync(resolve('src'), { recursive: true, encoding: 'utf8' })) {
+  for (const entry of readdirSync(`${root}src`, { recursive: true, encoding: 'utf8' })) {
     const path = `src/${entry.split('\\').join('/')}`
-    if (/\.(?:ts|vue)$/.test(path)) files[path] = readFileSync(resolve(path), 'utf8')
+    if (/\.(?:ts|vue)$/.test(path)) files[path] = readFileSync(`${root}${path}`, 'utf8')
   }
   return files
 }
