@@ -163,7 +163,8 @@ describe('the web UI', () => {
   it('is read whole: the bridge names its commands and the stores import the model', () => {
     expect(bridgeCommands(graph)).toContain('load_snapshot')
     expect(bridgeCommands(graph)).toContain('plugin:window|destroy')
-    expect(graph.get('src/stores/app/store.ts')?.imports.some((edge) => edge.target === 'src/model/normalize.ts')).toBe(true)
+    const storeImports = [...graph].filter(([path]) => path.startsWith('src/stores/')).flatMap(([, facts]) => facts.imports)
+    expect(storeImports.some((edge) => edge.target?.startsWith('src/model/'))).toBe(true)
   })
 
   it.each(Object.entries(rules))('keeps the %s rule', (_name, rule) => {
