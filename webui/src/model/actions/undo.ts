@@ -3,8 +3,8 @@
 // those records back exactly and removes the created ones. There is one offer at a time; it is
 // withdrawn after five seconds through an injectable timer. Framework-free; single-threaded (the
 // page's event loop), the timer callback runs on the same loop.
-import { changedWith, unchanged, type ActionContext, type ActionResult } from './actions/context'
-import type { TodoRecord } from './records'
+import type { TodoRecord } from '../records'
+import { changedWith, unchanged, type ActionContext, type ActionResult } from './context'
 
 /** How long an offer stays open. */
 export const UNDO_OFFER_MS = 5000

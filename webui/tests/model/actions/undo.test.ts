@@ -1,15 +1,15 @@
 import { describe, expect, it } from 'vitest'
-import { toggleTodo, updateTodo } from '../../src/model/actions/todos'
+import { toggleTodo, updateTodo } from '../../../src/model/actions/todos'
 import {
-  UNDO_OFFER_MS,
   createUndoOffers,
   recordTodoChanges,
   restoreRecord,
   restoreTodoCopies,
+  UNDO_OFFER_MS,
   undoTexts,
   type UndoTimer,
-} from '../../src/model/undo'
-import { snapshotText, todo, withTodos } from './actions/fixture'
+} from '../../../src/model/actions/undo'
+import { snapshotText, todo, withTodos } from './fixture'
 
 /** A timer driven by hand; `ignoreClear` keeps cleared callbacks so a late firing can be forced. */
 function manualTimer(ignoreClear = false) {

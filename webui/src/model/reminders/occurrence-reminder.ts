@@ -1,11 +1,11 @@
 // Whether the next occurrence of a series has a reminder that falls before that occurrence's own
 // day, so that the store can create the occurrence early.
-import { dayKey, toDate } from '../dates'
-import { advancedReminderTime } from '../reminders/follow-up'
-import { nextRepeatKey } from './next-date'
-import { occurrenceDay } from './series'
-import { shiftReminderToDay } from './step-copies'
-import type { RepeatReminder, RepeatStep, RepeatTodo } from './types'
+import { dayKey, toDate } from '../days'
+import { nextRepeatKey } from '../repeat/next-date'
+import { occurrenceDay } from '../repeat/series'
+import { shiftReminderToDay } from '../repeat/step-copies'
+import type { RepeatReminder, RepeatStep, RepeatTodo } from '../repeat/types'
+import { advancedReminderTime } from './follow-up'
 
 export type StepReminderMap =
   | ReadonlyMap<string, readonly RepeatReminder[]>
