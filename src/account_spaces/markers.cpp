@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "account_spaces/space_files.hpp"
+#include "lib/uuid.hpp"
 
 namespace velmora::account_spaces {
 namespace {
@@ -50,7 +51,7 @@ std::expected<void, std::string> write_account_marker(const std::filesystem::pat
   const auto folder = path.parent_path();
   std::error_code ec;
   if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return std::unexpected(std::string(kMarkerPathInvalidText));
-  auto id = new_uuid();
+  auto id = lib::new_uuid_v4();
   if (!id) return std::unexpected(id.error());
   const auto temporary = folder / (".marker-" + *id);
   if (auto written = write_new_file(temporary, value); !written) {

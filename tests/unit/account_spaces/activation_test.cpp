@@ -1,6 +1,7 @@
 #include "account_spaces/activation.hpp"
 #include "account_spaces/database_repair.hpp"
 #include "account_spaces/mounting.hpp"
+#include "backup/pending_restore.hpp"
 #include "storage/database/profile_id.hpp"
 #include "storage/database/store_access.hpp"
 #include "tests/unit/account_spaces/space_fixture.hpp"
@@ -26,7 +27,7 @@ class ActivationTest : public testing::SpaceTest {
     services_.keychain = keychain_;
     services_.session_locked_folder = home_ / "session-locked";
     services_.qa_build = false;
-    auto placeholder = storage::open_database(services_.session_locked_folder, *keychain_);
+    auto placeholder = storage::open_database(services_.session_locked_folder, velmora::backup::restore_rollback(*keychain_));
     ASSERT_TRUE(placeholder);
     auto slot = state_->lock_account_slot();
     (*slot)->store = std::move(*placeholder);

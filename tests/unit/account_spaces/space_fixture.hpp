@@ -11,6 +11,7 @@
 #include <string>
 
 #include "account_spaces/space_files.hpp"
+#include "backup/pending_restore.hpp"
 #include "platform/fake/fake_keychain.hpp"
 #include "storage/database/connection.hpp"
 #include "storage/database/open_database.hpp"
@@ -56,7 +57,7 @@ class SpaceTest : public ::testing::Test {
   // A prepared database in `folder` (created when missing), optionally with one to-do.
   void make_database(const fs::path& folder, bool with_todo = false) {
     {
-      auto store = storage::open_database(folder, *keychain_);
+      auto store = storage::open_database(folder, velmora::backup::restore_rollback(*keychain_));
       ASSERT_TRUE(store) << storage::storage_error_message(store.error());
       (void)storage::checkpoint_wal(*store);
     }
@@ -68,7 +69,7 @@ class SpaceTest : public ::testing::Test {
     const auto scratch = root_ / ("scratch-" + std::to_string(scratch_count_++));
     make_database(scratch, with_todo);
     {
-      auto store = storage::open_database(scratch, *keychain_);
+      auto store = storage::open_database(scratch, velmora::backup::restore_rollback(*keychain_));
       ASSERT_TRUE(store);
       storage::set_journal_mode_delete(*store);
     }

@@ -1,11 +1,12 @@
 #include <regex>
 
-#include "app_lifecycle/lifecycle.hpp"
 #include "account_spaces/activation.hpp"
 #include "app/startup_settings.hpp"
+#include "app_lifecycle/lifecycle.hpp"
 #include "app_lifecycle/startup_force_reveal.hpp"
 #include "app_state/app_state.hpp"
 #include "app_state/window_policy.hpp"
+#include "backup/pending_restore.hpp"
 #include "setup_fixture.hpp"
 #include "storage/database/open_database.hpp"
 
@@ -346,7 +347,7 @@ TEST_F(SetupTest, DamagedHomeDatabaseIsRestoredFromABackupOrSetAside) {
 
 TEST_F(SetupTest, DataLeftInTheAppDataFolderStaysTheDataHome) {
   {
-    auto store = storage::open_database(app_data(), *keychain_);
+    auto store = storage::open_database(app_data(), velmora::backup::restore_rollback(*keychain_));
     ASSERT_TRUE(store) << storage::storage_error_message(store.error());
   }
   ASSERT_TRUE(setup());

@@ -6,20 +6,24 @@
 #include <string>
 #include <vector>
 
-#include "database_fixture.hpp"
+#include "attachments/note_attachment_image.hpp"
+#include "backup/pending_restore.hpp"
 #include "privacy/privacy_messages.hpp"
 #include "privacy/private_envelope.hpp"
-#include "storage/database/note_attachment_image.hpp"
 #include "storage/database/open_database.hpp"
+#include "tests/unit/database/database_fixture.hpp"
 
-namespace velmora::storage::testing {
+namespace velmora::attachments {
 namespace {
+
+using storage::AccountStore;
+using storage::testing::TempFolderTest;
 
 class NoteAttachmentImageTest : public TempFolderTest {
  protected:
   void SetUp() override {
     TempFolderTest::SetUp();
-    auto opened = open_database(root_ / "space", keychain_);
+    auto opened = storage::open_database(root_ / "space", backup::restore_rollback(keychain_));
     ASSERT_TRUE(opened);
     store_.emplace(std::move(*opened));
     run("INSERT INTO categories(id,title,kind,sort_order,content,created_at,updated_at,is_floating,float_width,"
@@ -84,4 +88,4 @@ TEST_F(NoteAttachmentImageTest, ASealedImageOpensOnlyUnderItsOwnId) {
 }
 
 }  // namespace
-}  // namespace velmora::storage::testing
+}  // namespace velmora::attachments

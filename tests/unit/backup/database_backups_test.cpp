@@ -5,12 +5,15 @@
 #include <regex>
 #include <set>
 
-#include "storage/database/database_backups.hpp"
+#include "backup/database_backups.hpp"
+#include "backup/pending_restore.hpp"
 #include "storage/database/open_database.hpp"
 #include "tests/unit/database/database_fixture.hpp"
 
-namespace velmora::storage {
+namespace velmora::backup {
 namespace {
+
+using namespace storage;
 
 namespace fs = std::filesystem;
 using namespace std::chrono;
@@ -19,7 +22,7 @@ class DatabaseBackups : public testing::TempFolderTest {
  protected:
   void SetUp() override {
     TempFolderTest::SetUp();
-    auto opened = open_database(root_, keychain_);
+    auto opened = open_database(root_, restore_rollback(keychain_));
     ASSERT_TRUE(opened);
     store_.emplace(std::move(*opened));
   }
@@ -130,4 +133,4 @@ TEST(BackupStamp, UniqueWithinTheProcess) {
 }
 
 }  // namespace
-}  // namespace velmora::storage
+}  // namespace velmora::backup

@@ -4,15 +4,17 @@
 #include <functional>
 #include <sstream>
 
-#include "storage/database/migration_journal.hpp"
-#include "storage/database/open_database.hpp"
-#include "storage/database/pending_restore.hpp"
+#include "backup/migration_journal.hpp"
+#include "backup/pending_restore.hpp"
 #include "privacy/private_envelope.hpp"
+#include "storage/database/open_database.hpp"
 #include "storage/database/schema.hpp"
 #include "tests/unit/database/database_fixture.hpp"
 
-namespace velmora::storage {
+namespace velmora::backup {
 namespace {
+
+using namespace storage;
 
 namespace fs = std::filesystem;
 
@@ -47,7 +49,7 @@ class PendingRestore : public testing::TempFolderTest {
   }
 
   void set_state(const std::string& value) {
-    auto store = open_database(data_, keychain_);
+    auto store = open_database(data_, restore_rollback(keychain_));
     ASSERT_TRUE(store) << storage_error_message(store.error());
     ASSERT_TRUE(set_app_meta(*store, "state", value));
     ASSERT_TRUE(checkpoint_wal(*store));
@@ -77,7 +79,7 @@ class PendingRestore : public testing::TempFolderTest {
 TEST_F(PendingRestore, OpenRollsTheRestoreBackThenOpensNormally) {
   mark_pending(journal(record_));
 
-  auto store = open_database(data_, keychain_);
+  auto store = open_database(data_, restore_rollback(keychain_));
   ASSERT_TRUE(store) << storage_error_message(store.error());
   EXPECT_EQ(get_app_meta(*store, "state").value(), std::optional<std::string>("before"));
   EXPECT_EQ(get_app_meta(*store, "schema_version").value(), std::optional<std::string>("17"));
@@ -91,7 +93,7 @@ TEST_F(PendingRestore, OpenRollsTheRestoreBackThenOpensNormally) {
 
 TEST_F(PendingRestore, EmptyChangeListStillRestoresTheDatabase) {
   mark_pending(Journal{record_, {}});
-  auto store = open_database(data_, keychain_);
+  auto store = open_database(data_, restore_rollback(keychain_));
   ASSERT_TRUE(store) << storage_error_message(store.error());
   EXPECT_EQ(get_app_meta(*store, "state").value(), std::optional<std::string>("before"));
   EXPECT_FALSE(fs::exists(data_ / kPendingRestoreMarker));
@@ -127,7 +129,7 @@ TEST_F(PendingRestore, RefusalsLeaveEverythingAsItWas) {
     c.prepare();
     const std::string marker = read_file(data_ / kPendingRestoreMarker);
 
-    auto store = open_database(data_, keychain_);
+    auto store = open_database(data_, restore_rollback(keychain_));
     ASSERT_FALSE(store);
     EXPECT_EQ(store.error().kind, StorageErrorKind::InvalidBackup);
     if (!c.message.empty()) {
@@ -143,7 +145,7 @@ TEST_F(PendingRestore, RefusalsLeaveEverythingAsItWas) {
 TEST_F(PendingRestore, ARecordWithoutItsDatabaseNeverEmptiesTheLiveOne) {
   fs::remove(record_ / "velmora.db");
   mark_pending(journal(record_));
-  auto store = open_database(data_, keychain_);
+  auto store = open_database(data_, restore_rollback(keychain_));
   ASSERT_FALSE(store);
   EXPECT_EQ(store.error().kind, StorageErrorKind::InvalidBackup);
   EXPECT_FALSE(fs::exists(record_ / "velmora.db"));
@@ -152,7 +154,7 @@ TEST_F(PendingRestore, ARecordWithoutItsDatabaseNeverEmptiesTheLiveOne) {
 
   // Once the copy is back, the next open finishes the rollback.
   fs::copy_file(data_ / "velmora.db", record_ / "velmora.db");
-  ASSERT_TRUE(open_database(data_, keychain_));
+  ASSERT_TRUE(open_database(data_, restore_rollback(keychain_)));
   EXPECT_FALSE(fs::exists(data_ / kPendingRestoreMarker));
 }
 
@@ -187,4 +189,4 @@ TEST(CheckpointLocation, ComparedComponentByComponent) {
 }
 
 }  // namespace
-}  // namespace velmora::storage
+}  // namespace velmora::backup

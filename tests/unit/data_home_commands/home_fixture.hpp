@@ -11,6 +11,7 @@
 
 #include "account_spaces/activation.hpp"
 #include "app_state/app_state.hpp"
+#include "backup/pending_restore.hpp"
 #include "data_home/resolve.hpp"
 #include "storage/database/open_database.hpp"
 #include "storage/database/profile_id.hpp"
@@ -31,7 +32,7 @@ class HomeTest : public account_spaces::testing::SpaceTest {
     state_ = std::make_unique<app_state::AppState>(app_, home_);
     services_.keychain = keychain_;
     services_.session_locked_folder = home_ / "session-locked";
-    auto placeholder = storage::open_database(services_.session_locked_folder, *keychain_);
+    auto placeholder = storage::open_database(services_.session_locked_folder, velmora::backup::restore_rollback(*keychain_));
     ASSERT_TRUE(placeholder);
     auto slot = state_->lock_account_slot();
     (*slot)->store = std::move(*placeholder);

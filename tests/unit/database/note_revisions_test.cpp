@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "backup/pending_restore.hpp"
 #include "storage/database/open_database.hpp"
 #include "tests/unit/database/database_fixture.hpp"
 
@@ -13,7 +14,7 @@ class SchemaRules : public testing::TempFolderTest {
  protected:
   void SetUp() override {
     TempFolderTest::SetUp();
-    auto opened = open_database(root_, keychain_);
+    auto opened = open_database(root_, velmora::backup::restore_rollback(keychain_));
     ASSERT_TRUE(opened) << storage_error_message(opened.error());
     store_.emplace(std::move(*opened));
   }

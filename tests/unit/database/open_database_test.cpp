@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "backup/pending_restore.hpp"
 #include "storage/database/open_database.hpp"
 #include "storage/database/schema.hpp"
 #include "storage/database/store_queries.hpp"
@@ -30,7 +31,7 @@ std::string schema_dump(Connection& connection) {
 
 TEST_F(OpenDatabase, NewFolderGetsTheWholeSchemaAndAnEmptyUsableDatabase) {
   const auto folder = root_ / "a" / "b" / "space";
-  auto store = open_database(folder, keychain_);
+  auto store = open_database(folder, velmora::backup::restore_rollback(keychain_));
   ASSERT_TRUE(store) << storage_error_message(store.error());
 
   struct stat st{};
@@ -92,11 +93,11 @@ TEST_F(OpenDatabase, NewFolderGetsTheWholeSchemaAndAnEmptyUsableDatabase) {
 TEST_F(OpenDatabase, OpeningAgainChangesNothing) {
   std::string first;
   {
-    auto store = open_database(root_, keychain_);
+    auto store = open_database(root_, velmora::backup::restore_rollback(keychain_));
     ASSERT_TRUE(store);
     first = schema_dump(store->connection);
   }
-  auto again = open_database(root_, keychain_);
+  auto again = open_database(root_, velmora::backup::restore_rollback(keychain_));
   ASSERT_TRUE(again) << storage_error_message(again.error());
   EXPECT_EQ(schema_dump(again->connection), first);
 }
@@ -106,7 +107,7 @@ TEST_F(OpenDatabase, CloudOutboxGainsDepthAndOwnerWithTheirDefaults) {
                    "CREATE TABLE cloud_outbox (seq INTEGER PRIMARY KEY AUTOINCREMENT, op_id TEXT UNIQUE NOT NULL,"
                    " key TEXT NOT NULL, payload TEXT NOT NULL, inflight INTEGER NOT NULL DEFAULT 0);"
                    "INSERT INTO cloud_outbox(op_id, key, payload) VALUES ('op-1', 'todo:1', '{}');");
-  auto store = open_database(root_, keychain_);
+  auto store = open_database(root_, velmora::backup::restore_rollback(keychain_));
   ASSERT_TRUE(store) << storage_error_message(store.error());
   EXPECT_EQ(column_names(store->connection, "cloud_outbox"),
             (Names{"seq", "op_id", "key", "payload", "inflight", "depth", "owner"}));
@@ -115,11 +116,11 @@ TEST_F(OpenDatabase, CloudOutboxGainsDepthAndOwnerWithTheirDefaults) {
 
 TEST_F(OpenDatabase, LoadsTheStoredPrivacyConfiguration) {
   {
-    auto store = open_database(root_, keychain_);
+    auto store = open_database(root_, velmora::backup::restore_rollback(keychain_));
     ASSERT_TRUE(store);
     ASSERT_TRUE(set_app_meta(*store, "privacy-lock-v1", R"({"enabled":true})"));
   }
-  auto store = open_database(root_, keychain_);
+  auto store = open_database(root_, velmora::backup::restore_rollback(keychain_));
   ASSERT_TRUE(store);
   EXPECT_EQ(store->privacy.lock_config_json, std::optional<std::string>(R"({"enabled":true})"));
 }
@@ -127,7 +128,7 @@ TEST_F(OpenDatabase, LoadsTheStoredPrivacyConfiguration) {
 TEST_F(OpenDatabase, FailuresCarryTheirDisplayTexts) {
   // A folder that cannot be created: its name is taken by a file.
   std::ofstream(root_ / "taken") << "x";
-  auto blocked = open_database(root_ / "taken" / "space", keychain_);
+  auto blocked = open_database(root_ / "taken" / "space", velmora::backup::restore_rollback(keychain_));
   ASSERT_FALSE(blocked);
   EXPECT_EQ(blocked.error().kind, StorageErrorKind::Io);
   EXPECT_TRUE(storage_error_message(blocked.error()).starts_with("文件错误："));
@@ -135,13 +136,13 @@ TEST_F(OpenDatabase, FailuresCarryTheirDisplayTexts) {
   // A velmora.db that is not a database.
   std::filesystem::create_directory(root_ / "junk");
   std::ofstream(root_ / "junk" / "velmora.db") << std::string(4096, 'j');
-  auto junk = open_database(root_ / "junk", keychain_);
+  auto junk = open_database(root_ / "junk", velmora::backup::restore_rollback(keychain_));
   ASSERT_FALSE(junk);
   EXPECT_EQ(storage_error_message(junk.error()), "数据库错误：file is not a database");
 }
 
 TEST_F(OpenDatabase, JournalModeDeleteLeavesOneFileAndAUsableStore) {
-  auto store = open_database(root_, keychain_);
+  auto store = open_database(root_, velmora::backup::restore_rollback(keychain_));
   ASSERT_TRUE(store);
   ASSERT_TRUE(set_app_meta(*store, "k", "v"));
   set_journal_mode_delete(*store);

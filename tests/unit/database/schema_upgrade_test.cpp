@@ -3,6 +3,7 @@
 #include <fstream>
 #include <regex>
 
+#include "backup/pending_restore.hpp"
 #include "storage/database/open_database.hpp"
 #include "storage/database/schema.hpp"
 #include "tests/unit/database/database_fixture.hpp"
@@ -66,7 +67,7 @@ class SchemaUpgrade : public testing::TempFolderTest {
 TEST_F(SchemaUpgrade, EarlyDatabaseWithRowsIsCopiedOnceThenUpgraded) {
   write_early(kEarliestCategories, kEarliestCategoryRows);
   {
-    auto store = open_database(root_, keychain_);
+    auto store = open_database(root_, velmora::backup::restore_rollback(keychain_));
     ASSERT_TRUE(store) << storage_error_message(store.error());
     Connection& db = store->connection;
 
@@ -108,7 +109,7 @@ TEST_F(SchemaUpgrade, EarlyDatabaseWithRowsIsCopiedOnceThenUpgraded) {
   EXPECT_EQ(column_names(*copy, "categories").size(), 14u);
   EXPECT_EQ(int_of(*copy, "SELECT COUNT(*) FROM categories"), 2);
 
-  ASSERT_TRUE(open_database(root_, keychain_));
+  ASSERT_TRUE(open_database(root_, velmora::backup::restore_rollback(keychain_)));
   EXPECT_EQ(safety_copies().size(), 1u);
 }
 
@@ -133,7 +134,7 @@ TEST_F(SchemaUpgrade, WhetherASafetyCopyIsMade) {
     std::filesystem::remove_all(root_);
     std::filesystem::create_directory(root_);
     write_early(c.categories, c.rows, c.extra);
-    auto store = open_database(root_, keychain_);
+    auto store = open_database(root_, velmora::backup::restore_rollback(keychain_));
     ASSERT_TRUE(store) << storage_error_message(store.error());
     EXPECT_EQ(safety_copies().size(), c.copied ? 1u : 0u);
     // The columns are added either way.
@@ -144,7 +145,7 @@ TEST_F(SchemaUpgrade, WhetherASafetyCopyIsMade) {
 
 TEST_F(SchemaUpgrade, ArchivedFromIndexIsAddedAsNull) {
   write_early(kLaterCategories, kLaterCategoryRows);
-  auto store = open_database(root_, keychain_);
+  auto store = open_database(root_, velmora::backup::restore_rollback(keychain_));
   ASSERT_TRUE(store);
   EXPECT_EQ(text_of(store->connection, "SELECT quote(archived_from_index) || ' ' || created_at FROM categories"),
             "NULL 2023-12-01T08:00:00+08:00");
@@ -154,7 +155,7 @@ TEST_F(SchemaUpgrade, AFailedCopyFailsTheOpenBeforeAnyColumnIsAdded) {
   write_early(kEarliestCategories, kEarliestCategoryRows);
   std::ofstream(root_ / "backups") << "a file where the folder should be";
 
-  auto store = open_database(root_, keychain_);
+  auto store = open_database(root_, velmora::backup::restore_rollback(keychain_));
   ASSERT_FALSE(store);
   EXPECT_EQ(store.error().kind, StorageErrorKind::Io);
   EXPECT_TRUE(storage_error_message(store.error()).starts_with("文件错误：")) << storage_error_message(store.error());
@@ -167,7 +168,7 @@ TEST_F(SchemaUpgrade, AFailedCopyFailsTheOpenBeforeAnyColumnIsAdded) {
 
   // The next open, with the way cleared, repeats the routine from the start.
   std::filesystem::remove(root_ / "backups");
-  ASSERT_TRUE(open_database(root_, keychain_));
+  ASSERT_TRUE(open_database(root_, velmora::backup::restore_rollback(keychain_)));
   EXPECT_EQ(safety_copies().size(), 1u);
 }
 

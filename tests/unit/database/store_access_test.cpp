@@ -4,7 +4,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "storage/database/migration_journal.hpp"
+#include "backup/pending_restore.hpp"
+#include "storage/database/interrupted_restore.hpp"
 #include "storage/database/open_database.hpp"
 #include "storage/database/profile_id.hpp"
 #include "storage/database/store_access.hpp"
@@ -21,7 +22,7 @@ class StoreAccess : public testing::TempFolderTest {
   void SetUp() override {
     TempFolderTest::SetUp();
     state_ = std::make_unique<app_state::AppState>(root_, root_);
-    auto store = open_database(root_ / "space", keychain_);
+    auto store = open_database(root_ / "space", velmora::backup::restore_rollback(keychain_));
     ASSERT_TRUE(store);
     auto slot = lock_store(*state_);
     ASSERT_TRUE(slot);
@@ -85,7 +86,7 @@ class StoreQueries : public testing::TempFolderTest {
  protected:
   void SetUp() override {
     TempFolderTest::SetUp();
-    auto opened = open_database(root_, keychain_);
+    auto opened = open_database(root_, velmora::backup::restore_rollback(keychain_));
     ASSERT_TRUE(opened);
     store_.emplace(std::move(*opened));
   }

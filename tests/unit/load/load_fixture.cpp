@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "backup/pending_restore.hpp"
 #include "storage/database/open_database.hpp"
 
 namespace velmora::storage::load::testing {
@@ -10,7 +11,7 @@ void LoadTest::SetUp() {
   std::string pattern = (std::filesystem::temp_directory_path() / "velmora-load-XXXXXX").string();
   ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
   root_ = pattern;
-  auto opened = open_database(root_ / "space", keychain_);
+  auto opened = open_database(root_ / "space", velmora::backup::restore_rollback(keychain_));
   ASSERT_TRUE(opened) << storage_error_message(opened.error());
   store_.emplace(std::move(*opened));
 }

@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "storage/database/migration_journal.hpp"
+#include "storage/database/interrupted_restore.hpp"
 #include "storage/database/store_access.hpp"
 #include "storage/load/snapshot_delivery.hpp"
 #include "tests/unit/load/load_fixture.hpp"

@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "backup/pending_restore.hpp"
 #include "storage/database/open_database.hpp"
 #include "storage/load/load_app_data.hpp"
 #include "storage/save/snapshot_writer.hpp"
@@ -78,7 +79,7 @@ TEST_F(SaveCrash, AKilledSaveLeavesTheLastAcknowledgedOrTheNextSnapshot) {
   const int trials = configured ? std::atoi(configured) : 100;
   const auto folder = root_ / "space";
   {
-    auto store = open_database(folder, keychain_);
+    auto store = open_database(folder, velmora::backup::restore_rollback(keychain_));
     ASSERT_TRUE(store) << store.error().detail;
     ASSERT_TRUE(store_snapshot(*store, generation_snapshot(0)));
   }
@@ -95,7 +96,7 @@ TEST_F(SaveCrash, AKilledSaveLeavesTheLastAcknowledgedOrTheNextSnapshot) {
         << "trial " << trial << ": the saver ended on its own: " << killed.output;
     const std::int64_t acknowledged = last_ack(killed.output).value_or(stored);
 
-    auto store = open_database(folder, keychain_);
+    auto store = open_database(folder, velmora::backup::restore_rollback(keychain_));
     ASSERT_TRUE(store) << "trial " << trial << ": " << store.error().detail;
     EXPECT_EQ(storage::testing::text_of(store->connection, "PRAGMA integrity_check"), "ok") << "trial " << trial;
     auto loaded = load::load_app_data(*store);

@@ -180,7 +180,7 @@ TEST_F(RecordTables, LinksToTagsTheSnapshotLacksAndRepeatedTagNamesAreLeftOut) {
   s.todos[0].tag_ids = {"g1", "ghost", "ghost", "g3"};
   s.todos[1].tag_ids = {"g2", "gone"};
   SaveReport report;
-  auto done = store_snapshot(store(), s, no_privacy_lock(), &report);
+  auto done = store_snapshot(store(), s, privacy::no_privacy_lock(), &report);
   ASSERT_TRUE(done) << done.error().detail;
   auto& db = store().connection;
   EXPECT_EQ(text_of(db, "SELECT group_concat(id || '=' || name) FROM (SELECT id, name FROM tags ORDER BY id)"),
@@ -193,7 +193,7 @@ TEST_F(RecordTables, LinksToTagsTheSnapshotLacksAndRepeatedTagNamesAreLeftOut) {
   // The same when a to-do id is listed twice (its links are merged).
   s.todos.push_back(todo("t1", "l1", {"g2", "ghost"}));
   report = {};
-  ASSERT_TRUE(store_snapshot(store(), s, no_privacy_lock(), &report));
+  ASSERT_TRUE(store_snapshot(store(), s, privacy::no_privacy_lock(), &report));
   EXPECT_EQ(text_of(db, "SELECT group_concat(tag_id) FROM (SELECT tag_id FROM todo_tags WHERE todo_id='t1' ORDER BY 1)"),
             "g1,g2");
   EXPECT_EQ(report.unknown_tag_links, 3u);

@@ -44,7 +44,7 @@ snap::TodoRecord occurrence(std::string id, std::optional<std::string> parent, s
 class RemarkInheritance : public SaveTest {
  protected:
   StorageResult<void> save(const snap::AppSnapshot& s) {
-    auto done = store_snapshot(store(), s, no_privacy_lock(), &report_);
+    auto done = store_snapshot(store(), s, privacy::no_privacy_lock(), &report_);
     if (!done) std::cerr << storage_error_message(done.error()) << "\n";
     return done;
   }

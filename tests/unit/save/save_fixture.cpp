@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "backup/pending_restore.hpp"
 #include "storage/database/open_database.hpp"
 #include "storage/database/store_access.hpp"
 
@@ -13,7 +14,7 @@ void SaveTest::SetUp() {
   TempFolderTest::SetUp();
   space_ = root_ / "space";
   state_ = std::make_shared<app_state::AppState>(root_, root_);
-  auto opened = open_database(space_, keychain_);
+  auto opened = open_database(space_, velmora::backup::restore_rollback(keychain_));
   ASSERT_TRUE(opened) << opened.error().detail;
   auto slot = lock_store(*state_);
   ASSERT_TRUE(slot);

@@ -4,9 +4,9 @@
 
 #include "commands/app_handle.hpp"
 #include "platform/fake/fake_shell.hpp"
-#include "storage/database/migration_journal.hpp"
-#include "storage/database/store_access.hpp"
 #include "startup_preferences/device_copy.hpp"
+#include "storage/database/interrupted_restore.hpp"
+#include "storage/database/store_access.hpp"
 #include "storage/save/save_snapshot_command.hpp"
 #include "tests/unit/save/save_fixture.hpp"
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "storage/database/database_backups.hpp"
+#include "backup/database_backups.hpp"
 #include "storage/save/note_library_groups.hpp"
 #include "storage/save/snapshot_writer.hpp"
 #include "tests/unit/save/save_fixture.hpp"
@@ -14,6 +14,9 @@ namespace {
 namespace fs = std::filesystem;
 using storage::testing::int_of;
 using storage::testing::text_of;
+using backup::list_database_backups;
+using privacy::no_privacy_lock;
+using privacy::PrivacyHooks;
 
 class SnapshotWriter : public SaveTest {
  protected:
