@@ -10,14 +10,8 @@
 #include <ostream>
 #include <sstream>
 #include <string>
-#include <type_traits>
 
 namespace velmora::test_support {
-
-template <typename T>
-inline constexpr bool kIsExpected = false;
-template <typename T, typename E>
-inline constexpr bool kIsExpected<std::expected<T, E>> = true;
 
 // The error as text: streamed when it can be, else through the storage error's message (found by
 // argument-dependent lookup), else the `text()`, `text`, `detail` or `message` it carries.
@@ -42,9 +36,9 @@ std::string describe_error(const E& error) {
   }
 }
 
-template <typename R>
-::testing::AssertionResult holds_value(const char* expression, const R& result) {
-  static_assert(kIsExpected<std::remove_cvref_t<R>>, "ASSERT_OK and EXPECT_OK take a std::expected");
+// Only a std::expected matches, so any other value fails to compile at the assertion itself.
+template <typename T, typename E>
+::testing::AssertionResult holds_value(const char* expression, const std::expected<T, E>& result) {
   if (result.has_value()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << expression << " failed: " << describe_error(result.error());
 }

@@ -15,6 +15,7 @@
 #include "platform/fake/fake_keychain.hpp"
 #include "storage/database/connection.hpp"
 #include "storage/database/open_database.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::account_spaces::testing {
 
@@ -32,9 +33,9 @@ inline std::string read_file(const fs::path& path) {
 
 inline void run_sql(const fs::path& file, const std::string& sql) {
   auto connection = storage::Connection::open(file, storage::Connection::Mode::ReadWrite);
-  ASSERT_TRUE(connection) << connection.error();
+  ASSERT_OK(connection);
   auto done = connection->exec(sql);
-  ASSERT_TRUE(done) << done.error();
+  ASSERT_OK(done);
 }
 
 inline constexpr char kInsertTodoSql[] =
@@ -58,7 +59,7 @@ class SpaceTest : public ::testing::Test {
   void make_database(const fs::path& folder, bool with_todo = false) {
     {
       auto store = storage::open_database(folder, velmora::backup::restore_rollback(*keychain_));
-      ASSERT_TRUE(store) << storage::storage_error_message(store.error());
+      ASSERT_OK(store);
       (void)storage::checkpoint_wal(*store);
     }
     if (with_todo) run_sql(folder / "velmora.db", kInsertTodoSql);
@@ -70,7 +71,7 @@ class SpaceTest : public ::testing::Test {
     make_database(scratch, with_todo);
     {
       auto store = storage::open_database(scratch, velmora::backup::restore_rollback(*keychain_));
-      ASSERT_TRUE(store);
+      ASSERT_OK(store);
       storage::set_journal_mode_delete(*store);
     }
     fs::create_directories(file.parent_path());

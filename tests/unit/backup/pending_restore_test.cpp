@@ -10,6 +10,7 @@
 #include "storage/database/open_database.hpp"
 #include "storage/database/schema.hpp"
 #include "tests/unit/database/database_fixture.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::backup {
 namespace {
@@ -50,14 +51,14 @@ class PendingRestore : public testing::TempFolderTest {
 
   void set_state(const std::string& value) {
     auto store = open_database(data_, restore_rollback(keychain_));
-    ASSERT_TRUE(store) << storage_error_message(store.error());
-    ASSERT_TRUE(set_app_meta(*store, "state", value));
-    ASSERT_TRUE(checkpoint_wal(*store));
+    ASSERT_OK(store);
+    ASSERT_OK(set_app_meta(*store, "state", value));
+    ASSERT_OK(checkpoint_wal(*store));
   }
 
   std::string live_state() {
     auto db = Connection::open(data_ / "velmora.db", Connection::Mode::ReadWrite);
-    EXPECT_TRUE(db);
+    EXPECT_OK(db);
     return testing::text_of(*db, "SELECT value FROM app_meta WHERE key = 'state'");
   }
 
@@ -69,7 +70,7 @@ class PendingRestore : public testing::TempFolderTest {
 
   void mark_pending(const Journal& j) {
     auto saved = save_migration_journal(keychain_, data_ / kPendingRestoreMarker, j);
-    ASSERT_TRUE(saved) << saved.error();
+    ASSERT_OK(saved);
   }
 
   fs::path data_;
@@ -80,7 +81,7 @@ TEST_F(PendingRestore, OpenRollsTheRestoreBackThenOpensNormally) {
   mark_pending(journal(record_));
 
   auto store = open_database(data_, restore_rollback(keychain_));
-  ASSERT_TRUE(store) << storage_error_message(store.error());
+  ASSERT_OK(store);
   EXPECT_EQ(get_app_meta(*store, "state").value(), std::optional<std::string>("before"));
   EXPECT_EQ(get_app_meta(*store, "schema_version").value(), std::optional<std::string>("17"));
   EXPECT_EQ(read_file(root_ / "device" / "settings.json"), "original settings");
@@ -94,7 +95,7 @@ TEST_F(PendingRestore, OpenRollsTheRestoreBackThenOpensNormally) {
 TEST_F(PendingRestore, EmptyChangeListStillRestoresTheDatabase) {
   mark_pending(Journal{record_, {}});
   auto store = open_database(data_, restore_rollback(keychain_));
-  ASSERT_TRUE(store) << storage_error_message(store.error());
+  ASSERT_OK(store);
   EXPECT_EQ(get_app_meta(*store, "state").value(), std::optional<std::string>("before"));
   EXPECT_FALSE(fs::exists(data_ / kPendingRestoreMarker));
 }
@@ -154,18 +155,18 @@ TEST_F(PendingRestore, ARecordWithoutItsDatabaseNeverEmptiesTheLiveOne) {
 
   // Once the copy is back, the next open finishes the rollback.
   fs::copy_file(data_ / "velmora.db", record_ / "velmora.db");
-  ASSERT_TRUE(open_database(data_, restore_rollback(keychain_)));
+  ASSERT_OK(open_database(data_, restore_rollback(keychain_)));
   EXPECT_FALSE(fs::exists(data_ / kPendingRestoreMarker));
 }
 
 TEST(MigrationJournal, SerialisesWithKeysInOrderAndReadsBack) {
   const Journal journal{"/d/restore-records/r", {FileChange{"/t", "/d/restore-records/r/external-0", std::nullopt}}};
   const auto text = serialize_journal(journal);
-  ASSERT_TRUE(text);
+  ASSERT_OK(text);
   EXPECT_EQ(*text,
             R"({"checkpoint":"/d/restore-records/r","changes":[{"target":"/t","before":"/d/restore-records/r/external-0","after":null}]})");
   auto back = parse_journal(*text);
-  ASSERT_TRUE(back) << back.error();
+  ASSERT_OK(back);
   EXPECT_EQ(back->checkpoint, journal.checkpoint);
   ASSERT_EQ(back->changes.size(), 1u);
   EXPECT_EQ(back->changes[0].before, journal.changes[0].before);
@@ -174,7 +175,7 @@ TEST(MigrationJournal, SerialisesWithKeysInOrderAndReadsBack) {
   EXPECT_FALSE(parse_journal(R"({"checkpoint":"/x"})"));
   EXPECT_FALSE(parse_journal(R"({"checkpoint":"/x","changes":[{"target":"/t","before":null}]})"));
   EXPECT_FALSE(parse_journal(R"({"checkpoint":7,"changes":[]})"));
-  EXPECT_TRUE(parse_journal(R"({"checkpoint":"/x","changes":[],"extra":1})"));
+  EXPECT_OK(parse_journal(R"({"checkpoint":"/x","changes":[],"extra":1})"));
 }
 
 TEST(CheckpointLocation, ComparedComponentByComponent) {

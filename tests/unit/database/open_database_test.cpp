@@ -8,6 +8,7 @@
 #include "storage/database/schema.hpp"
 #include "storage/database/store_queries.hpp"
 #include "tests/unit/database/database_fixture.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::storage {
 namespace {
@@ -32,7 +33,7 @@ std::string schema_dump(Connection& connection) {
 TEST_F(OpenDatabase, NewFolderGetsTheWholeSchemaAndAnEmptyUsableDatabase) {
   const auto folder = root_ / "a" / "b" / "space";
   auto store = open_database(folder, velmora::backup::restore_rollback(keychain_));
-  ASSERT_TRUE(store) << storage_error_message(store.error());
+  ASSERT_OK(store);
 
   struct stat st{};
   ASSERT_EQ(::stat(folder.c_str(), &st), 0);
@@ -80,7 +81,7 @@ TEST_F(OpenDatabase, NewFolderGetsTheWholeSchemaAndAnEmptyUsableDatabase) {
   EXPECT_FALSE(std::filesystem::exists(folder / "backups"));
   EXPECT_FALSE(store->privacy.lock_config_json.has_value());
   EXPECT_TRUE(count_todos_and_categories(*store).value());
-  EXPECT_TRUE(quick_check_database(*store).has_value());
+  EXPECT_OK(quick_check_database(*store));
 
   // The connection settings.
   EXPECT_EQ(text_of(db, "PRAGMA journal_mode"), "wal");
@@ -94,11 +95,11 @@ TEST_F(OpenDatabase, OpeningAgainChangesNothing) {
   std::string first;
   {
     auto store = open_database(root_, velmora::backup::restore_rollback(keychain_));
-    ASSERT_TRUE(store);
+    ASSERT_OK(store);
     first = schema_dump(store->connection);
   }
   auto again = open_database(root_, velmora::backup::restore_rollback(keychain_));
-  ASSERT_TRUE(again) << storage_error_message(again.error());
+  ASSERT_OK(again);
   EXPECT_EQ(schema_dump(again->connection), first);
 }
 
@@ -108,7 +109,7 @@ TEST_F(OpenDatabase, CloudOutboxGainsDepthAndOwnerWithTheirDefaults) {
                    " key TEXT NOT NULL, payload TEXT NOT NULL, inflight INTEGER NOT NULL DEFAULT 0);"
                    "INSERT INTO cloud_outbox(op_id, key, payload) VALUES ('op-1', 'todo:1', '{}');");
   auto store = open_database(root_, velmora::backup::restore_rollback(keychain_));
-  ASSERT_TRUE(store) << storage_error_message(store.error());
+  ASSERT_OK(store);
   EXPECT_EQ(column_names(store->connection, "cloud_outbox"),
             (Names{"seq", "op_id", "key", "payload", "inflight", "depth", "owner"}));
   EXPECT_EQ(text_of(store->connection, "SELECT depth || '|' || owner || '|' || op_id FROM cloud_outbox"), "0||op-1");
@@ -117,11 +118,11 @@ TEST_F(OpenDatabase, CloudOutboxGainsDepthAndOwnerWithTheirDefaults) {
 TEST_F(OpenDatabase, LoadsTheStoredPrivacyConfiguration) {
   {
     auto store = open_database(root_, velmora::backup::restore_rollback(keychain_));
-    ASSERT_TRUE(store);
-    ASSERT_TRUE(set_app_meta(*store, "privacy-lock-v1", R"({"enabled":true})"));
+    ASSERT_OK(store);
+    ASSERT_OK(set_app_meta(*store, "privacy-lock-v1", R"({"enabled":true})"));
   }
   auto store = open_database(root_, velmora::backup::restore_rollback(keychain_));
-  ASSERT_TRUE(store);
+  ASSERT_OK(store);
   EXPECT_EQ(store->privacy.lock_config_json, std::optional<std::string>(R"({"enabled":true})"));
 }
 
@@ -143,12 +144,12 @@ TEST_F(OpenDatabase, FailuresCarryTheirDisplayTexts) {
 
 TEST_F(OpenDatabase, JournalModeDeleteLeavesOneFileAndAUsableStore) {
   auto store = open_database(root_, velmora::backup::restore_rollback(keychain_));
-  ASSERT_TRUE(store);
-  ASSERT_TRUE(set_app_meta(*store, "k", "v"));
+  ASSERT_OK(store);
+  ASSERT_OK(set_app_meta(*store, "k", "v"));
   set_journal_mode_delete(*store);
   EXPECT_FALSE(std::filesystem::exists(root_ / "velmora.db-wal"));
   EXPECT_EQ(text_of(store->connection, "PRAGMA journal_mode"), "delete");
-  ASSERT_TRUE(set_app_meta(*store, "k", "w"));
+  ASSERT_OK(set_app_meta(*store, "k", "w"));
   EXPECT_EQ(get_app_meta(*store, "k").value(), std::optional<std::string>("w"));
 }
 

@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "lib/uuid.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::lib {
 namespace {
@@ -26,7 +27,8 @@ TEST(Uuid, SetsVersionAndVariantBitsInTheHyphenatedForm) {
   const std::regex form("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
   const auto a = new_uuid_v4();
   const auto b = new_uuid_v4();
-  ASSERT_TRUE(a.has_value() && b.has_value());
+  ASSERT_OK(a);
+  ASSERT_OK(b);
   EXPECT_TRUE(std::regex_match(*a, form)) << *a;
   EXPECT_NE(*a, *b);
 }

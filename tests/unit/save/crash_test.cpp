@@ -22,6 +22,7 @@
 #include "storage/save/snapshot_writer.hpp"
 #include "tests/unit/database/database_fixture.hpp"
 #include "tests/unit/save/crash_generation.hpp"
+#include "tests/support/assert_ok.hpp"
 
 extern char** environ;
 
@@ -80,8 +81,8 @@ TEST_F(SaveCrash, AKilledSaveLeavesTheLastAcknowledgedOrTheNextSnapshot) {
   const auto folder = root_ / "space";
   {
     auto store = open_database(folder, velmora::backup::restore_rollback(keychain_));
-    ASSERT_TRUE(store) << store.error().detail;
-    ASSERT_TRUE(store_snapshot(*store, generation_snapshot(0)));
+    ASSERT_OK(store);
+    ASSERT_OK(store_snapshot(*store, generation_snapshot(0)));
   }
 
   std::mt19937 random(std::random_device{}());
@@ -97,10 +98,10 @@ TEST_F(SaveCrash, AKilledSaveLeavesTheLastAcknowledgedOrTheNextSnapshot) {
     const std::int64_t acknowledged = last_ack(killed.output).value_or(stored);
 
     auto store = open_database(folder, velmora::backup::restore_rollback(keychain_));
-    ASSERT_TRUE(store) << "trial " << trial << ": " << store.error().detail;
+    ASSERT_OK(store) << "trial " << trial;
     EXPECT_EQ(storage::testing::text_of(store->connection, "PRAGMA integrity_check"), "ok") << "trial " << trial;
     auto loaded = load::load_app_data(*store);
-    ASSERT_TRUE(loaded) << "trial " << trial << ": " << storage_error_message(loaded.error());
+    ASSERT_OK(loaded) << "trial " << trial;
     const auto generation = generation_of(*loaded);
     ASSERT_TRUE(generation) << "trial " << trial;
     ASSERT_TRUE(*generation == acknowledged || *generation == acknowledged + 1)

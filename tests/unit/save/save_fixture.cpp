@@ -7,6 +7,7 @@
 #include "backup/pending_restore.hpp"
 #include "storage/database/open_database.hpp"
 #include "storage/database/store_access.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::storage::save::testing {
 
@@ -15,9 +16,9 @@ void SaveTest::SetUp() {
   space_ = root_ / "space";
   state_ = std::make_shared<app_state::AppState>(root_, root_);
   auto opened = open_database(space_, velmora::backup::restore_rollback(keychain_));
-  ASSERT_TRUE(opened) << opened.error().detail;
+  ASSERT_OK(opened);
   auto slot = lock_store(*state_);
-  ASSERT_TRUE(slot);
+  ASSERT_OK(slot);
   (*slot)->store.emplace(std::move(*opened));
   (*slot)->folder = space_;
   (*slot)->scope = "profile-1";
