@@ -167,7 +167,7 @@ TEST_F(SaveSnapshotCommand, DocumentsThatWouldEmptyTheAccountAreRefused) {
       SCOPED_TRACE(std::string(d.name) + " over " + states[i].name);
       TearDown();
       SetUp();
-      if (states[i].stored) ASSERT_TRUE(run(*states[i].stored));
+      if (states[i].stored) ASSERT_OK(run(*states[i].stored));
       const std::string before = dump();
       const commands::Payload payload = nlohmann::json{{"snapshot", d.document}};
       const std::optional<commands::CallingWindow> window;
