@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "commands/command_table.hpp"
+#include "lib/json_reader.hpp"
 
 namespace velmora::bridge {
 
@@ -33,7 +34,7 @@ struct BridgeMessage {
 // a string "cmd", a string "key" when present, and, when present, an object (or null) "args"; a
 // missing "key" parses as "". Messages nesting arrays and objects deeper than kMaxMessageDepth
 // are refused the same way (deep values would exhaust the stack when copied or printed).
-inline constexpr std::size_t kMaxMessageDepth = 512;
+inline constexpr std::size_t kMaxMessageDepth = lib::kMaxJsonDepth;
 std::expected<BridgeMessage, std::string> parse_message(std::string_view text);
 
 // Constant-time comparison of the invoke key.

@@ -32,6 +32,7 @@
 
 #include "commands/invocation.hpp"
 #include "commands/state_registry.hpp"
+#include "lib/json_value_text.hpp"
 
 namespace velmora::commands {
 
@@ -51,13 +52,11 @@ std::expected<const Json*, std::string> payload_value(const ArgumentContext& ctx
 std::string invalid_args(std::string_view command, std::string_view key, std::string_view text);
 // "command <name> missing required key <key>"
 std::string missing_key_text(std::string_view command, std::string_view key);
-// The JSON reader's description of an unexpected value: "null", "boolean `true`", "integer `5`",
-// "floating point `1.5`", "string \"abc\"", "sequence", "map".
-std::string describe_unexpected(const Json& value);
-// "invalid type: <found>, expected <wanted>"
-std::string invalid_type(const Json& found, std::string_view wanted);
-// "invalid value: <found>, expected <wanted>"
-std::string invalid_value(const Json& found, std::string_view wanted);
+// The JSON reader's description of an unexpected value and the "invalid type" / "invalid value"
+// texts built on it.
+using lib::describe_unexpected;
+using lib::invalid_type;
+using lib::invalid_value;
 
 // Value readers, shared by the argument kinds and by record readers of later modules.
 // Each returns the reader's bare text on failure (not yet wrapped with the key).
