@@ -18,7 +18,6 @@
 #include "app_state/app_state.hpp"
 #include "commands/app_handle.hpp"
 #include "commands/command_table.hpp"
-#include "storage/save/privacy_config.hpp"
 #include "storage/snapshot/snapshot_records.hpp"
 
 namespace velmora::storage::save {
@@ -35,9 +34,5 @@ inline constexpr char kPrivacyChangedEvent[] = "privacy-changed";
 
 commands::VoidResult save_snapshot(snapshot::AppSnapshot snapshot, std::shared_ptr<app_state::AppState> state,
                                    commands::AppHandle app);
-
-// The privacy status as far as the stored configuration tells it: no note is open and no group
-// unlocked while the privacy lock is not running.
-nlohmann::json privacy_status_of(const PrivacyLockConfig& config);
 
 }  // namespace velmora::storage::save

@@ -1,15 +1,19 @@
-#include "storage/database/pending_restore.hpp"
+#include "backup/pending_restore.hpp"
 
 #include <sqlite3.h>
 
 #include <system_error>
 #include <vector>
 
+#include "backup/migration_journal.hpp"
 #include "storage/database/connection.hpp"
-#include "storage/database/migration_journal.hpp"
 
-namespace velmora::storage {
+namespace velmora::backup {
 namespace {
+
+using storage::Connection;
+using storage::StorageError;
+using storage::StorageResult;
 
 // Path components, without the empty one a trailing separator leaves.
 std::vector<std::filesystem::path> components(const std::filesystem::path& path) {
@@ -35,7 +39,7 @@ bool checkpoint_in_restore_records(const std::filesystem::path& checkpoint,
 }
 
 StorageResult<void> finish_pending_restore(platform::Keychain& keychain, const std::filesystem::path& data_directory) {
-  const auto marker = data_directory / kPendingRestoreMarker;
+  const auto marker = data_directory / storage::kPendingRestoreMarker;
   std::error_code ec;
   const bool pending = std::filesystem::exists(marker, ec);
   if (ec) return std::unexpected(invalid(ec.message()));
@@ -72,4 +76,10 @@ StorageResult<void> finish_pending_restore(platform::Keychain& keychain, const s
   return {};
 }
 
-}  // namespace velmora::storage
+storage::FinishInterruptedRestore restore_rollback(platform::Keychain& keychain) {
+  return [&keychain](const std::filesystem::path& data_directory) {
+    return finish_pending_restore(keychain, data_directory);
+  };
+}
+
+}  // namespace velmora::backup

@@ -5,6 +5,8 @@
 // configuration is written back.
 //
 // Plain values and pure functions; any thread.
+//
+// Layering: privacy sits below storage; the save reads and writes the configuration through these.
 #pragma once
 
 #include <expected>
@@ -15,7 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace velmora::storage::save {
+namespace velmora::privacy {
 
 struct PrivacyLockConfig {
   bool all_notes = false;
@@ -40,4 +42,4 @@ std::expected<PrivacyLockConfig, std::string> parse_privacy_lock_config(const st
 // The stored object with the managed keys replaced; compact JSON text.
 std::string serialize_privacy_lock_config(const PrivacyLockConfig& config);
 
-}  // namespace velmora::storage::save
+}  // namespace velmora::privacy

@@ -6,6 +6,8 @@
 //
 // Threading: these run inside the restore (which holds the write guard) or inside open_database
 // before the store is shared; no two of them run at the same time for one data folder.
+//
+// Layering: backup sits above storage's database layer (it uses its connection and file copies).
 #pragma once
 
 #include <expected>
@@ -17,9 +19,8 @@
 #include "platform/keychain.hpp"
 #include "storage/database/connection.hpp"
 
-namespace velmora::storage {
+namespace velmora::backup {
 
-inline constexpr char kPendingRestoreMarker[] = "migration-pending.sealed";
 inline constexpr char kRestoreRecordsFolder[] = "restore-records";
 
 struct FileChange {
@@ -52,6 +53,6 @@ std::expected<void, std::string> roll_back_file_changes(const std::vector<FileCh
 
 // SQLite's online backup of "main" onto "main", 256 pages a step, pausing 5 ms when a step leaves
 // work or meets a busy or locked database.
-std::expected<void, std::string> copy_database_online(Connection& source, Connection& destination);
+std::expected<void, std::string> copy_database_online(storage::Connection& source, storage::Connection& destination);
 
-}  // namespace velmora::storage
+}  // namespace velmora::backup

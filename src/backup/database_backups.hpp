@@ -6,6 +6,8 @@
 //
 // Threading: the caller holds the account slot's lock, so nothing is written between the
 // checkpoint and the copy; the stamp counter is process-wide and atomic.
+//
+// Layering: backup sits above storage's database layer; save calls it, storage's database never does.
 #pragma once
 
 #include <chrono>
@@ -17,7 +19,7 @@
 #include "storage/database/account_store.hpp"
 #include "storage/database/storage_error.hpp"
 
-namespace velmora::storage {
+namespace velmora::backup {
 
 struct DatabaseBackup {
   std::string name;
@@ -31,16 +33,16 @@ inline constexpr std::int64_t kAutoBackupIntervalSeconds = 21600;
 inline constexpr std::size_t kAutoBackupsKept = 8;
 
 // The ".db" files of `<data_directory>/backups`, newest first; an absent folder gives none.
-StorageResult<std::vector<DatabaseBackup>> list_database_backups(const std::filesystem::path& data_directory);
+storage::StorageResult<std::vector<DatabaseBackup>> list_database_backups(const std::filesystem::path& data_directory);
 // The path of the new copy.
-StorageResult<std::filesystem::path> copy_database_to_backups(AccountStore& store, bool automatic);
+storage::StorageResult<std::filesystem::path> copy_database_to_backups(storage::AccountStore& store, bool automatic);
 // Makes an automatic copy when the database holds user data and the newest automatic copy (by file
 // time) is six hours old or older, or missing; one dated in the future is not due. Then keeps the
 // eight newest automatic copies by the time in their names (names without one count as the
 // oldest), always including the copy just made.
-StorageResult<void> auto_backup_database(AccountStore& store);
+storage::StorageResult<void> auto_backup_database(storage::AccountStore& store);
 
 // The next unique stamp; exposed for tests.
 std::string next_backup_stamp();
 
-}  // namespace velmora::storage
+}  // namespace velmora::backup

@@ -1,6 +1,6 @@
-#include "storage/save/privacy_config.hpp"
+#include "privacy/privacy_config.hpp"
 
-namespace velmora::storage::save {
+namespace velmora::privacy {
 namespace {
 
 using Ordered = nlohmann::ordered_json;
@@ -63,4 +63,4 @@ std::string serialize_privacy_lock_config(const PrivacyLockConfig& config) {
   return object.dump(-1, ' ', false, Ordered::error_handler_t::replace);
 }
 
-}  // namespace velmora::storage::save
+}  // namespace velmora::privacy

@@ -6,41 +6,46 @@
 #include <string>
 #include <vector>
 
-#include "database_fixture.hpp"
+#include "attachments/note_attachment_image.hpp"
+#include "backup/pending_restore.hpp"
 #include "privacy/privacy_messages.hpp"
 #include "privacy/private_envelope.hpp"
-#include "storage/database/note_attachment_image.hpp"
 #include "storage/database/open_database.hpp"
+#include "tests/unit/database/database_fixture.hpp"
+#include "tests/support/assert_ok.hpp"
 
-namespace velmora::storage::testing {
+namespace velmora::attachments {
 namespace {
+
+using storage::AccountStore;
+using storage::testing::TempFolderTest;
 
 class NoteAttachmentImageTest : public TempFolderTest {
  protected:
   void SetUp() override {
     TempFolderTest::SetUp();
-    auto opened = open_database(root_ / "space", keychain_);
-    ASSERT_TRUE(opened);
+    auto opened = storage::open_database(root_ / "space", backup::restore_rollback(keychain_));
+    ASSERT_OK(opened);
     store_.emplace(std::move(*opened));
     run("INSERT INTO categories(id,title,kind,sort_order,content,created_at,updated_at,is_floating,float_width,"
         "float_height,is_float_pinned,is_archived) VALUES('n1','便签',0,0,'','t','t',0,320,240,0,0)");
   }
 
-  void run(const std::string& sql) { ASSERT_TRUE(store_->connection.exec(sql)) << sql; }
+  void run(const std::string& sql) { ASSERT_OK(store_->connection.exec(sql)) << sql; }
 
   void insert(const std::string& id, const std::string& mime, std::int64_t width, std::int64_t height,
               const std::vector<std::uint8_t>& data, std::optional<std::int64_t> byte_size = std::nullopt) {
     auto statement = store_->connection.prepare(
         "INSERT INTO note_attachments(id,category_id,file_name,mime_type,byte_size,width,height,data,created_at) "
         "VALUES(?1,'n1','a.png',?2,?3,?4,?5,?6,'2026-12-17T00:00:00+08:00')");
-    ASSERT_TRUE(statement);
-    ASSERT_TRUE(statement->bind_text(1, id));
-    ASSERT_TRUE(statement->bind_text(2, mime));
-    ASSERT_TRUE(statement->bind_int64(3, byte_size.value_or(static_cast<std::int64_t>(data.size()))));
-    ASSERT_TRUE(statement->bind_int64(4, width));
-    ASSERT_TRUE(statement->bind_int64(5, height));
-    ASSERT_TRUE(statement->bind_blob(6, data));
-    ASSERT_TRUE(statement->run());
+    ASSERT_OK(statement);
+    ASSERT_OK(statement->bind_text(1, id));
+    ASSERT_OK(statement->bind_text(2, mime));
+    ASSERT_OK(statement->bind_int64(3, byte_size.value_or(static_cast<std::int64_t>(data.size()))));
+    ASSERT_OK(statement->bind_int64(4, width));
+    ASSERT_OK(statement->bind_int64(5, height));
+    ASSERT_OK(statement->bind_blob(6, data));
+    ASSERT_OK(statement->run());
   }
 
   std::optional<AccountStore> store_;
@@ -50,12 +55,12 @@ class NoteAttachmentImageTest : public TempFolderTest {
 TEST_F(NoteAttachmentImageTest, PlainAndSealedImagesReadBackAsStored) {
   insert("plain", "image/png", 10, 10, png_);
   auto sealed = privacy::seal_private_image(keychain_, png_, "sealed");
-  ASSERT_TRUE(sealed);
+  ASSERT_OK(sealed);
   insert("sealed", "image/webp", 12000, 2000, *sealed);
 
   for (const char* id : {"plain", "sealed"}) {
     auto image = read_note_attachment_image(store_->connection, keychain_, id);
-    ASSERT_TRUE(image) << id << ": " << image.error();
+    ASSERT_OK(image) << id;
     EXPECT_EQ(image->bytes, png_) << id;
   }
   EXPECT_EQ(read_note_attachment_image(store_->connection, keychain_, "sealed")->mime_type, "image/webp");
@@ -76,7 +81,7 @@ TEST_F(NoteAttachmentImageTest, RowsOutsideTheLimitsReadAsAbsent) {
 
 TEST_F(NoteAttachmentImageTest, ASealedImageOpensOnlyUnderItsOwnId) {
   auto sealed = privacy::seal_private_image(keychain_, png_, "other");
-  ASSERT_TRUE(sealed);
+  ASSERT_OK(sealed);
   insert("moved", "image/png", 10, 10, *sealed);
   auto image = read_note_attachment_image(store_->connection, keychain_, "moved");
   ASSERT_FALSE(image);
@@ -84,4 +89,4 @@ TEST_F(NoteAttachmentImageTest, ASealedImageOpensOnlyUnderItsOwnId) {
 }
 
 }  // namespace
-}  // namespace velmora::storage::testing
+}  // namespace velmora::attachments

@@ -4,15 +4,18 @@
 #include <functional>
 #include <sstream>
 
-#include "storage/database/migration_journal.hpp"
-#include "storage/database/open_database.hpp"
-#include "storage/database/pending_restore.hpp"
+#include "backup/migration_journal.hpp"
+#include "backup/pending_restore.hpp"
 #include "privacy/private_envelope.hpp"
+#include "storage/database/open_database.hpp"
 #include "storage/database/schema.hpp"
 #include "tests/unit/database/database_fixture.hpp"
+#include "tests/support/assert_ok.hpp"
 
-namespace velmora::storage {
+namespace velmora::backup {
 namespace {
+
+using namespace storage;
 
 namespace fs = std::filesystem;
 
@@ -47,15 +50,15 @@ class PendingRestore : public testing::TempFolderTest {
   }
 
   void set_state(const std::string& value) {
-    auto store = open_database(data_, keychain_);
-    ASSERT_TRUE(store) << storage_error_message(store.error());
-    ASSERT_TRUE(set_app_meta(*store, "state", value));
-    ASSERT_TRUE(checkpoint_wal(*store));
+    auto store = open_database(data_, restore_rollback(keychain_));
+    ASSERT_OK(store);
+    ASSERT_OK(set_app_meta(*store, "state", value));
+    ASSERT_OK(checkpoint_wal(*store));
   }
 
   std::string live_state() {
     auto db = Connection::open(data_ / "velmora.db", Connection::Mode::ReadWrite);
-    EXPECT_TRUE(db);
+    EXPECT_OK(db);
     return testing::text_of(*db, "SELECT value FROM app_meta WHERE key = 'state'");
   }
 
@@ -67,7 +70,7 @@ class PendingRestore : public testing::TempFolderTest {
 
   void mark_pending(const Journal& j) {
     auto saved = save_migration_journal(keychain_, data_ / kPendingRestoreMarker, j);
-    ASSERT_TRUE(saved) << saved.error();
+    ASSERT_OK(saved);
   }
 
   fs::path data_;
@@ -77,8 +80,8 @@ class PendingRestore : public testing::TempFolderTest {
 TEST_F(PendingRestore, OpenRollsTheRestoreBackThenOpensNormally) {
   mark_pending(journal(record_));
 
-  auto store = open_database(data_, keychain_);
-  ASSERT_TRUE(store) << storage_error_message(store.error());
+  auto store = open_database(data_, restore_rollback(keychain_));
+  ASSERT_OK(store);
   EXPECT_EQ(get_app_meta(*store, "state").value(), std::optional<std::string>("before"));
   EXPECT_EQ(get_app_meta(*store, "schema_version").value(), std::optional<std::string>("17"));
   EXPECT_EQ(read_file(root_ / "device" / "settings.json"), "original settings");
@@ -91,8 +94,8 @@ TEST_F(PendingRestore, OpenRollsTheRestoreBackThenOpensNormally) {
 
 TEST_F(PendingRestore, EmptyChangeListStillRestoresTheDatabase) {
   mark_pending(Journal{record_, {}});
-  auto store = open_database(data_, keychain_);
-  ASSERT_TRUE(store) << storage_error_message(store.error());
+  auto store = open_database(data_, restore_rollback(keychain_));
+  ASSERT_OK(store);
   EXPECT_EQ(get_app_meta(*store, "state").value(), std::optional<std::string>("before"));
   EXPECT_FALSE(fs::exists(data_ / kPendingRestoreMarker));
 }
@@ -127,7 +130,7 @@ TEST_F(PendingRestore, RefusalsLeaveEverythingAsItWas) {
     c.prepare();
     const std::string marker = read_file(data_ / kPendingRestoreMarker);
 
-    auto store = open_database(data_, keychain_);
+    auto store = open_database(data_, restore_rollback(keychain_));
     ASSERT_FALSE(store);
     EXPECT_EQ(store.error().kind, StorageErrorKind::InvalidBackup);
     if (!c.message.empty()) {
@@ -143,7 +146,7 @@ TEST_F(PendingRestore, RefusalsLeaveEverythingAsItWas) {
 TEST_F(PendingRestore, ARecordWithoutItsDatabaseNeverEmptiesTheLiveOne) {
   fs::remove(record_ / "velmora.db");
   mark_pending(journal(record_));
-  auto store = open_database(data_, keychain_);
+  auto store = open_database(data_, restore_rollback(keychain_));
   ASSERT_FALSE(store);
   EXPECT_EQ(store.error().kind, StorageErrorKind::InvalidBackup);
   EXPECT_FALSE(fs::exists(record_ / "velmora.db"));
@@ -152,18 +155,18 @@ TEST_F(PendingRestore, ARecordWithoutItsDatabaseNeverEmptiesTheLiveOne) {
 
   // Once the copy is back, the next open finishes the rollback.
   fs::copy_file(data_ / "velmora.db", record_ / "velmora.db");
-  ASSERT_TRUE(open_database(data_, keychain_));
+  ASSERT_OK(open_database(data_, restore_rollback(keychain_)));
   EXPECT_FALSE(fs::exists(data_ / kPendingRestoreMarker));
 }
 
 TEST(MigrationJournal, SerialisesWithKeysInOrderAndReadsBack) {
   const Journal journal{"/d/restore-records/r", {FileChange{"/t", "/d/restore-records/r/external-0", std::nullopt}}};
   const auto text = serialize_journal(journal);
-  ASSERT_TRUE(text);
+  ASSERT_OK(text);
   EXPECT_EQ(*text,
             R"({"checkpoint":"/d/restore-records/r","changes":[{"target":"/t","before":"/d/restore-records/r/external-0","after":null}]})");
   auto back = parse_journal(*text);
-  ASSERT_TRUE(back) << back.error();
+  ASSERT_OK(back);
   EXPECT_EQ(back->checkpoint, journal.checkpoint);
   ASSERT_EQ(back->changes.size(), 1u);
   EXPECT_EQ(back->changes[0].before, journal.changes[0].before);
@@ -172,7 +175,7 @@ TEST(MigrationJournal, SerialisesWithKeysInOrderAndReadsBack) {
   EXPECT_FALSE(parse_journal(R"({"checkpoint":"/x"})"));
   EXPECT_FALSE(parse_journal(R"({"checkpoint":"/x","changes":[{"target":"/t","before":null}]})"));
   EXPECT_FALSE(parse_journal(R"({"checkpoint":7,"changes":[]})"));
-  EXPECT_TRUE(parse_journal(R"({"checkpoint":"/x","changes":[],"extra":1})"));
+  EXPECT_OK(parse_journal(R"({"checkpoint":"/x","changes":[],"extra":1})"));
 }
 
 TEST(CheckpointLocation, ComparedComponentByComponent) {
@@ -187,4 +190,4 @@ TEST(CheckpointLocation, ComparedComponentByComponent) {
 }
 
 }  // namespace
-}  // namespace velmora::storage
+}  // namespace velmora::backup

@@ -1,4 +1,4 @@
-#include "storage/database/migration_journal.hpp"
+#include "backup/migration_journal.hpp"
 
 #include <sqlite3.h>
 
@@ -11,13 +11,16 @@
 
 #include "lib/atomic_file.hpp"
 #include "lib/private_folder.hpp"
-#include "lib/secure_random.hpp"
+#include "lib/uuid.hpp"
 #include "privacy/privacy_messages.hpp"
 #include "privacy/private_envelope.hpp"
 #include "storage/database/file_copy.hpp"
 
-namespace velmora::storage {
+namespace velmora::backup {
 namespace {
+
+using storage::Connection;
+using storage::copy_file_through_sibling;
 
 using nlohmann::json;
 
@@ -40,22 +43,6 @@ std::expected<std::optional<std::filesystem::path>, std::string> nullable_path(c
   if (found->is_null()) return std::optional<std::filesystem::path>();
   if (!found->is_string()) return std::unexpected(std::string("invalid type for field `") + key + "`");
   return std::optional<std::filesystem::path>(found->get<std::string>());
-}
-
-// A version 4 UUID in its 36-character hyphenated form.
-std::expected<std::string, std::string> new_uuid_v4() {
-  auto bytes = lib::secure_random_bytes(16);
-  if (!bytes) return std::unexpected(std::move(bytes.error()));
-  (*bytes)[6] = static_cast<std::uint8_t>(((*bytes)[6] & 0x0f) | 0x40);
-  (*bytes)[8] = static_cast<std::uint8_t>(((*bytes)[8] & 0x3f) | 0x80);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string text;
-  for (std::size_t i = 0; i < bytes->size(); ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) text.push_back('-');
-    text.push_back(kHex[(*bytes)[i] >> 4]);
-    text.push_back(kHex[(*bytes)[i] & 0x0f]);
-  }
-  return text;
 }
 
 }  // namespace
@@ -135,7 +122,7 @@ std::expected<void, std::string> write_migration_file_atomically(const std::file
                                                                  const std::filesystem::path& target) {
   if (!target.has_parent_path() || !target.has_filename()) return std::unexpected(std::string("文件位置无效"));
   if (auto made = lib::create_private_folders(target.parent_path()); !made) return made;
-  auto uuid = new_uuid_v4();
+  auto uuid = lib::new_uuid_v4();
   if (!uuid) return std::unexpected(std::move(uuid.error()));
   return copy_file_through_sibling(source, target, ".migration-write-" + *uuid, true);
 }
@@ -168,4 +155,4 @@ std::expected<void, std::string> copy_database_online(Connection& source, Connec
   return std::unexpected(std::string(sqlite3_errstr(rc)));
 }
 
-}  // namespace velmora::storage
+}  // namespace velmora::backup

@@ -6,6 +6,8 @@
 // the stored content of every protected note and never writes protected content in the clear.
 //
 // Threading: the hooks are called on the saving thread while the account slot's lock is held.
+//
+// Layering: privacy sits below storage; the snapshot writer receives these hooks from its caller.
 #pragma once
 
 #include <atomic>
@@ -14,7 +16,7 @@
 #include <functional>
 #include <string>
 
-namespace velmora::storage::save {
+namespace velmora::privacy {
 
 struct PrivacyHooks {
   std::function<bool(const std::string& note_id)> note_unlocked;
@@ -30,4 +32,4 @@ PrivacyHooks no_privacy_lock();
 // The process-wide privacy epoch: every change of protection takes the next value.
 std::uint64_t next_privacy_epoch();
 
-}  // namespace velmora::storage::save
+}  // namespace velmora::privacy

@@ -1,18 +1,18 @@
-#include "storage/save/privacy_hooks.hpp"
+#include "privacy/privacy_hooks.hpp"
 
 #include "privacy/privacy_messages.hpp"
 
-namespace velmora::storage::save {
+namespace velmora::privacy {
 
 PrivacyHooks no_privacy_lock() {
   PrivacyHooks hooks;
   hooks.note_unlocked = [](const std::string&) { return false; };
   hooks.edit_token_valid = [](const std::string&, const std::string&) { return false; };
   hooks.seal_private_text = [](const std::string&, const std::string&) -> std::expected<std::string, std::string> {
-    return std::unexpected(std::string(privacy::messages::kCipherUnavailable));
+    return std::unexpected(std::string(messages::kCipherUnavailable));
   };
   hooks.apply_note_protection = [](const std::string&) -> std::expected<void, std::string> {
-    return std::unexpected(std::string(privacy::messages::kCipherUnavailable));
+    return std::unexpected(std::string(messages::kCipherUnavailable));
   };
   return hooks;
 }
@@ -22,4 +22,4 @@ std::uint64_t next_privacy_epoch() {
   return counter.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-}  // namespace velmora::storage::save
+}  // namespace velmora::privacy

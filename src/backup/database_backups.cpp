@@ -1,4 +1,4 @@
-#include "storage/database/database_backups.hpp"
+#include "backup/database_backups.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -15,8 +15,12 @@
 #include "storage/database/open_database.hpp"
 #include "storage/database/store_queries.hpp"
 
-namespace velmora::storage {
+namespace velmora::backup {
 namespace {
+
+using storage::AccountStore;
+using storage::StorageError;
+using storage::StorageResult;
 
 using namespace std::chrono;
 
@@ -100,7 +104,7 @@ std::string next_backup_stamp() {
   const system_clock::time_point at{milliseconds(ms)};
   char fraction[8];
   std::snprintf(fraction, sizeof fraction, "-%03d", static_cast<int>(ms % 1000));
-  return local_time_stamp(at) + fraction;
+  return storage::local_time_stamp(at) + fraction;
 }
 
 StorageResult<std::vector<DatabaseBackup>> list_database_backups(const std::filesystem::path& data_directory) {
@@ -137,18 +141,18 @@ StorageResult<std::vector<DatabaseBackup>> list_database_backups(const std::file
 }
 
 StorageResult<std::filesystem::path> copy_database_to_backups(AccountStore& store, bool automatic) {
-  if (auto done = checkpoint_wal(store); !done) return std::unexpected(std::move(done.error()));
+  if (auto done = storage::checkpoint_wal(store); !done) return std::unexpected(std::move(done.error()));
   const auto folder = store.data_directory / "backups";
   if (auto made = lib::make_private_folder(folder); !made) return std::unexpected(StorageError::io(made.error()));
   const auto target = folder / (std::string(automatic ? "velmora-auto-" : "velmora-") + next_backup_stamp() + ".db");
-  if (auto copied = copy_file_atomically(store.data_directory / kDatabaseFileName, target); !copied) {
+  if (auto copied = storage::copy_file_atomically(store.data_directory / storage::kDatabaseFileName, target); !copied) {
     return std::unexpected(StorageError::io(std::move(copied.error())));
   }
   return target;
 }
 
 StorageResult<void> auto_backup_database(AccountStore& store) {
-  auto counts = has_user_data(store);
+  auto counts = storage::has_user_data(store);
   if (!counts) return std::unexpected(std::move(counts.error()));
   if (!counts->has_user_data) return {};
 
@@ -172,4 +176,4 @@ StorageResult<void> auto_backup_database(AccountStore& store) {
   return {};
 }
 
-}  // namespace velmora::storage
+}  // namespace velmora::backup

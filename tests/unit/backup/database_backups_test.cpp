@@ -6,12 +6,16 @@
 #include <regex>
 #include <set>
 
-#include "storage/database/database_backups.hpp"
+#include "backup/database_backups.hpp"
+#include "backup/pending_restore.hpp"
 #include "storage/database/open_database.hpp"
 #include "tests/unit/database/database_fixture.hpp"
+#include "tests/support/assert_ok.hpp"
 
-namespace velmora::storage {
+namespace velmora::backup {
 namespace {
+
+using namespace storage;
 
 namespace fs = std::filesystem;
 using namespace std::chrono;
@@ -20,12 +24,12 @@ class DatabaseBackups : public testing::TempFolderTest {
  protected:
   void SetUp() override {
     TempFolderTest::SetUp();
-    auto opened = open_database(root_, keychain_);
-    ASSERT_TRUE(opened);
+    auto opened = open_database(root_, restore_rollback(keychain_));
+    ASSERT_OK(opened);
     store_.emplace(std::move(*opened));
   }
   void add_todo() {
-    ASSERT_TRUE(store_->connection.exec(
+    ASSERT_OK(store_->connection.exec(
         "INSERT INTO todos(id, title, is_done, created_at, reminder_fired, notes, sort_order, priority, category_id)"
         " VALUES ('t1', 'x', 0, 'c', 0, '', 0, 0, 'l')"));
   }
@@ -47,26 +51,26 @@ class DatabaseBackups : public testing::TempFolderTest {
 };
 
 TEST_F(DatabaseBackups, AutomaticCopiesNeedUserDataAndSixHours) {
-  ASSERT_TRUE(auto_backup_database(*store_));
+  ASSERT_OK(auto_backup_database(*store_));
   EXPECT_FALSE(fs::exists(root_ / "backups"));  // nothing worth copying
 
   add_todo();
-  ASSERT_TRUE(auto_backup_database(*store_));
+  ASSERT_OK(auto_backup_database(*store_));
   ASSERT_EQ(automatic_names().size(), 1u);
   EXPECT_TRUE(std::regex_match(automatic_names()[0], std::regex(R"(velmora-auto-\d{8}-\d{6}-\d{3}\.db)")));
 
   age_automatic_copies(seconds(21599) - milliseconds(500));
-  ASSERT_TRUE(auto_backup_database(*store_));
+  ASSERT_OK(auto_backup_database(*store_));
   EXPECT_EQ(automatic_names().size(), 1u);
   age_automatic_copies(seconds(21600) + milliseconds(500));
-  ASSERT_TRUE(auto_backup_database(*store_));
+  ASSERT_OK(auto_backup_database(*store_));
   EXPECT_EQ(automatic_names().size(), 2u);
 
   // After the clock was set back the newest copy lies in the future: no copy is due (not one on
   // every save) until the clock passes it.
   age_automatic_copies(-hours(1));
-  ASSERT_TRUE(auto_backup_database(*store_));
-  ASSERT_TRUE(auto_backup_database(*store_));
+  ASSERT_OK(auto_backup_database(*store_));
+  ASSERT_OK(auto_backup_database(*store_));
   EXPECT_EQ(automatic_names().size(), 2u);
 }
 
@@ -77,7 +81,7 @@ TEST_F(DatabaseBackups, OnlyTheEightNewestAutomaticCopiesStay) {
   std::ofstream(root_ / "backups" / "notes.txt") << "x";
   for (int i = 0; i < 9; ++i) {
     age_automatic_copies(hours(7));
-    ASSERT_TRUE(auto_backup_database(*store_));
+    ASSERT_OK(auto_backup_database(*store_));
   }
   EXPECT_EQ(automatic_names().size(), 8u);
   EXPECT_TRUE(fs::exists(root_ / "backups" / "velmora-before-schema-2-20240101-080000.db"));
@@ -104,7 +108,7 @@ TEST_F(DatabaseBackups, PruningGoesByTheStampInTheNameAndKeepsTheNewCopy) {
   make("velmora-auto-copied.db", hours(7) - minutes(30));
   make("velmora-auto-20990132-120000-000.db", hours(8));  // no such day
 
-  ASSERT_TRUE(auto_backup_database(*store_));
+  ASSERT_OK(auto_backup_database(*store_));
   auto names = automatic_names();
   std::ranges::sort(names);
   ASSERT_EQ(names.size(), 8u);
@@ -117,10 +121,10 @@ TEST_F(DatabaseBackups, PruningGoesByTheStampInTheNameAndKeepsTheNewCopy) {
 TEST_F(DatabaseBackups, PlainCopyIsACompleteDatabase) {
   add_todo();
   auto copy = copy_database_to_backups(*store_, false);
-  ASSERT_TRUE(copy) << storage_error_message(copy.error());
+  ASSERT_OK(copy);
   EXPECT_TRUE(copy->filename().string().starts_with("velmora-2"));
   auto db = Connection::open(*copy, Connection::Mode::ReadWrite);
-  ASSERT_TRUE(db);
+  ASSERT_OK(db);
   EXPECT_EQ(testing::int_of(*db, "SELECT COUNT(*) FROM todos"), 1);
 }
 
@@ -142,4 +146,4 @@ TEST(BackupStamp, UniqueWithinTheProcess) {
 }
 
 }  // namespace
-}  // namespace velmora::storage
+}  // namespace velmora::backup

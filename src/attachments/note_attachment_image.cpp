@@ -1,8 +1,8 @@
-#include "storage/database/note_attachment_image.hpp"
+#include "attachments/note_attachment_image.hpp"
 
 #include "privacy/private_envelope.hpp"
 
-namespace velmora::storage {
+namespace velmora::attachments {
 namespace {
 
 // A row outside the limits of stored images counts as absent.
@@ -13,7 +13,7 @@ constexpr std::string_view kSelectImage =
 
 }  // namespace
 
-std::expected<NoteAttachmentImage, std::string> read_note_attachment_image(Connection& connection,
+std::expected<NoteAttachmentImage, std::string> read_note_attachment_image(storage::Connection& connection,
                                                                             platform::Keychain& keychain,
                                                                             std::string_view attachment_id) {
   auto statement = connection.cached(kSelectImage);
@@ -30,4 +30,4 @@ std::expected<NoteAttachmentImage, std::string> read_note_attachment_image(Conne
   return image;
 }
 
-}  // namespace velmora::storage
+}  // namespace velmora::attachments
