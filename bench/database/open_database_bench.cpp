@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "backup/pending_restore.hpp"
 #include "platform/fake/fake_keychain.hpp"
 #include "storage/database/open_database.hpp"
 
@@ -22,7 +23,7 @@ void BM_OpenExistingDatabase(benchmark::State& state) {
   platform::fake::FakeKeychain keychain;
   const auto folder = make_folder();
   {
-    auto store = storage::open_database(folder, keychain);
+    auto store = storage::open_database(folder, velmora::backup::restore_rollback(keychain));
     if (!store) {
       state.SkipWithError("first open failed");
       return;
@@ -34,7 +35,7 @@ void BM_OpenExistingDatabase(benchmark::State& state) {
         " SELECT 't' || i, printf('任务 %d', i), 0, '2026-01-01T08:00:00+08:00', 0, '', i, 0, 'c' FROM n;");
   }
   for (auto _ : state) {
-    auto store = storage::open_database(folder, keychain);
+    auto store = storage::open_database(folder, velmora::backup::restore_rollback(keychain));
     if (!store) {
       state.SkipWithError("open failed");
       break;

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "backup/pending_restore.hpp"
 #include "platform/fake/fake_keychain.hpp"
 #include "storage/database/open_database.hpp"
 #include "storage/load/load_app_data.hpp"
@@ -60,7 +61,7 @@ struct LargeAccount {
     std::string pattern = (std::filesystem::temp_directory_path() / "velmora-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) return;
     folder = pattern;
-    auto opened = storage::open_database(folder, keychain);
+    auto opened = storage::open_database(folder, velmora::backup::restore_rollback(keychain));
     if (!opened || !opened->connection.exec(kFill)) return;
     store.emplace(std::move(*opened));
   }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "backup/pending_restore.hpp"
 #include "platform/fake/fake_keychain.hpp"
 #include "storage/database/open_database.hpp"
 #include "storage/save/record_tables.hpp"
@@ -71,7 +72,7 @@ struct Account {
 
   Account() {
     folder = fs::temp_directory_path() / ("velmora-save-bench-" + std::to_string(std::random_device{}()));
-    store.emplace(std::move(velmora::storage::open_database(folder, keychain).value()));
+    store.emplace(std::move(velmora::storage::open_database(folder, velmora::backup::restore_rollback(keychain)).value()));
   }
   ~Account() {
     store.reset();

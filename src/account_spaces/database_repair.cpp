@@ -10,9 +10,11 @@
 
 #include "account_spaces/backup_candidates.hpp"
 #include "account_spaces/space_files.hpp"
+#include "backup/database_backups.hpp"
+#include "backup/pending_restore.hpp"
 #include "lib/atomic_file.hpp"
 #include "lib/private_folder.hpp"
-#include "storage/database/database_backups.hpp"
+#include "lib/uuid.hpp"
 #include "storage/database/file_copy.hpp"
 #include "storage/database/open_database.hpp"
 #include "storage/database/store_queries.hpp"
@@ -65,7 +67,7 @@ std::string system_text(int error) { return std::generic_category().message(erro
 
 // Moves the database and its sidecars into a new quarantine folder; its shown path.
 storage::StorageResult<std::string> quarantine_database(const fs::path& folder) {
-  auto id = new_uuid();
+  auto id = lib::new_uuid_v4();
   if (!id) return std::unexpected(StorageError::io(id.error()));
   const auto stamp = storage::local_time_stamp(std::chrono::system_clock::now());
   const auto target = folder / kRecoveryFolderName / ("corrupt-" + stamp + "-" + *id);
@@ -134,7 +136,7 @@ storage::StorageResult<OpenedAccountDatabase> open_account_database(const fs::pa
     }
   }
 
-  auto store = storage::open_database(folder, keychain);
+  auto store = storage::open_database(folder, backup::restore_rollback(keychain));
   if (!store) return std::unexpected(store.error());
   if (auto checked = storage::quick_check_database(*store); !checked) return std::unexpected(checked.error());
   (void)storage::checkpoint_wal(*store);
@@ -161,7 +163,7 @@ std::expected<storage::AccountStore, std::string> load_profile_database(const fs
 
 void checkpoint_after_open(storage::AccountStore& store, bool previous_exit_unclean) {
   (void)storage::checkpoint_wal(store);
-  if (previous_exit_unclean) (void)storage::auto_backup_database(store);
+  if (previous_exit_unclean) (void)backup::auto_backup_database(store);
 }
 
 StartupHealth startup_health_of(const OpenedAccountDatabase& opened, bool previous_exit_unclean) {

@@ -5,6 +5,7 @@
 
 #include "account_spaces/database_repair.hpp"
 #include "account_spaces/profile_folders.hpp"
+#include "backup/pending_restore.hpp"
 #include "storage/database/open_database.hpp"
 #include "storage/database/store_access.hpp"
 
@@ -36,7 +37,7 @@ std::expected<void, std::string> unmount_account_store(app_state::AppState& stat
     (*slot)->scope.reset();
     (*slot)->folder = context.session_locked_folder;
   }
-  auto placeholder = storage::open_database(context.session_locked_folder, context.keychain);
+  auto placeholder = storage::open_database(context.session_locked_folder, backup::restore_rollback(context.keychain));
   if (!placeholder) return std::unexpected(storage::storage_error_message(placeholder.error()));
 
   std::optional<storage::AccountStore> previous;

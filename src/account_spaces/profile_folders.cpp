@@ -5,8 +5,10 @@
 #include <system_error>
 
 #include "account_spaces/space_files.hpp"
+#include "backup/pending_restore.hpp"
 #include "lib/atomic_file.hpp"
 #include "lib/private_folder.hpp"
+#include "lib/uuid.hpp"
 #include "storage/database/open_database.hpp"
 #include "storage/database/profile_id.hpp"
 #include "storage/database/store_queries.hpp"
@@ -83,7 +85,7 @@ std::expected<fs::path, std::string> create_account_profile(const fs::path& data
   }
   const auto profiles = data_home / kProfilesName;
   if (auto made = lib::make_private_folder(profiles); !made) return std::unexpected(made.error());
-  auto id = new_uuid();
+  auto id = lib::new_uuid_v4();
   if (!id) return std::unexpected(id.error());
   const auto temporary = profiles / (".creating-" + *id);
   std::error_code ec;
@@ -92,7 +94,7 @@ std::expected<fs::path, std::string> create_account_profile(const fs::path& data
 
   auto built = [&]() -> std::expected<void, std::string> {
     {
-      auto store = storage::open_database(temporary, keychain);
+      auto store = storage::open_database(temporary, backup::restore_rollback(keychain));
       if (!store) return std::unexpected(storage::storage_error_message(store.error()));
       if (auto checked = storage::quick_check_database(*store); !checked) {
         return std::unexpected(storage::storage_error_message(checked.error()));

@@ -6,7 +6,6 @@
 #include <unistd.h>
 #include <system_error>
 
-#include "lib/secure_random.hpp"
 
 namespace velmora::account_spaces {
 
@@ -16,23 +15,6 @@ std::string_view trim_white_space(std::string_view text) {
   if (first == std::string_view::npos) return {};
   const auto last = text.find_last_not_of(kSpace);
   return text.substr(first, last - first + 1);
-}
-
-std::expected<std::string, std::string> new_uuid() {
-  auto bytes = lib::secure_random_bytes(16);
-  if (!bytes) return std::unexpected(bytes.error());
-  auto& b = *bytes;
-  b[6] = static_cast<std::uint8_t>((b[6] & 0x0f) | 0x40);
-  b[8] = static_cast<std::uint8_t>((b[8] & 0x3f) | 0x80);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string text;
-  text.reserve(36);
-  for (std::size_t i = 0; i < b.size(); ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) text.push_back('-');
-    text.push_back(kHex[b[i] >> 4]);
-    text.push_back(kHex[b[i] & 0x0f]);
-  }
-  return text;
 }
 
 std::expected<std::string, std::string> read_text_file(const std::filesystem::path& path) {

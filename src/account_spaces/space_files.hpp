@@ -1,5 +1,5 @@
 // The names of the files and folders an account data space is made of, and the small file helpers
-// shared by its operations: trimming marker text, reading a marker, random UUIDs for temporary names.
+// shared by its operations: trimming marker text, reading a marker.
 // Stateless; any thread.
 #pragma once
 
@@ -27,9 +27,6 @@ inline constexpr std::string_view kQaDataOwnerName = ".qa-data-owner";
 
 // White space removed at both ends.
 std::string_view trim_white_space(std::string_view text);
-
-// A random version-4 UUID, 36 lowercase characters with hyphens.
-std::expected<std::string, std::string> new_uuid();
 
 // The whole file as text; the error is the system's text.
 std::expected<std::string, std::string> read_text_file(const std::filesystem::path& path);

@@ -17,6 +17,7 @@
 #include "app_lifecycle/session_markers.hpp"
 #include "app_lifecycle/startup_force_reveal.hpp"
 #include "app_state/app_state.hpp"
+#include "backup/pending_restore.hpp"
 #include "commands/state_registry.hpp"
 #include "data_home/private_home.hpp"
 #include "data_home/resolve.hpp"
@@ -192,7 +193,7 @@ std::expected<void, std::string> run_setup(commands::AppHandle app, launch::Laun
   if (auto made = lib::make_private_folder(session_locked); !made) {
     return Fatal("无法初始化锁定数据上下文：" + storage::storage_error_message(storage::StorageError::io(made.error())));
   }
-  auto locked_store = storage::open_database(session_locked, *keychain);
+  auto locked_store = storage::open_database(session_locked, backup::restore_rollback(*keychain));
   if (!locked_store) return Fatal("无法初始化锁定数据上下文：" + storage::storage_error_message(locked_store.error()));
 
   auto state = app.states->manage(

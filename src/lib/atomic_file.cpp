@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "lib/secure_random.hpp"
+#include "lib/uuid.hpp"
 
 namespace velmora::lib {
 namespace {
@@ -27,24 +27,6 @@ bool write_all(int fd, std::string_view text) {
     text.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
-}
-
-// A random version-4 UUID in its hyphenated lower-case form: unique temporary names.
-std::expected<std::string, std::string> random_uuid() {
-  auto raw = secure_random_bytes(16);
-  if (!raw) return std::unexpected(std::move(raw.error()));
-  auto& b = *raw;
-  b[6] = static_cast<std::uint8_t>((b[6] & 0x0F) | 0x40);
-  b[8] = static_cast<std::uint8_t>((b[8] & 0x3F) | 0x80);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(36);
-  for (std::size_t i = 0; i < b.size(); ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) out.push_back('-');
-    out.push_back(kHex[b[i] >> 4]);
-    out.push_back(kHex[b[i] & 0xF]);
-  }
-  return out;
 }
 
 }  // namespace
@@ -68,7 +50,7 @@ std::expected<void, std::string> write_new_file(const std::filesystem::path& pat
 
 std::expected<void, std::string> write_text_atomically(const std::filesystem::path& path, std::string_view text) {
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  auto id = random_uuid();
+  auto id = new_uuid_v4();
   if (!id) return std::unexpected(std::move(id.error()));
   const std::string name = path.has_filename() ? path.filename().string() : std::string("data");
   const std::filesystem::path temp = folder / (".tmp-" + name + "-" + *id);

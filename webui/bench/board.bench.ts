@@ -4,7 +4,7 @@
 
 import { bench, describe } from 'vitest'
 import { dayMembers, monthDayCells, monthGridOf, weekDayCells, weekGroups, weekOf } from '../src/model/board'
-import { dayKey } from '../src/model/dates'
+import { dayKey } from '../src/model/days'
 import type { TodoRecord } from '../src/model/records'
 import { loadedStore } from './loaded-store'
 

@@ -2,7 +2,7 @@
 // both must stay well under a frame for a large account: 10,000 to-dos, a third of them repeating,
 // with steps, extra reminders (some cyclic) and a timeline note.
 import { bench, describe } from 'vitest'
-import { toLocalTimestamp } from '../src/model/dates'
+import { toLocalTimestamp } from '../src/model/days'
 import { TIMELINE_PREFIX } from '../src/model/note-text'
 import { nextReminderDelay, reminderQueue, type ReminderRecord, type ReminderTodo } from '../src/model/reminders'
 

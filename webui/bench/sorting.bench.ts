@@ -1,7 +1,8 @@
 // Sorting 10,000 to-dos in each list mode, and ordering a long step tree.
 
 import { bench, describe } from 'vitest'
-import { orderSteps, sortTodos, type SortableStep } from '../src/model/sorting'
+import { orderSteps, type SortableStep } from '../src/model/step-tree'
+import { sortTodos } from '../src/model/todo-order'
 
 const todos = Array.from({ length: 10_000 }, (_, n) => ({
   id: `todo-${n}`,

@@ -10,11 +10,12 @@
 #include "account_spaces/database_repair.hpp"
 #include "account_spaces/mounting.hpp"
 #include "account_spaces/profile_folders.hpp"
+#include "backup/database_backups.hpp"
+#include "backup/pending_restore.hpp"
 #include "data_home/file_operations.hpp"
 #include "data_home/layout.hpp"
 #include "data_home/move.hpp"
 #include "lib/private_folder.hpp"
-#include "storage/database/database_backups.hpp"
 #include "storage/database/open_database.hpp"
 #include "storage/database/store_access.hpp"
 
@@ -64,7 +65,7 @@ std::expected<Remembered, std::string> close_account_store(app_state::AppState& 
   storage::AccountSlot& current = **slot;
   if (current.store) (void)storage::checkpoint_wal(*current.store);
   if (current.scope && current.store) {
-    auto copy = storage::copy_database_to_backups(*current.store, /*automatic=*/false);
+    auto copy = backup::copy_database_to_backups(*current.store, /*automatic=*/false);
     if (!copy) return std::unexpected(kSafetyBackupFailedText + storage::storage_error_message(copy.error()));
     (void)storage::checkpoint_wal(*current.store);
   }
@@ -117,7 +118,7 @@ std::expected<void, std::string> reopen(const MigrationContext& context, const f
   platform::Keychain& keychain = *context.services.keychain;
   const fs::path session_folder = home / data_home::kSessionLockedName;
   if (auto made = lib::make_private_folder(session_folder); !made) return std::unexpected(std::move(made.error()));
-  auto placeholder = storage::open_database(session_folder, keychain);
+  auto placeholder = storage::open_database(session_folder, backup::restore_rollback(keychain));
   if (!placeholder) return std::unexpected(storage::storage_error_message(placeholder.error()));
   {
     auto slot = storage::lock_store(context.state.account_slot());
@@ -156,7 +157,7 @@ std::expected<std::string, std::string> migrate_data_directory(const MigrationCo
   if (canonical_forms_equal(*target, current)) return target->string();
 
   const fs::path hold_folder = context.state.app_data_folder() / data_home::kRelocateHoldName;
-  auto hold = storage::open_database(hold_folder, keychain);
+  auto hold = storage::open_database(hold_folder, backup::restore_rollback(keychain));
   if (!hold) return std::unexpected(storage::storage_error_message(hold.error()));
   auto remembered = close_account_store(context.state, std::move(*hold), hold_folder);
   if (!remembered) return std::unexpected(std::move(remembered.error()));

@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include "lib/private_folder.hpp"
-#include "storage/database/pending_restore.hpp"
 #include "storage/database/schema.hpp"
 #include "storage/database/schema_script.hpp"
 
@@ -53,11 +52,12 @@ StorageResult<void> ensure_cloud_tables(Connection& connection) {
 
 }  // namespace
 
-StorageResult<AccountStore> open_database(const std::filesystem::path& data_directory, platform::Keychain& keychain) {
+StorageResult<AccountStore> open_database(const std::filesystem::path& data_directory,
+                                          const FinishInterruptedRestore& finish_restore) {
   if (auto made = lib::create_private_folders(data_directory); !made) {
     return std::unexpected(StorageError::io(std::move(made.error())));
   }
-  if (auto finished = finish_pending_restore(keychain, data_directory); !finished) {
+  if (auto finished = finish_restore(data_directory); !finished) {
     return std::unexpected(std::move(finished.error()));
   }
   auto connection = Connection::open(data_directory / kDatabaseFileName, Connection::Mode::ReadWriteCreate);

@@ -8,14 +8,13 @@
 // It never returns a partly opened store and writes nothing to the diagnostics log.
 //
 // Threading: runs on the caller's thread and touches no shared state; installing the store in the
-// account slot is the caller's business. The keychain is used only to read a pending restore's
-// sealed journal.
+// account slot is the caller's business.
 #pragma once
 
 #include <filesystem>
 
-#include "platform/keychain.hpp"
 #include "storage/database/account_store.hpp"
+#include "storage/database/interrupted_restore.hpp"
 #include "storage/database/storage_error.hpp"
 
 namespace velmora::storage {
@@ -23,7 +22,9 @@ namespace velmora::storage {
 inline constexpr char kDatabaseFileName[] = "velmora.db";
 inline constexpr char kCloudStoreFailedText[] = "同步数据存储失败，请检查数据目录权限和可用空间";
 
-StorageResult<AccountStore> open_database(const std::filesystem::path& data_directory, platform::Keychain& keychain);
+// `finish_restore` runs before `velmora.db` is opened (backup::restore_rollback gives the real one).
+StorageResult<AccountStore> open_database(const std::filesystem::path& data_directory,
+                                          const FinishInterruptedRestore& finish_restore);
 
 // "PRAGMA wal_checkpoint(TRUNCATE);" on the store's connection.
 StorageResult<void> checkpoint_wal(AccountStore& store);

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "storage/database/migration_journal.hpp"
+#include "storage/database/interrupted_restore.hpp"
 
 namespace velmora::storage {
 

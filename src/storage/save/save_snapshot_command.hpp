@@ -20,7 +20,6 @@
 #include "commands/command_table.hpp"
 #include "diagnostics/log.hpp"
 #include "storage/database/account_slot.hpp"
-#include "storage/save/privacy_config.hpp"
 #include "storage/snapshot/snapshot_records.hpp"
 
 namespace velmora::storage::save {
@@ -46,9 +45,5 @@ struct SaveContext {
 };
 
 commands::VoidResult save_snapshot(snapshot::AppSnapshot snapshot, const SaveContext& context, commands::AppHandle app);
-
-// The privacy status as far as the stored configuration tells it: no note is open and no group
-// unlocked while the privacy lock is not running.
-nlohmann::json privacy_status_of(const PrivacyLockConfig& config);
 
 }  // namespace velmora::storage::save

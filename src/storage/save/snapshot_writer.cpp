@@ -10,9 +10,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "storage/database/database_backups.hpp"
+#include "backup/database_backups.hpp"
+#include "privacy/privacy_config.hpp"
+#include "privacy/private_envelope.hpp"
 #include "storage/save/note_library_groups.hpp"
-#include "storage/save/privacy_config.hpp"
 #include "storage/save/record_tables.hpp"
 #include "storage/save/remark_inheritance.hpp"
 #include "storage/save/stored_records.hpp"
@@ -22,6 +23,9 @@ namespace velmora::storage::save {
 namespace {
 
 namespace snap = snapshot;
+using privacy::kPrivateEnvelopePrefix;
+using privacy::PrivacyHooks;
+using privacy::PrivacyLockConfig;
 
 constexpr std::string_view kGroupSavepoint = "library_privacy_save";
 constexpr std::string_view kWriteSavepoint = "snapshot_save";
@@ -44,7 +48,7 @@ void roll_back_savepoint(Connection& connection, std::string_view name) {
 }
 
 StorageResult<PrivacyLockConfig> current_config(const AccountStore& store) {
-  auto config = parse_privacy_lock_config(store.privacy.lock_config_json);
+  auto config = privacy::parse_privacy_lock_config(store.privacy.lock_config_json);
   if (!config) return std::unexpected(StorageError::json(std::move(config.error())));
   return std::move(*config);
 }
@@ -195,7 +199,7 @@ StorageResult<void> guard_empty_overwrite(Connection& connection, const snap::Ap
 }
 
 StorageResult<void> store_config(Connection& connection, const PrivacyLockConfig& config) {
-  const std::string text = serialize_privacy_lock_config(config);
+  const std::string text = privacy::serialize_privacy_lock_config(config);
   auto statement = connection.cached(
       "INSERT INTO app_meta(key,value) VALUES('privacy-lock-v1',?1) ON CONFLICT(key) DO UPDATE SET value=excluded.value");
   if (!statement) return database_error(std::move(statement.error()));
@@ -321,10 +325,10 @@ StorageResult<void> settle_groups_and_write(AccountStore& store, const snap::App
     config.inherited_groups[c.id] = found->second;
     newly_protected.insert(c.id);
   }
-  (void)next_privacy_epoch();
+  (void)privacy::next_privacy_epoch();
 
   // The group changes are the configuration the write starts from.
-  store.privacy.lock_config_json = serialize_privacy_lock_config(config);
+  store.privacy.lock_config_json = privacy::serialize_privacy_lock_config(config);
   return write_snapshot(store, snapshot, newly_protected, hooks, report);
 }
 
@@ -370,7 +374,7 @@ StorageResult<void> write_snapshot(AccountStore& store, const snap::AppSnapshot&
     return database_error(std::move(released.error()));
   }
   if (store.privacy.lock_config_json || !(next == PrivacyLockConfig{})) {
-    store.privacy.lock_config_json = serialize_privacy_lock_config(next);
+    store.privacy.lock_config_json = privacy::serialize_privacy_lock_config(next);
   }
   if (report) {
     report->missing_images += inheritance.missing_images;
@@ -390,7 +394,7 @@ StorageResult<void> store_snapshot(AccountStore& store, const snap::AppSnapshot&
 
   if (!*work) {
     if (auto written = write_snapshot(store, snapshot, {}, hooks, report); !written) return written;
-    (void)auto_backup_database(store);
+    (void)backup::auto_backup_database(store);
     return {};
   }
 
@@ -415,7 +419,7 @@ StorageResult<void> store_snapshot(AccountStore& store, const snap::AppSnapshot&
     report->unknown_tag_links += inner.unknown_tag_links;
     report->duplicate_tags += inner.duplicate_tags;
   }
-  (void)auto_backup_database(store);
+  (void)backup::auto_backup_database(store);
   return {};
 }
 

@@ -16,9 +16,9 @@
 #include <set>
 #include <string>
 
+#include "privacy/privacy_hooks.hpp"
 #include "storage/database/account_store.hpp"
 #include "storage/database/storage_error.hpp"
-#include "storage/save/privacy_hooks.hpp"
 #include "storage/save/remark_inheritance.hpp"
 #include "storage/snapshot/snapshot_records.hpp"
 
@@ -26,7 +26,6 @@ namespace velmora::storage::save {
 
 inline constexpr char kStaleSnapshotText[] = "备份已恢复，请重新加载当前内容后再编辑";
 inline constexpr char kUnprotectedEnvelopeText[] = "不能导入缺少隐私锁配置的受保护内容";
-inline constexpr char kPrivateEnvelopePrefix[] = "pemblor-private-v1:";
 inline constexpr char kTimelinePrefix[] = "vm-timeline-v1:";
 
 // What a successful save left out, for the caller's log (counts only, never ids or names).
@@ -41,13 +40,14 @@ struct SaveReport {
 // leaves the write-ahead log as it is; the next commit past the log's threshold, or
 // `checkpoint_after_save`, copies it into the database file.
 StorageResult<void> store_snapshot(AccountStore& store, const snapshot::AppSnapshot& snapshot,
-                                   const PrivacyHooks& hooks = no_privacy_lock(), SaveReport* report = nullptr);
+                                   const privacy::PrivacyHooks& hooks = privacy::no_privacy_lock(),
+                                   SaveReport* report = nullptr);
 
 // The checks, the protection pass, the privacy configuration and the write, inside a savepoint of
 // its own. `newly_group_protected` holds the notes this save protected through their group.
 StorageResult<void> write_snapshot(AccountStore& store, const snapshot::AppSnapshot& snapshot,
-                                   const std::set<std::string>& newly_group_protected, const PrivacyHooks& hooks,
-                                   SaveReport* report = nullptr);
+                                   const std::set<std::string>& newly_group_protected,
+                                   const privacy::PrivacyHooks& hooks, SaveReport* report = nullptr);
 
 // Copies the write-ahead log into the database file as far as no reader needs it (the copy a
 // save's commit leaves out). Failures are of no account: the log stays and is copied later.

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "lib/secure_random.hpp"
+#include "lib/uuid.hpp"
 
 namespace velmora::storage::snapshot {
 namespace {
@@ -28,20 +29,7 @@ std::array<std::uint8_t, 16> random_16() {
 
 }  // namespace
 
-std::string new_record_id() {
-  auto bytes = random_16();
-  bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);  // version 4
-  bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(36);
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) out.push_back('-');
-    out.push_back(kHex[bytes[i] >> 4]);
-    out.push_back(kHex[bytes[i] & 0x0F]);
-  }
-  return out;
-}
+std::string new_record_id() { return lib::uuid_v4_text(random_16()); }
 
 TodoRecord default_todo_record() { return fresh_record<TodoRecord>(); }
 CategoryRecord default_category_record() { return fresh_record<CategoryRecord>(); }

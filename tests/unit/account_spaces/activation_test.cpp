@@ -1,9 +1,11 @@
 #include "account_spaces/activation.hpp"
 #include "account_spaces/database_repair.hpp"
 #include "account_spaces/mounting.hpp"
+#include "backup/pending_restore.hpp"
 #include "storage/database/profile_id.hpp"
 #include "storage/database/store_access.hpp"
 #include "tests/unit/account_spaces/space_fixture.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::account_spaces {
 namespace {
@@ -26,8 +28,8 @@ class ActivationTest : public testing::SpaceTest {
     services_.keychain = keychain_;
     services_.session_locked_folder = home_ / "session-locked";
     services_.qa_build = false;
-    auto placeholder = storage::open_database(services_.session_locked_folder, *keychain_);
-    ASSERT_TRUE(placeholder);
+    auto placeholder = storage::open_database(services_.session_locked_folder, velmora::backup::restore_rollback(*keychain_));
+    ASSERT_OK(placeholder);
     auto slot = state_->account_slot().lock();
     (*slot)->store = std::move(*placeholder);
     (*slot)->folder = services_.session_locked_folder;
@@ -48,7 +50,7 @@ class ActivationTest : public testing::SpaceTest {
 TEST_F(ActivationTest, ActivatesAFreshSpaceAndDeactivatesBackToThePlaceholder) {
   EXPECT_EQ(account_data_scope(*state_).error(), storage::kAccountDataLockedText);
   auto reply = activate("alice");
-  ASSERT_TRUE(reply) << reply.error();
+  ASSERT_OK(reply);
   EXPECT_EQ(activation_json(*reply).dump(),
             R"({"status":"ready","todoCount":0,"noteCount":0,"attachmentCount":0})");
   const auto id = storage::profile_id("alice");
@@ -56,26 +58,26 @@ TEST_F(ActivationTest, ActivatesAFreshSpaceAndDeactivatesBackToThePlaceholder) {
   EXPECT_EQ(folder(), profile("alice"));
   EXPECT_EQ(read_file(profile("alice") / ".owner"), id);
 
-  ASSERT_TRUE(deactivate_account_data(*state_, services_));
+  ASSERT_OK(deactivate_account_data(*state_, services_));
   EXPECT_FALSE(scope());
   EXPECT_EQ(folder(), services_.session_locked_folder);
   EXPECT_EQ(account_data_scope(*state_).error(), storage::kAccountDataLockedText);
 }
 
 TEST_F(ActivationTest, AlreadyMountedSpaceIsNotReopened) {
-  ASSERT_TRUE(activate("alice"));
+  ASSERT_OK(activate("alice"));
   testing::run_sql(profile("alice") / "velmora.db", testing::kInsertTodoSql);
   // Had the space been reopened, the missing owner would stop it.
   fs::remove(profile("alice") / ".owner");
   auto reply = activate("alice");
-  ASSERT_TRUE(reply) << reply.error();
+  ASSERT_OK(reply);
   EXPECT_EQ(reply->counts.todo_count, 1u);
 }
 
 TEST_F(ActivationTest, LegacyDataWithUserDataWaitsForItsClaim) {
   make_database(home_, /*with_todo=*/true);
   auto reply = activate("alice");
-  ASSERT_TRUE(reply) << reply.error();
+  ASSERT_OK(reply);
   EXPECT_EQ(reply->status, ActivationStatus::ClaimRequired);
   EXPECT_EQ(reply->counts.todo_count, 1u);
   EXPECT_FALSE(scope());
@@ -86,18 +88,18 @@ TEST_F(ActivationTest, ClaimInProgressByAnotherAccount) {
   make_database(home_, /*with_todo=*/true);
   write_file(home_ / ".legacy-data-claim", storage::profile_id("alice") + "\n");
   auto bob = activate("bob");
-  ASSERT_TRUE(bob) << bob.error();
+  ASSERT_OK(bob);
   EXPECT_EQ(bob->status, ActivationStatus::Ready);
   EXPECT_EQ(scope(), storage::profile_id("bob"));
 
   auto alice = activate("alice");
-  ASSERT_TRUE(alice) << alice.error();
+  ASSERT_OK(alice);
   EXPECT_EQ(alice->status, ActivationStatus::ClaimRequired);
   EXPECT_EQ(scope(), storage::profile_id("bob"));  // nothing mounted for the claim
 }
 
 TEST_F(ActivationTest, ClaimedSpaceCompletesTheOwnerRecord) {
-  ASSERT_TRUE(create_account_profile(home_, storage::profile_id("alice"), *keychain_));
+  ASSERT_OK(create_account_profile(home_, storage::profile_id("alice"), *keychain_));
   write_file(profile("alice") / ".claimed-legacy", "1");
   write_file(home_ / ".legacy-data-claim", storage::profile_id("bob"));
   EXPECT_EQ(activate("alice").error(), kLegacyOwnerConflictText);
@@ -105,14 +107,14 @@ TEST_F(ActivationTest, ClaimedSpaceCompletesTheOwnerRecord) {
 
   write_file(home_ / ".legacy-data-claim", storage::profile_id("alice"));
   auto reply = activate("alice");
-  ASSERT_TRUE(reply) << reply.error();
+  ASSERT_OK(reply);
   EXPECT_EQ(read_file(home_ / ".legacy-data-owner"), storage::profile_id("alice"));
   EXPECT_FALSE(fs::exists(home_ / ".legacy-data-claim"));
 }
 
 TEST_F(ActivationTest, CorruptSpaceIsRecoveredFromABackupOrBlocked) {
-  ASSERT_TRUE(activate("alice"));
-  ASSERT_TRUE(deactivate_account_data(*state_, services_));
+  ASSERT_OK(activate("alice"));
+  ASSERT_OK(deactivate_account_data(*state_, services_));
   const auto space = profile("alice");
   make_database_file(space / "backups" / "velmora-20250101-000000-000.db", /*with_todo=*/true);
   write_file(space / "velmora.db", std::string(8192, 'x'));
@@ -120,9 +122,9 @@ TEST_F(ActivationTest, CorruptSpaceIsRecoveredFromABackupOrBlocked) {
   fs::remove(space / "velmora.db-shm");
 
   auto restored = activate("alice");
-  ASSERT_TRUE(restored) << restored.error();
+  ASSERT_OK(restored);
   EXPECT_EQ(restored->counts.todo_count, 1u);
-  ASSERT_TRUE(deactivate_account_data(*state_, services_));
+  ASSERT_OK(deactivate_account_data(*state_, services_));
 
   fs::remove_all(space / "backups");
   write_file(space / "velmora.db", std::string(8192, 'x'));
@@ -149,12 +151,12 @@ TEST_F(ActivationTest, QaBuildNamesTheSpaceBySubjectAndIsAlwaysReady) {
   services_.qa_build = true;
   make_database(home_, /*with_todo=*/true);
   auto reply = activate_account_data(*state_, services_, std::string(" tester "), signed_in("ignored"));
-  ASSERT_TRUE(reply) << reply.error();
+  ASSERT_OK(reply);
   // QA spaces take part in the legacy claim like any other; with no claim they are offered it.
   EXPECT_EQ(reply->status, ActivationStatus::ClaimRequired);
   write_file(home_ / ".legacy-data-owner", storage::profile_id("someone"));
   reply = activate_account_data(*state_, services_, std::string("tester"), signed_in("ignored"));
-  ASSERT_TRUE(reply) << reply.error();
+  ASSERT_OK(reply);
   EXPECT_EQ(reply->status, ActivationStatus::Ready);
   EXPECT_EQ(scope(), storage::profile_id("qa:tester"));
 }
@@ -167,7 +169,7 @@ TEST_F(ActivationTest, QaDataWaitingToBeMergedIsOffered) {
     return std::expected<std::optional<storage::UserDataCounts>, std::string>(counts);
   };
   auto reply = activate("alice");
-  ASSERT_TRUE(reply) << reply.error();
+  ASSERT_OK(reply);
   EXPECT_EQ(reply->status, ActivationStatus::QaMigrationRequired);
   EXPECT_EQ(reply->counts.note_count, 3u);
   write_file(profile("alice") / ".qa-data-migrated", "1");

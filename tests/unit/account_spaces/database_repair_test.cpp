@@ -2,6 +2,7 @@
 #include "account_spaces/database_repair.hpp"
 #include "storage/database/store_queries.hpp"
 #include "tests/unit/account_spaces/space_fixture.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::account_spaces {
 namespace {
@@ -58,7 +59,7 @@ class RepairTest : public SpaceTest {
 TEST_F(RepairTest, HealthyDatabaseIsOpenedAsItIs) {
   make_database(folder(), /*with_todo=*/true);
   auto opened = open_account_database(folder(), *keychain_);
-  ASSERT_TRUE(opened) << storage::storage_error_message(opened.error());
+  ASSERT_OK(opened);
   EXPECT_EQ(opened->status, DatabaseStatus::Healthy);
   EXPECT_FALSE(opened->restored_backup);
   EXPECT_FALSE(opened->quarantine);
@@ -72,15 +73,15 @@ TEST_F(RepairTest, UncheckpointedLogAfterACrashIsNotTakenForDamage) {
   {
     // Copy the files while a writer still holds committed changes in the log only.
     auto writer = storage::Connection::open(crashed / "velmora.db", storage::Connection::Mode::ReadWrite);
-    ASSERT_TRUE(writer);
-    ASSERT_TRUE(writer->exec("PRAGMA wal_autocheckpoint=0"));
-    ASSERT_TRUE(writer->exec(testing::kInsertTodoSql));
+    ASSERT_OK(writer);
+    ASSERT_OK(writer->exec("PRAGMA wal_autocheckpoint=0"));
+    ASSERT_OK(writer->exec(testing::kInsertTodoSql));
     fs::create_directories(folder());
     fs::copy_file(crashed / "velmora.db", folder() / "velmora.db");
     fs::copy_file(crashed / "velmora.db-wal", folder() / "velmora.db-wal");
   }
   auto opened = open_account_database(folder(), *keychain_);
-  ASSERT_TRUE(opened) << storage::storage_error_message(opened.error());
+  ASSERT_OK(opened);
   EXPECT_EQ(opened->status, DatabaseStatus::Healthy);
   EXPECT_EQ(storage::has_user_data(opened->store)->todo_count, 1u);
 }
@@ -93,7 +94,7 @@ TEST_F(RepairTest, DamagedDatabaseIsQuarantinedAndTheNewestSoundCopyRestored) {
   damage();
 
   auto opened = open_account_database(folder(), *keychain_);
-  ASSERT_TRUE(opened) << storage::storage_error_message(opened.error());
+  ASSERT_OK(opened);
   EXPECT_EQ(opened->status, DatabaseStatus::RestoredBackup);
   EXPECT_EQ(opened->restored_backup, "velmora-auto-20250601-000000-000.db");
   EXPECT_EQ(storage::has_user_data(opened->store)->todo_count, 1u);
@@ -118,7 +119,7 @@ TEST_F(RepairTest, ACopyWithTwoOfTheThreeCoreTablesIsAccepted) {
   testing::run_sql(backup("velmora-20250101-000000-000.db"), "DROP TABLE app_settings");
   damage();
   auto opened = open_account_database(folder(), *keychain_);
-  ASSERT_TRUE(opened) << storage::storage_error_message(opened.error());
+  ASSERT_OK(opened);
   EXPECT_EQ(opened->status, DatabaseStatus::RestoredBackup);
   EXPECT_EQ(storage::has_user_data(opened->store)->todo_count, 1u);
 }
@@ -128,7 +129,7 @@ TEST_F(RepairTest, ACopyWithOneCoreTableIsNotAccepted) {
   testing::run_sql(backup("velmora-20250101-000000-000.db"), "CREATE TABLE todos(id TEXT)");
   damage();
   auto opened = open_account_database(folder(), *keychain_);
-  ASSERT_TRUE(opened);
+  ASSERT_OK(opened);
   EXPECT_EQ(opened->status, DatabaseStatus::ResetAfterCorruption);
 }
 
@@ -136,7 +137,7 @@ TEST_F(RepairTest, NoUsableBackupBlocksTheSpaceForGood) {
   damage();
   {
     auto opened = open_account_database(folder(), *keychain_);
-    ASSERT_TRUE(opened);
+    ASSERT_OK(opened);
     EXPECT_EQ(opened->status, DatabaseStatus::ResetAfterCorruption);
     EXPECT_FALSE(opened->restored_backup);
     ASSERT_TRUE(opened->quarantine);
@@ -156,7 +157,7 @@ TEST_F(RepairTest, NoUsableBackupBlocksTheSpaceForGood) {
 
 TEST_F(RepairTest, MissingDatabaseStartsEmptyAndHealthy) {
   auto opened = open_account_database(folder() / "new" / "deeper", *keychain_);
-  ASSERT_TRUE(opened) << storage::storage_error_message(opened.error());
+  ASSERT_OK(opened);
   EXPECT_EQ(opened->status, DatabaseStatus::Healthy);
   EXPECT_FALSE(storage::has_user_data(opened->store)->has_user_data);
   EXPECT_EQ(startup_health_json(startup_health_of(*opened, false)).dump(),

@@ -2,6 +2,7 @@
 #include "account_spaces/profile_folders.hpp"
 #include "storage/database/profile_id.hpp"
 #include "tests/unit/account_spaces/space_fixture.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::account_spaces {
 namespace {
@@ -42,7 +43,7 @@ TEST(ResolveProfileId, QaSubjectRules) {
   for (const auto& c : cases) {
     auto got = resolve_profile_id(c.subject, /*qa_build=*/true, nobody());
     if (c.ok) {
-      ASSERT_TRUE(got) << got.error();
+      ASSERT_OK(got);
       EXPECT_EQ(*got, storage::profile_id(c.expected));
     } else {
       ASSERT_FALSE(got) << c.subject.value_or("<none>");
@@ -62,10 +63,10 @@ using MarkerTest = SpaceTest;
 
 TEST_F(MarkerTest, WrittenOnceAndNeverChanged) {
   const auto path = root_ / ".legacy-data-owner";
-  ASSERT_TRUE(write_account_marker(path, "abc"));
+  ASSERT_OK(write_account_marker(path, "abc"));
   EXPECT_EQ(read_file(path), "abc");
   write_file(path, "abc\n");
-  EXPECT_TRUE(write_account_marker(path, "abc"));  // same value, trimmed: nothing written
+  EXPECT_OK(write_account_marker(path, "abc"));  // same value, trimmed: nothing written
   EXPECT_EQ(read_file(path), "abc\n");
   EXPECT_EQ(write_account_marker(path, "xyz").error(), kMarkerConflictText);
   EXPECT_EQ(read_file(path), "abc\n");
@@ -87,7 +88,7 @@ TEST_F(ProfileFolderTest, OwnerCheckTrimsAndRefusesOthers) {
   const auto folder = root_ / "space";
   EXPECT_EQ(verify_profile_owner(folder, id_).error(), kOwnerMissingText);
   write_file(folder / ".owner", id_ + "\n");
-  EXPECT_TRUE(verify_profile_owner(folder, id_));
+  EXPECT_OK(verify_profile_owner(folder, id_));
   write_file(folder / ".owner", storage::profile_id("u-2"));
   EXPECT_EQ(verify_profile_owner(folder, id_).error(), kOwnerMismatchText);
 }
@@ -117,7 +118,7 @@ TEST_F(ProfileFolderTest, CustomLocationIsCheckedAndNeverCreated) {
 
 TEST_F(ProfileFolderTest, CreatesAnOwnerMarkedSpaceThroughATemporaryFolder) {
   auto folder = create_account_profile(root_, id_, *keychain_);
-  ASSERT_TRUE(folder) << folder.error();
+  ASSERT_OK(folder);
   EXPECT_EQ(*folder, root_ / "profiles" / id_);
   EXPECT_EQ(read_file(*folder / ".owner"), id_);
   EXPECT_TRUE(fs::is_regular_file(*folder / "velmora.db"));

@@ -11,9 +11,11 @@
 #include <string>
 
 #include "account_spaces/space_files.hpp"
+#include "backup/pending_restore.hpp"
 #include "platform/fake/fake_keychain.hpp"
 #include "storage/database/connection.hpp"
 #include "storage/database/open_database.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::account_spaces::testing {
 
@@ -31,9 +33,9 @@ inline std::string read_file(const fs::path& path) {
 
 inline void run_sql(const fs::path& file, const std::string& sql) {
   auto connection = storage::Connection::open(file, storage::Connection::Mode::ReadWrite);
-  ASSERT_TRUE(connection) << connection.error();
+  ASSERT_OK(connection);
   auto done = connection->exec(sql);
-  ASSERT_TRUE(done) << done.error();
+  ASSERT_OK(done);
 }
 
 inline constexpr char kInsertTodoSql[] =
@@ -56,8 +58,8 @@ class SpaceTest : public ::testing::Test {
   // A prepared database in `folder` (created when missing), optionally with one to-do.
   void make_database(const fs::path& folder, bool with_todo = false) {
     {
-      auto store = storage::open_database(folder, *keychain_);
-      ASSERT_TRUE(store) << storage::storage_error_message(store.error());
+      auto store = storage::open_database(folder, velmora::backup::restore_rollback(*keychain_));
+      ASSERT_OK(store);
       (void)storage::checkpoint_wal(*store);
     }
     if (with_todo) run_sql(folder / "velmora.db", kInsertTodoSql);
@@ -68,8 +70,8 @@ class SpaceTest : public ::testing::Test {
     const auto scratch = root_ / ("scratch-" + std::to_string(scratch_count_++));
     make_database(scratch, with_todo);
     {
-      auto store = storage::open_database(scratch, *keychain_);
-      ASSERT_TRUE(store);
+      auto store = storage::open_database(scratch, velmora::backup::restore_rollback(*keychain_));
+      ASSERT_OK(store);
       storage::set_journal_mode_delete(*store);
     }
     fs::create_directories(file.parent_path());

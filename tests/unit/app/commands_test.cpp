@@ -3,6 +3,7 @@
 #include "app_lifecycle/startup_force_reveal.hpp"
 #include "commands/command_table.hpp"
 #include "setup_fixture.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::app::testing {
 namespace {
@@ -38,7 +39,7 @@ TEST_F(AppCommands, ForceRevealIsConsumedOnce) {
             std::unexpected(std::string("state not managed for field `state` on command `consume_startup_force_reveal`. "
                                         "You must call `.manage()` before using this command")));
   touch(app_data() / "force-reveal-once");
-  ASSERT_TRUE(setup());
+  ASSERT_OK(setup());
   EXPECT_EQ(call("consume_startup_force_reveal"), json(true));
   EXPECT_EQ(call("consume_startup_force_reveal"), json(false));
 }

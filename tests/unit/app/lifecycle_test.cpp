@@ -1,5 +1,6 @@
 #include "app_lifecycle/lifecycle.hpp"
 #include "setup_fixture.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::app::testing {
 namespace {
@@ -25,7 +26,7 @@ class LifecycleTest : public SetupTest {
   // Activation queues its window work for the main thread; wait until that work has run.
   void activate() {
     app_lifecycle::activate_main_surface(handle());
-    ASSERT_TRUE(shell_->run_on_main([] {}));
+    ASSERT_OK(shell_->run_on_main([] {}));
   }
   std::optional<diagnostics::LogReceiver> receiver_;
 };

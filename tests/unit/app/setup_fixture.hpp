@@ -23,6 +23,7 @@
 #include "platform/fake/fake_keychain.hpp"
 #include "platform/fake/fake_shell.hpp"
 #include "storage/database/connection.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::app::testing {
 
@@ -66,7 +67,7 @@ class SetupTest : public ::testing::Test {
     states_ = std::make_unique<commands::StateRegistry>();
     shell_ = std::make_unique<platform::fake::FakeShell>();
     if (with_main) {
-      ASSERT_TRUE(shell_->create_window(manifest::main_window_options()));
+      ASSERT_OK(shell_->create_window(manifest::main_window_options()));
     }
   }
   commands::AppHandle handle() { return commands::AppHandle{shell_.get(), states_.get(), nullptr}; }
@@ -86,9 +87,9 @@ class SetupTest : public ::testing::Test {
   // Runs SQL on the data home's own database (which must exist).
   void run_sql(const std::string& sql) const {
     auto connection = storage::Connection::open(data_home() / "velmora.db", storage::Connection::Mode::ReadWrite);
-    ASSERT_TRUE(connection) << connection.error();
+    ASSERT_OK(connection);
     auto done = connection->exec(sql);
-    ASSERT_TRUE(done) << done.error();
+    ASSERT_OK(done);
   }
   void add_todo() const {
     run_sql("INSERT INTO todos(id, title, is_done, created_at, reminder_fired, notes, sort_order, priority, "
@@ -97,7 +98,7 @@ class SetupTest : public ::testing::Test {
   // A machine where the program ran and ended cleanly, its data home's database holding one to-do
   // and `settings_json` (no settings row when empty); the next start is a fresh process.
   void previous_clean_run_with_settings(const std::string& settings_json) {
-    ASSERT_TRUE(setup());
+    ASSERT_OK(setup());
     states_.reset();
     fs::remove(data_home() / "session-active");
     add_todo();

@@ -10,6 +10,7 @@
 #include "app/older_json_data.hpp"
 #include "setup_fixture.hpp"
 #include "storage/database/schema.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::app::testing {
 namespace {
@@ -86,7 +87,7 @@ TEST_F(OlderJsonDataTest, CandidatesAreTriedInOrderUntilOneImports) {
     if (row.beside_answer) importer.answers.emplace(beside(), *row.beside_answer);
     if (row.resources_answer) importer.answers.emplace(resources(), *row.resources_answer);
 
-    ASSERT_TRUE(setup_with(importer));
+    ASSERT_OK(setup_with(importer));
 
     EXPECT_EQ(importer.calls, row.expected_calls(this));
     std::vector<json> expected_lines;
@@ -105,7 +106,7 @@ TEST_F(OlderJsonDataTest, NothingIsImportedIntoADatabaseWithDataOrAfterAnImport)
   ScriptedImporter importer;
   importer.answers.emplace(beside(), true);
 
-  ASSERT_TRUE(setup_with(importer));  // creates the data home's database
+  ASSERT_OK(setup_with(importer));  // creates the data home's database
   ASSERT_EQ(importer.calls.size(), 1u);
 
   struct Case {
@@ -126,7 +127,7 @@ TEST_F(OlderJsonDataTest, NothingIsImportedIntoADatabaseWithDataOrAfterAnImport)
     run_sql(c.sql);
     fresh_process();
     importer.calls.clear();
-    ASSERT_TRUE(setup_with(importer));
+    ASSERT_OK(setup_with(importer));
     EXPECT_EQ(importer.calls, std::vector<fs::path>{});
   }
 }
@@ -140,12 +141,12 @@ TEST_F(OlderJsonDataTest, TheWorkingDirectoryIsNeverSearched) {
   ScriptedImporter importer;
   const auto ready = setup_with(importer);
   fs::current_path(previous);
-  ASSERT_TRUE(ready);
+  ASSERT_OK(ready);
   EXPECT_EQ(importer.calls, std::vector<fs::path>{});
 }
 
 TEST_F(SetupTest, DisplayChangesReachTheCalendarWindowOnly) {
-  ASSERT_TRUE(setup());
+  ASSERT_OK(setup());
   const auto screen_events = [this] {
     std::vector<platform::fake::EmittedEvent> found;
     for (auto& e : shell_->events()) {
@@ -159,7 +160,7 @@ TEST_F(SetupTest, DisplayChangesReachTheCalendarWindowOnly) {
 
   platform::WindowOptions calendar;
   calendar.label = "calendar";
-  ASSERT_TRUE(shell_->create_window(calendar));
+  ASSERT_OK(shell_->create_window(calendar));
   shell_->simulate_display_change();
   shell_->simulate_display_change();
   const auto events = screen_events();
@@ -169,7 +170,7 @@ TEST_F(SetupTest, DisplayChangesReachTheCalendarWindowOnly) {
     EXPECT_EQ(e.payload, nullptr);
   }
 
-  ASSERT_TRUE(shell_->close_window("calendar"));
+  ASSERT_OK(shell_->close_window("calendar"));
   shell_->simulate_display_change();
   EXPECT_EQ(screen_events().size(), 2u);
 }

@@ -1,13 +1,15 @@
 #include <regex>
 
-#include "app_lifecycle/lifecycle.hpp"
 #include "account_spaces/activation.hpp"
 #include "app/startup_settings.hpp"
+#include "app_lifecycle/lifecycle.hpp"
 #include "app_lifecycle/startup_force_reveal.hpp"
 #include "app_state/app_state.hpp"
 #include "app_state/window_policy.hpp"
+#include "backup/pending_restore.hpp"
 #include "setup_fixture.hpp"
 #include "storage/database/open_database.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::app::testing {
 namespace {
@@ -26,7 +28,7 @@ json check_context(bool previous_exit_unclean, const char* status, bool recovere
 }
 
 TEST_F(SetupTest, FirstStartOnAnEmptyHome) {
-  ASSERT_TRUE(setup()) << setup().error();
+  ASSERT_OK(setup());
 
   for (const fs::path& folder : {app_data(), data_home()}) {
     EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all) << folder;
@@ -84,7 +86,7 @@ TEST_F(SetupTest, FirstStartOnAnEmptyHome) {
 }
 
 TEST_F(SetupTest, QueuedRecordsReachTheLogThroughTheWriterThread) {
-  ASSERT_TRUE(setup());
+  ASSERT_OK(setup());
   app_lifecycle::log_window_event(handle(), "window.hide_to_tray");
   states_.reset();  // the Lifecycle's sender goes: the writer drains and ends
   for (int i = 0; i < 200 && log_lines("window.hide_to_tray").empty(); ++i) usleep(10000);
@@ -109,7 +111,7 @@ TEST_F(SetupTest, SessionMarkersDecideHowThePreviousRunEnded) {
     if (c.session_active) touch(data_home() / "session-active", "2020-01-01T00:00:00+08:00");
     if (c.upgrade_pending) touch(data_home() / "upgrade-pending", "2020-01-01T00:00:00+08:00");
 
-    ASSERT_TRUE(setup()) << c.name;
+    ASSERT_OK(setup()) << c.name;
 
     const auto lines = log_lines("app.session_started");
     ASSERT_EQ(lines.size(), 1u) << c.name;
@@ -124,11 +126,11 @@ TEST_F(SetupTest, SessionMarkersDecideHowThePreviousRunEnded) {
 }
 
 TEST_F(SetupTest, SecondStartAfterACrashReportsAnUncleanExit) {
-  ASSERT_TRUE(setup());
+  ASSERT_OK(setup());
   states_.reset();
   add_todo();  // only a database with user data gets an automatic copy
   fresh_process();  // the first run never removed its marker
-  ASSERT_TRUE(setup());
+  ASSERT_OK(setup());
   for (const char* event : {"app.session_started", "storage.startup_check"}) {
     const auto lines = log_lines(event);
     ASSERT_EQ(lines.size(), 2u) << event;
@@ -163,7 +165,7 @@ TEST_F(SetupTest, ForcedRevealUsesUpTheMarkerUnlessPostInstall) {
     fresh_process();
     if (c.marker) touch(app_data() / "force-reveal-once");
 
-    ASSERT_TRUE(setup(c.flags)) << c.name;
+    ASSERT_OK(setup(c.flags)) << c.name;
 
     auto reveal = states_->get<app_lifecycle::StartupForceReveal>();
     ASSERT_TRUE(reveal) << c.name;
@@ -176,7 +178,7 @@ TEST_F(SetupTest, ForcedRevealUsesUpTheMarkerUnlessPostInstall) {
 
 TEST_F(SetupTest, WithoutAMainWindowSetupStillSucceeds) {
   fresh_process(false);
-  ASSERT_TRUE(setup());
+  ASSERT_OK(setup());
   EXPECT_TRUE(shell_->window_labels().empty());
   EXPECT_TRUE(states_->get<app_lifecycle::Lifecycle>());
 }
@@ -274,7 +276,7 @@ TEST_F(SetupTest, StoredSettingsDecideTheHiddenStartAndTheWindowPolicy) {
     previous_clean_run_with_settings(c.settings);
     if (c.force_marker) touch(app_data() / "force-reveal-once");
 
-    ASSERT_TRUE(setup(c.flags)) << c.name;
+    ASSERT_OK(setup(c.flags)) << c.name;
 
     EXPECT_EQ(shell_->window("main")->visible, !c.hidden) << c.name;
     EXPECT_EQ(states_->get<app_lifecycle::StartupForceReveal>()->flag.load(), c.forced) << c.name;
@@ -292,7 +294,7 @@ TEST_F(SetupTest, TheDevicesCopyOfTheStartupSettingsWinsOverTheHomeDatabase) {
   // The data home's own database says "start shown, 800 wide"; the account last saved "hidden, 420".
   previous_clean_run_with_settings(R"({"startHiddenToTray":false,"width":800})");
   touch(app_data() / "startup-settings.json", R"({"startHiddenToTray":true,"expandedWidth":420,"alwaysOnTop":false})");
-  ASSERT_TRUE(setup(launch::LaunchFlags{false, true}));
+  ASSERT_OK(setup(launch::LaunchFlags{false, true}));
   EXPECT_FALSE(shell_->window("main")->visible);
   auto policy = states_->get<app_state::WindowPolicy>();
   ASSERT_TRUE(policy);
@@ -304,7 +306,7 @@ TEST_F(SetupTest, TheDevicesCopyOfTheStartupSettingsWinsOverTheHomeDatabase) {
   fs::remove(data_home() / "session-active");
   fresh_process();
   touch(app_data() / "startup-settings.json", "{not json");
-  ASSERT_TRUE(setup(launch::LaunchFlags{false, true}));
+  ASSERT_OK(setup(launch::LaunchFlags{false, true}));
   EXPECT_TRUE(shell_->window("main")->visible);
   EXPECT_EQ(states_->get<app_state::WindowPolicy>()->expanded_width.load(), 800);
 }
@@ -320,7 +322,7 @@ TEST_F(SetupTest, DamagedHomeDatabaseIsRestoredFromABackupOrSetAside) {
     }
     touch(data_home() / "velmora.db", std::string(8192, 'x'));
 
-    ASSERT_TRUE(setup()) << with_backup;
+    ASSERT_OK(setup()) << with_backup;
 
     const auto& health = states_->get<app_state::AppState>()->startup_health();
     ASSERT_TRUE(health.quarantined_database) << with_backup;
@@ -346,10 +348,10 @@ TEST_F(SetupTest, DamagedHomeDatabaseIsRestoredFromABackupOrSetAside) {
 
 TEST_F(SetupTest, DataLeftInTheAppDataFolderStaysTheDataHome) {
   {
-    auto store = storage::open_database(app_data(), *keychain_);
-    ASSERT_TRUE(store) << storage::storage_error_message(store.error());
+    auto store = storage::open_database(app_data(), velmora::backup::restore_rollback(*keychain_));
+    ASSERT_OK(store);
   }
-  ASSERT_TRUE(setup());
+  ASSERT_OK(setup());
   EXPECT_EQ(states_->get<app_state::AppState>()->current_data_home(), app_data());
   EXPECT_TRUE(fs::is_regular_file(app_data() / "session-active"));
   EXPECT_TRUE(fs::is_regular_file(app_data() / "session-locked" / "velmora.db"));
@@ -392,7 +394,7 @@ TEST_F(SetupTest, DatabaseFailuresAfterTheSessionStartAreFatalAndCountAsUnclean)
     fs::remove_all(data_home() / "session-locked");
     fs::remove(data_home() / "recovery");
     fs::remove(data_home() / "velmora.db");
-    ASSERT_TRUE(setup()) << c.name;
+    ASSERT_OK(setup()) << c.name;
     EXPECT_TRUE(states_->get<app_state::AppState>()->startup_health().previous_exit_unclean) << c.name;
   }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bridge/bridge.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::bridge {
 namespace {
@@ -24,7 +25,7 @@ TEST(ParseMessage, AcceptsWellFormedMessages) {
   };
   for (const auto& c : cases) {
     auto m = parse_message(c.text);
-    ASSERT_TRUE(m.has_value()) << c.text;
+    ASSERT_OK(m) << c.text;
     EXPECT_EQ(m->key, c.key);
     EXPECT_EQ(m->command, c.cmd);
     EXPECT_EQ(m->args, Json::parse(c.args));
@@ -59,12 +60,12 @@ TEST(ParseMessage, RefusesMessagesNestedTooDeeply) {
     return R"({"key":"k","cmd":"c","args":{"v":)" + std::string(depth, '[') + std::string(depth, ']') + "}}";
   };
   // The message object and "args" are two levels already.
-  EXPECT_TRUE(parse_message(nested(kMaxMessageDepth - 2)).has_value());
+  EXPECT_OK(parse_message(nested(kMaxMessageDepth - 2)));
   EXPECT_EQ(parse_message(nested(kMaxMessageDepth - 1)).error(), "invalid bridge message");
   EXPECT_EQ(parse_message(nested(300000)).error(), "invalid bridge message");
   // Brackets inside strings do not count.
   const std::string in_string = R"({"cmd":"c","args":{"v":")" + std::string(5000, '[') + R"(\"["}})";
-  EXPECT_TRUE(parse_message(in_string).has_value());
+  EXPECT_OK(parse_message(in_string));
 }
 
 // The same tree as the library's parser builds, down to the kind of every number.
@@ -96,12 +97,12 @@ TEST(ParseMessage, ArgumentsAreExactlyTheLibrarysTree) {
   for (const char* value : values) {
     const std::string text = std::string(R"({"key":"k","cmd":"c","args":{"v":)") + value + "}}";
     auto m = parse_message(text);
-    ASSERT_TRUE(m.has_value()) << value;
+    ASSERT_OK(m) << value;
     EXPECT_TRUE(same_tree(m->args, Json::parse(text)["args"])) << value;
   }
   // A leading byte-order mark and surrounding whitespace, as the library allows them.
   auto bom = parse_message("\xEF\xBB\xBF \n{\"cmd\":\"c\",\"args\":{\"v\":1}}\t\r\n");
-  ASSERT_TRUE(bom.has_value());
+  ASSERT_OK(bom);
   EXPECT_EQ(bom->args, Json::parse(R"({"v":1})"));
 }
 

@@ -8,6 +8,7 @@
 #include "bridge/shell_operations.hpp"
 #include "manifest/manifest.hpp"
 #include "platform/fake/fake_shell.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::bridge {
 namespace {
@@ -26,7 +27,7 @@ class ShellOperationsTest : public ::testing::Test {
       options.label = label;
       options.title = std::string("title of ") + label;
       options.visible = false;
-      EXPECT_TRUE(shell.create_window(options));
+      EXPECT_OK(shell.create_window(options));
     }
   }
 
@@ -98,11 +99,11 @@ TEST_F(ShellOperationsTest, EveryGrantedOperationOfTheseGroupsIsBuilt) {
 }
 
 TEST_F(ShellOperationsTest, WindowQueriesAnswerFromTheWindowsState) {
-  ASSERT_TRUE(shell.set_window_size("settings", Size{300, 500.5}));
-  ASSERT_TRUE(shell.set_window_position("settings", Point{-5, 12}));
+  ASSERT_OK(shell.set_window_size("settings", Size{300, 500.5}));
+  ASSERT_OK(shell.set_window_position("settings", Point{-5, 12}));
   shell.set_scale_factor("settings", 2);
   shell.set_theme(platform::Theme::Dark);
-  ASSERT_TRUE(shell.set_always_on_top("settings", true));
+  ASSERT_OK(shell.set_always_on_top("settings", true));
 
   const std::pair<const char*, Json> cases[] = {
       // Physical pixels: logical points times the scale factor.
@@ -139,57 +140,57 @@ TEST_F(ShellOperationsTest, WindowQueriesAnswerFromTheWindowsState) {
 }
 
 TEST_F(ShellOperationsTest, WindowChangesActOnTheCallerOrTheNamedWindow) {
-  ASSERT_TRUE(call("plugin:window|set_size", {{"size", {{"width", 300}, {"height", 500.5}}}}, "settings"));
+  ASSERT_OK(call("plugin:window|set_size", {{"size", {{"width", 300}, {"height", 500.5}}}}, "settings"));
   EXPECT_EQ(window("settings").size.height, 500.5);
-  ASSERT_TRUE(call("plugin:window|set_position", {{"label", "main"}, {"position", {{"x", -5}, {"y", 12}}}}, "note-abc"));
+  ASSERT_OK(call("plugin:window|set_position", {{"label", "main"}, {"position", {{"x", -5}, {"y", 12}}}}, "note-abc"));
   EXPECT_EQ(window("main").position.x, -5);
 
-  ASSERT_TRUE(call("plugin:window|show", Json::object()));
+  ASSERT_OK(call("plugin:window|show", Json::object()));
   EXPECT_EQ(call("plugin:window|is_visible", Json::object()).value(), true);
-  ASSERT_TRUE(call("plugin:window|minimize", Json::object()));
+  ASSERT_OK(call("plugin:window|minimize", Json::object()));
   EXPECT_EQ(call("plugin:window|is_minimized", Json::object()).value(), true);
   EXPECT_EQ(call("plugin:window|is_visible", Json::object()).value(), false);
-  ASSERT_TRUE(call("plugin:window|unminimize", Json::object()));
+  ASSERT_OK(call("plugin:window|unminimize", Json::object()));
   EXPECT_EQ(call("plugin:window|is_visible", Json::object()).value(), true);
-  ASSERT_TRUE(call("plugin:window|hide", {{"label", "main"}}, "settings"));
+  ASSERT_OK(call("plugin:window|hide", {{"label", "main"}}, "settings"));
   EXPECT_FALSE(window("main").visible);
 
-  ASSERT_TRUE(call("plugin:window|toggle_maximize", Json::object()));
+  ASSERT_OK(call("plugin:window|toggle_maximize", Json::object()));
   EXPECT_TRUE(window("main").maximized);
-  ASSERT_TRUE(call("plugin:window|toggle_maximize", Json::object()));
+  ASSERT_OK(call("plugin:window|toggle_maximize", Json::object()));
   EXPECT_FALSE(window("main").maximized);
 
-  ASSERT_TRUE(call("plugin:window|set_title", {{"title", "待办 · 设置"}}, "settings"));
+  ASSERT_OK(call("plugin:window|set_title", {{"title", "待办 · 设置"}}, "settings"));
   EXPECT_EQ(call("plugin:window|title", Json::object(), "settings").value(), "待办 · 设置");
-  ASSERT_TRUE(call("plugin:window|set_always_on_top", {{"alwaysOnTop", true}}, "quick-add"));
+  ASSERT_OK(call("plugin:window|set_always_on_top", {{"alwaysOnTop", true}}, "quick-add"));
   EXPECT_TRUE(window("quick-add").options.always_on_top);
-  ASSERT_TRUE(call("plugin:window|set_skip_taskbar", {{"skip", true}}, "quick-add"));
+  ASSERT_OK(call("plugin:window|set_skip_taskbar", {{"skip", true}}, "quick-add"));
   EXPECT_EQ(call("plugin:window|is_skip_taskbar", Json::object(), "quick-add").value(), true);
 
   // A minimum larger than the window grows it; null removes the minimum again.
-  ASSERT_TRUE(call("plugin:window|set_size", {{"size", {{"width", 100}, {"height", 100}}}}));
-  ASSERT_TRUE(call("plugin:window|set_min_size", {{"size", {{"width", 56}, {"height", 200}}}}));
+  ASSERT_OK(call("plugin:window|set_size", {{"size", {{"width", 100}, {"height", 100}}}}));
+  ASSERT_OK(call("plugin:window|set_min_size", {{"size", {{"width", 56}, {"height", 200}}}}));
   EXPECT_EQ(window("main").size.height, 200);
-  ASSERT_TRUE(call("plugin:window|set_size", {{"size", {{"width", 40}, {"height", 40}}}}));
+  ASSERT_OK(call("plugin:window|set_size", {{"size", {{"width", 40}, {"height", 40}}}}));
   EXPECT_EQ(window("main").size.width, 56);
-  ASSERT_TRUE(call("plugin:window|set_min_size", {{"size", nullptr}}));
-  ASSERT_TRUE(call("plugin:window|set_size", {{"size", {{"width", 40}, {"height", 40}}}}));
+  ASSERT_OK(call("plugin:window|set_min_size", {{"size", nullptr}}));
+  ASSERT_OK(call("plugin:window|set_size", {{"size", {{"width", 40}, {"height", 40}}}}));
   EXPECT_EQ(window("main").size.width, 40);
 
-  ASSERT_TRUE(call("plugin:window|set_focus", Json::object(), "quick-add"));
+  ASSERT_OK(call("plugin:window|set_focus", Json::object(), "quick-add"));
   EXPECT_TRUE(window("quick-add").focused);
   EXPECT_EQ(call("plugin:window|is_focused", Json::object(), "quick-add").value(), true);
-  ASSERT_TRUE(call("plugin:window|center", Json::object(), "quick-add"));
+  ASSERT_OK(call("plugin:window|center", Json::object(), "quick-add"));
   EXPECT_EQ(window("quick-add").position.x, (1280 - 800) / 2);
 
-  ASSERT_TRUE(call("plugin:window|start_dragging", Json::object()));
+  ASSERT_OK(call("plugin:window|start_dragging", Json::object()));
   EXPECT_EQ(window("main").move_drags, 1);
-  ASSERT_TRUE(call("plugin:window|start_resize_dragging", {{"direction", "SouthWest"}}));
+  ASSERT_OK(call("plugin:window|start_resize_dragging", {{"direction", "SouthWest"}}));
   EXPECT_EQ(window("main").last_resize, platform::ResizeEdge::SouthWest);
 
-  ASSERT_TRUE(call("plugin:window|close", Json::object(), "note-abc"));
+  ASSERT_OK(call("plugin:window|close", Json::object(), "note-abc"));
   EXPECT_FALSE(shell.window_exists("note-abc"));
-  ASSERT_TRUE(call("plugin:window|destroy", {{"label", "note-image-preview"}}));
+  ASSERT_OK(call("plugin:window|destroy", {{"label", "note-image-preview"}}));
   EXPECT_FALSE(shell.window_exists("note-image-preview"));
   EXPECT_EQ(call("plugin:window|get_all_windows", Json::object()).value(),
             Json({"helper", "main", "quick-add", "settings"}));
@@ -225,7 +226,7 @@ TEST_F(ShellOperationsTest, WindowOperationsOnAMissingWindowFail) {
     }
   }
   // The caller's own window gone (a page still running while its window closes).
-  ASSERT_TRUE(shell.close_window("settings"));
+  ASSERT_OK(shell.close_window("settings"));
   EXPECT_EQ(call("plugin:window|is_visible", Json::object(), "settings").error(), "窗口不存在：settings");
 }
 
@@ -326,11 +327,11 @@ TEST_F(ShellOperationsTest, MonitorsAndCursorInPhysicalPixels) {
   EXPECT_EQ(call("plugin:window|monitor_from_point", {{"x", 4480}, {"y", 0}}).value(), Json(nullptr));
   EXPECT_EQ(call("plugin:window|monitor_from_point", {{"x", -1}, {"y", 0}}).value(), Json(nullptr));
 
-  ASSERT_TRUE(shell.set_window_position("quick-add", Point{1400, 10}));
-  ASSERT_TRUE(shell.set_window_size("quick-add", Size{200, 100}));
+  ASSERT_OK(shell.set_window_position("quick-add", Point{1400, 10}));
+  ASSERT_OK(shell.set_window_size("quick-add", Size{200, 100}));
   EXPECT_EQ(call("plugin:window|current_monitor", Json::object(), "quick-add").value(), right_json);
   EXPECT_EQ(call("plugin:window|current_monitor", Json::object(), "main").value(), left_json);
-  ASSERT_TRUE(shell.set_window_position("main", Point{-5000, -5000}));
+  ASSERT_OK(shell.set_window_position("main", Point{-5000, -5000}));
   EXPECT_EQ(call("plugin:window|current_monitor", Json::object(), "main").value(), Json(nullptr));
 
   shell.set_cursor_position(Point{1300.25, 20});
@@ -360,7 +361,7 @@ TEST_F(ShellOperationsTest, DisplayChangesReachObserversOnTheMainThread) {
 
 TEST_F(ShellOperationsTest, WebViews) {
   shell.set_scale_factor("settings", 1.5);
-  ASSERT_TRUE(shell.set_window_size("settings", Size{401, 300}));
+  ASSERT_OK(shell.set_window_size("settings", Size{401, 300}));
   EXPECT_EQ(call("plugin:webview|webview_size", Json::object(), "settings").value(),
             Json({{"width", 602}, {"height", 450}}));
   EXPECT_EQ(call("plugin:webview|webview_position", {{"label", "settings"}}).value(), Json({{"x", 0}, {"y", 0}}));
@@ -368,19 +369,19 @@ TEST_F(ShellOperationsTest, WebViews) {
   ASSERT_EQ(views.size(), 6u);
   EXPECT_EQ(views[0], Json({{"label", "helper"}, {"windowLabel", "helper"}}));
 
-  ASSERT_TRUE(call("plugin:webview|toggle_devtools", Json::object()));
+  ASSERT_OK(call("plugin:webview|toggle_devtools", Json::object()));
   EXPECT_TRUE(window("main").devtools_open);
-  ASSERT_TRUE(call("plugin:webview|toggle_devtools", {{"label", "main"}}, "settings"));
+  ASSERT_OK(call("plugin:webview|toggle_devtools", {{"label", "main"}}, "settings"));
   EXPECT_FALSE(window("main").devtools_open);
   // Where no inspector is available the call succeeds and nothing opens.
   shell.set_devtools_available(false);
-  ASSERT_TRUE(call("plugin:webview|toggle_devtools", Json::object()));
+  ASSERT_OK(call("plugin:webview|toggle_devtools", Json::object()));
   EXPECT_FALSE(window("main").devtools_open);
 }
 
 TEST_F(ShellOperationsTest, EventsReachPages) {
-  ASSERT_TRUE(call("plugin:event|emit", {{"event", "velmora-sync"}, {"payload", {{"n", 1}}}}, "settings"));
-  ASSERT_TRUE(call("plugin:event|emit_to", {{"target", "main"}, {"event", "refresh"}}, "note-abc"));
+  ASSERT_OK(call("plugin:event|emit", {{"event", "velmora-sync"}, {"payload", {{"n", 1}}}}, "settings"));
+  ASSERT_OK(call("plugin:event|emit_to", {{"target", "main"}, {"event", "refresh"}}, "note-abc"));
   EXPECT_EQ(call("plugin:event|emit_to", {{"target", "gone"}, {"event", "refresh"}}).error(), "窗口不存在：gone");
   const auto events = shell.events();
   ASSERT_EQ(events.size(), 2u);
@@ -406,10 +407,10 @@ TEST_F(ShellOperationsTest, ListenersAreAnsweredWithIdsAndRemovedByThem) {
     EXPECT_NE(first, 0) << g.add;
     EXPECT_EQ(call(g.remove, {{"event", "velmora-saved"}, {g.id_key, first}}).value(), Json(nullptr)) << g.remove;
     // Removing twice, an id never given, or an id under another event: no error, nothing breaks.
-    EXPECT_TRUE(call(g.remove, {{"event", "velmora-saved"}, {g.id_key, first}})) << g.remove;
-    EXPECT_TRUE(call(g.remove, {{"event", "velmora-saved"}, {g.id_key, 4000000000u}})) << g.remove;
-    EXPECT_TRUE(call(g.remove, {{"event", "other"}, {g.id_key, second}})) << g.remove;
-    EXPECT_TRUE(call(g.remove, {{"event", "velmora-saved"}, {g.id_key, second}})) << g.remove;
+    EXPECT_OK(call(g.remove, {{"event", "velmora-saved"}, {g.id_key, first}})) << g.remove;
+    EXPECT_OK(call(g.remove, {{"event", "velmora-saved"}, {g.id_key, 4000000000u}})) << g.remove;
+    EXPECT_OK(call(g.remove, {{"event", "other"}, {g.id_key, second}})) << g.remove;
+    EXPECT_OK(call(g.remove, {{"event", "velmora-saved"}, {g.id_key, second}})) << g.remove;
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "commands/command_table.hpp"
 #include "commands/runtime.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::commands {
 namespace {
@@ -202,7 +203,7 @@ TEST_F(DispatchTest, FirstFailureStopsReading) {
   EXPECT_EQ(r.error(), R"(invalid args `width` for command `dock_window`: invalid type: string "wide", expected f64)");
   EXPECT_EQ(third_reads, 0);
   EXPECT_EQ(bodies_run, 0);
-  EXPECT_TRUE(call("dock_window", R"({"label":"main","width":3,"third":1})"_json).has_value());
+  EXPECT_OK(call("dock_window", R"({"label":"main","width":3,"third":1})"_json));
   EXPECT_EQ(third_reads, 1);
 }
 

@@ -7,6 +7,7 @@
 #include "credential_client/argument_rules.hpp"
 #include "credential_client/secure_commands.hpp"
 #include "platform/fake/fake_keychain.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::credential_client {
 namespace {
@@ -34,14 +35,14 @@ TEST(CredentialArguments, LengthRulesCountBytesAndStopBeforeTheKeychain) {
                                           : secure_store_login_password(client, phone, value);
     const char* text = what == "token" ? "刷新令牌格式不正确" : what == "session" ? "账号状态格式不正确" : "密码格式不正确";
     if (c.accepted) {
-      EXPECT_TRUE(done.has_value()) << c.what << " " << c.bytes;
+      EXPECT_OK(done) << c.what << " " << c.bytes;
     } else {
       ASSERT_FALSE(done.has_value()) << c.what << " " << c.bytes;
       EXPECT_EQ(done.error(), text);
     }
   }
   // Lengths are bytes, not characters: three 3-byte characters make a valid 9-byte password.
-  EXPECT_TRUE(check_login_password("密码密").has_value());
+  EXPECT_OK(check_login_password("密码密"));
   EXPECT_FALSE(check_login_password("密码").has_value());
 }
 
@@ -58,7 +59,7 @@ TEST(CredentialArguments, PhoneNumbers) {
   for (const auto& c : cases) {
     const auto account = login_password_account(c.phone);
     if (c.account) {
-      ASSERT_TRUE(account.has_value()) << c.phone;
+      ASSERT_OK(account) << c.phone;
       EXPECT_EQ(*account, c.account);
     } else {
       ASSERT_FALSE(account.has_value()) << c.phone;

@@ -22,6 +22,7 @@
 #include "credential_client/secure_commands.hpp"
 #include "platform/fake/fake_keychain.hpp"
 #include "privacy/private_envelope.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::credential_client {
 namespace {
@@ -135,7 +136,7 @@ TEST(CredentialLock, ThePrivacyKeyWaitsForAHelperRunToEnd) {
   const auto sealed = privacy::seal_private_text(*keychain, "内容", "note-1");
   helper_run.join();
 
-  ASSERT_TRUE(sealed.has_value()) << sealed.error();
+  ASSERT_OK(sealed);
   // Without the shared lock the key would be read at about 100 ms; with it, only once the hanging
   // helper has been killed (its limit is 400 ms; some slack for a slow machine's start).
   const Clock::time_point first_call{Clock::duration(keychain->first_call.load())};

@@ -13,6 +13,7 @@
 #include "credential_client/secure_commands.hpp"
 #include "credential_client/signed_build.hpp"
 #include "platform/fake/fake_keychain.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::credential_client {
 namespace {
@@ -27,27 +28,27 @@ class DirectRoad : public ::testing::Test {
 
 TEST_F(DirectRoad, AccountItemsRoundTripUnderTheBuildScopedName) {
   const std::string token(40, 't');
-  ASSERT_TRUE(secure_store_refresh_token(client, token).has_value());
+  ASSERT_OK(secure_store_refresh_token(client, token));
   const auto stored = keychain->peek("com.pemblor.desktop.build-v1.abc123", "refresh-token");
   ASSERT_TRUE(stored.has_value());
   EXPECT_EQ(std::string(stored->begin(), stored->end()), token);
   EXPECT_EQ(keychain->item_count(), 1u);
 
   EXPECT_EQ(secure_load_refresh_token(client).value(), token);
-  ASSERT_TRUE(secure_store_refresh_token(client, std::string(32, 'u')).has_value());  // replaces
+  ASSERT_OK(secure_store_refresh_token(client, std::string(32, 'u')));  // replaces
   EXPECT_EQ(keychain->item_count(), 1u);
-  ASSERT_TRUE(secure_delete_refresh_token(client).has_value());
+  ASSERT_OK(secure_delete_refresh_token(client));
   EXPECT_EQ(secure_load_refresh_token(client).value(), std::nullopt);
-  EXPECT_TRUE(secure_delete_refresh_token(client).has_value()) << "deleting an absent item is success";
+  EXPECT_OK(secure_delete_refresh_token(client)) << "deleting an absent item is success";
 
-  ASSERT_TRUE(secure_store_login_password(client, " 13800138000 ", "password1").has_value());
+  ASSERT_OK(secure_store_login_password(client, " 13800138000 ", "password1"));
   EXPECT_TRUE(keychain->peek("com.pemblor.desktop.login-password.build-v1.abc123", "phone-13800138000"));
   EXPECT_EQ(secure_load_login_password(client, "13800138000").value(), "password1");
   EXPECT_EQ(secure_load_account_session(client).value(), std::nullopt);
 }
 
 TEST_F(DirectRoad, OtherServicesKeepTheirPlainNameAndTheirOwnTexts) {
-  ASSERT_TRUE(client.store("com.pemblor.desktop.privacy", "key", "secret").has_value());
+  ASSERT_OK(client.store("com.pemblor.desktop.privacy", "key", "secret"));
   EXPECT_TRUE(keychain->peek("com.pemblor.desktop.privacy", "key"));
   keychain->fail("load", "无法读取系统安全凭据存储");
   EXPECT_EQ(client.load("com.pemblor.desktop.privacy", "key").error(), "无法读取系统安全凭据存储");
@@ -64,7 +65,7 @@ TEST_F(DirectRoad, EveryAccountItemFailureAsksToSignInAgain) {
   keychain->clear_failure("load");
   keychain->clear_failure("store");
   const std::string not_utf8 = "\xff\xfe";
-  ASSERT_TRUE(keychain->store("com.pemblor.desktop.build-v1.abc123", "account-session",
+  ASSERT_OK(keychain->store("com.pemblor.desktop.build-v1.abc123", "account-session",
                               {reinterpret_cast<const std::uint8_t*>(not_utf8.data()), not_utf8.size()}));
   EXPECT_EQ(secure_load_account_session(client).error(), kSignInAgain);
 

@@ -15,6 +15,7 @@
 #include "credential_client/file_digest.hpp"
 #include "credential_client/secure_commands.hpp"
 #include "platform/fake/fake_keychain.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::credential_client {
 namespace {
@@ -56,7 +57,7 @@ TEST_F(HelperRoadTest, SendsTheFrameAndReadsTheAnswer) {
 
   answer("answer", "00");
   const std::string token(32, 'k');
-  ASSERT_TRUE(secure_store_refresh_token(c, token).has_value());
+  ASSERT_OK(secure_store_refresh_token(c, token));
   EXPECT_EQ(frame(), std::string("PBLCRED1\x01\x00\x0d\x00\x00\x00\x20\x00\x00\x00", 18) + "refresh-token" + token);
   EXPECT_EQ(secure_load_account_session(c).value(), std::nullopt);  // 0x00 to a load: no item
   EXPECT_EQ(frame(), std::string("PBLCRED1\x00\x00\x0f\x00\x00\x00\x00\x00\x00\x00", 18) + "account-session");
@@ -102,7 +103,7 @@ TEST_F(HelperRoadTest, AReplacedHelperIsRefusedWithoutFallingBackToTheKeychain) 
 TEST_F(HelperRoadTest, OtherServicesNeverReachTheHelper) {
   auto c = client();
   answer("answer", "00");
-  ASSERT_TRUE(c.store("com.pemblor.desktop.privacy", "key", "k").has_value());
+  ASSERT_OK(c.store("com.pemblor.desktop.privacy", "key", "k"));
   EXPECT_TRUE(keychain->peek("com.pemblor.desktop.privacy", "key"));
   EXPECT_TRUE(frame().empty());
 }
@@ -129,9 +130,9 @@ TEST_F(HelperRoadTest, AHangingHelperIsKilledAtTheDeadlineAndTheLockIsReleased) 
   // and a helper run both go through.
   std::expected<void, std::string> other;
   std::thread([&] { other = c.store("com.pemblor.desktop.privacy", "key", "k"); }).join();
-  EXPECT_TRUE(other.has_value());
+  EXPECT_OK(other);
   answer("answer", "00");
-  EXPECT_TRUE(secure_delete_refresh_token(c).has_value());
+  EXPECT_OK(secure_delete_refresh_token(c));
 }
 
 }  // namespace

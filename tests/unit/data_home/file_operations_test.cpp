@@ -7,6 +7,7 @@
 
 #include "data_home/file_operations.hpp"
 #include "temp_tree.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::data_home {
 namespace {
@@ -59,7 +60,7 @@ TEST_F(FileOperations, RemovalFollowsTheRetrySchedule) {
 TEST_F(FileOperations, RemovingNothingSucceedsWithoutAnAttempt) {
   SeamRecord record;
   ScopedFileOperationSeam seam(failing(record, 100, EIO));
-  EXPECT_TRUE(remove_path_checked(root_ / "never-there"));
+  EXPECT_OK(remove_path_checked(root_ / "never-there"));
   EXPECT_EQ(record.attempts, 0);
 }
 
@@ -83,22 +84,22 @@ TEST_F(FileOperations, CarefulRemovalKeepsDataFilesAndTheFoldersHoldingThem) {
   put(root_ / "outside" / "z.pbldata", "theirs");
   put(root_ / "outside" / "plain.txt", "theirs");
   fs::create_symlink(root_ / "outside", root_ / "home" / "backups" / "link");
-  EXPECT_TRUE(remove_path_keeping_data_files(root_ / "home"));
+  EXPECT_OK(remove_path_keeping_data_files(root_ / "home"));
   EXPECT_EQ(listing(root_ / "home"), (std::set<std::string>{"backups/", "backups/a/", "backups/a/old.PBLBACKUP=x",
                                                             "exports/", "exports/x.pbldata=x"}));
   EXPECT_EQ(listing(root_ / "outside").size(), 2u);  // the link went, not what it pointed to
 
-  EXPECT_TRUE(remove_path_keeping_data_files(root_ / "home" / "exports" / "x.pbldata"));
+  EXPECT_OK(remove_path_keeping_data_files(root_ / "home" / "exports" / "x.pbldata"));
   EXPECT_TRUE(fs::exists(root_ / "home" / "exports" / "x.pbldata"));
-  EXPECT_TRUE(remove_path_keeping_data_files(root_ / "never-there"));
-  EXPECT_TRUE(remove_path_keeping_data_files(root_ / "outside"));
+  EXPECT_OK(remove_path_keeping_data_files(root_ / "never-there"));
+  EXPECT_OK(remove_path_keeping_data_files(root_ / "outside"));
   EXPECT_EQ(listing(root_ / "outside"), (std::set<std::string>{"z.pbldata=theirs"}));
 }
 
 TEST_F(FileOperations, AtomicWriteCreatesPrivateParentsAndLeavesNoTemporary) {
   const fs::path target = root_ / "a" / "b" / "data-home.txt";
-  ASSERT_TRUE(write_text_atomically(target, "/first/home"));
-  ASSERT_TRUE(write_text_atomically(target, "/2"));
+  ASSERT_OK(write_text_atomically(target, "/first/home"));
+  ASSERT_OK(write_text_atomically(target, "/2"));
   EXPECT_EQ(read(target), "/2");
   EXPECT_EQ(fs::status(root_ / "a").permissions() & fs::perms::all, fs::perms::owner_all);
   int entries = 0;

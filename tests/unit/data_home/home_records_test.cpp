@@ -2,6 +2,7 @@
 
 #include "data_home/home_records.hpp"
 #include "temp_tree.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::data_home {
 namespace {
@@ -25,10 +26,10 @@ TEST_F(HomeRecords, PointerIsTrimmedAndEmptyMeansNone) {
   for (const Case& c : cases) {
     put(root_ / "data-home.txt", c.content);
     auto pointer = read_data_home_pointer(root_);
-    ASSERT_TRUE(pointer) << c.content;
+    ASSERT_OK(pointer) << c.content;
     EXPECT_EQ(*pointer, c.expected) << c.content;
   }
-  ASSERT_TRUE(write_data_home_pointer(root_, "/x/数据 home"));
+  ASSERT_OK(write_data_home_pointer(root_, "/x/数据 home"));
   EXPECT_EQ(read(root_ / "data-home.txt"), "/x/数据 home");
 }
 
@@ -41,10 +42,10 @@ TEST_F(HomeRecords, UnreadablePointerIsAFailure) {
 
 TEST_F(HomeRecords, JournalIsCompactJsonInMemberOrder) {
   const MoveState state{"/a/旧", "/b/Pemblor", MoveStage::copied};
-  ASSERT_TRUE(write_move_state(root_, state));
+  ASSERT_OK(write_move_state(root_, state));
   EXPECT_EQ(read(root_ / "data-home-move.json"), R"({"from":"/a/旧","to":"/b/Pemblor","stage":"copied"})");
   auto back = parse_move_state(read(root_ / "data-home-move.json"));
-  ASSERT_TRUE(back);
+  ASSERT_OK(back);
   EXPECT_EQ(back->from, state.from);
   EXPECT_EQ(back->to, state.to);
   EXPECT_EQ(back->stage, MoveStage::copied);
@@ -55,7 +56,7 @@ TEST_F(HomeRecords, JournalIsCompactJsonInMemberOrder) {
 
 TEST_F(HomeRecords, JournalRecordsWhatTheMoveCreatedAfterItsOwnMembers) {
   const MoveState state{"/a", "/b/Pemblor", MoveStage::copied, CreatedInTarget{false, {"profiles", "backups/b1.db"}}};
-  ASSERT_TRUE(write_move_state(root_, state));
+  ASSERT_OK(write_move_state(root_, state));
   EXPECT_EQ(read(root_ / "data-home-move.json"),
             R"({"from":"/a","to":"/b/Pemblor","stage":"copied","created":{"target":false,"entries":["profiles","backups/b1.db"]}})");
   auto back = parse_move_state(read(root_ / "data-home-move.json"));
@@ -73,7 +74,7 @@ TEST_F(HomeRecords, JournalRecordsWhatTheMoveCreatedAfterItsOwnMembers) {
                                   std::string(R"(,"created":{"target":false,"entries":[""]}})"),
                                   std::string(R"(,"created":["profiles"]})")}) {
     auto parsed = parse_move_state(head + tail);
-    ASSERT_TRUE(parsed) << tail;
+    ASSERT_OK(parsed) << tail;
     EXPECT_FALSE(parsed->created) << tail;
   }
   auto made = parse_move_state(head + R"(,"created":{"target":true,"entries":[]}})");
@@ -83,7 +84,7 @@ TEST_F(HomeRecords, JournalRecordsWhatTheMoveCreatedAfterItsOwnMembers) {
 
 TEST(MoveJournal, ParsingAcceptsExtraMembersAndRejectsTheRest) {
   auto extra = parse_move_state(R"({"stage":"switched","to":"/t","from":"/f","version":2})");
-  ASSERT_TRUE(extra);
+  ASSERT_OK(extra);
   EXPECT_EQ(extra->stage, MoveStage::switched);
   for (const char* bad : {R"({"from":"/f","to":"/t"})", R"({"from":"/f","to":"/t","stage":"done"})",
                           R"({"from":"/f","to":"/t","stage":"Copied"})", R"({"from":1,"to":"/t","stage":"copied"})",

@@ -11,6 +11,7 @@
 #include "data_home/resolve.hpp"
 #include "data_home/tree_copy.hpp"
 #include "temp_tree.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::data_home {
 namespace {
@@ -31,7 +32,7 @@ class Move : public TempTree {
     put(source_ / "profiles" / "acct" / "velmora.db", "db");
     put(source_ / "profiles" / "acct" / ".owner", "acct");
     put(source_ / "backups" / "b1.db", "backup");
-    ASSERT_TRUE(write_data_home_pointer(app_, source_));
+    ASSERT_OK(write_data_home_pointer(app_, source_));
   }
 
   std::expected<fs::path, MoveFailure> move() {
@@ -65,7 +66,7 @@ class Move : public TempTree {
 TEST_F(Move, MovesEverythingSwitchesThePointerAndDeletesTheSource) {
   put(source_ / "logs" / "velmora.log", "line\n");
   auto moved = move();
-  ASSERT_TRUE(moved) << moved.error().text;
+  ASSERT_OK(moved);
   EXPECT_EQ(*moved, fs::canonical(target_));
   EXPECT_EQ(read(target_ / "profiles" / "acct" / "velmora.db"), "db");
   EXPECT_EQ(read(target_ / "logs" / "velmora.log"), "line\n");
@@ -82,7 +83,7 @@ TEST_F(Move, CopyLeavesOutSkippedNamesAtEveryDepth) {
     put(source_ / name, "x");
   }
   const fs::path copy = root_ / "copy";
-  ASSERT_TRUE(copy_data_tree(source_, copy));
+  ASSERT_OK(copy_data_tree(source_, copy));
   EXPECT_FALSE(fs::exists(copy / "velmora.db-wal"));
   EXPECT_FALSE(fs::exists(copy / "LOCK"));
   EXPECT_FALSE(fs::exists(copy / "profiles" / "acct" / "cache"));
@@ -194,7 +195,7 @@ TEST_F(Move, RefusesATargetThatHoldsAccountDataAndClearsOneThatDoesNot) {
   put(target_ / "readme.txt", "mine");
   put(target_ / "logs" / "old.log", "old");
   auto moved = move();
-  ASSERT_TRUE(moved) << moved.error().text;
+  ASSERT_OK(moved);
   EXPECT_EQ(read(target_ / "readme.txt"), "mine");
   EXPECT_FALSE(fs::exists(target_ / "logs" / "old.log"));
   EXPECT_EQ(read(target_ / "profiles" / "acct" / "velmora.db"), "db");
@@ -259,7 +260,7 @@ TEST_F(Move, ClearingAnEmptyDataHomeKeepsItsDataFilesAndBackups) {
   put(target_ / "exports" / "Pemblor数据-1.pbldata", "data file");
   put(target_ / "exports" / "readable.html", "copy");
   auto moved = move();
-  ASSERT_TRUE(moved) << moved.error().text;
+  ASSERT_OK(moved);
   EXPECT_EQ(read(target_ / "backups" / "x.PBLBACKUP"), "package");
   EXPECT_EQ(read(target_ / "backups" / "b1.db"), "backup");
   EXPECT_EQ(read(target_ / "exports" / "Pemblor数据-1.pbldata"), "data file");
@@ -302,14 +303,14 @@ TEST_F(Move, AnInterruptedMoveIntoAFolderThatWasThereIsUndoneAtTheNextStart) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     auto journal = parse_move_state(read(app_ / "data-home-move.json"));
-    ASSERT_TRUE(journal);
+    ASSERT_OK(journal);
     EXPECT_EQ(journal->stage, c.journal);
     if (c.at == DieAt::verification) {
       EXPECT_EQ(read(target_ / "profiles" / "acct" / "velmora.db"), "db");
     }
 
     auto home = resolve_data_home(app_);
-    ASSERT_TRUE(home) << home.error();
+    ASSERT_OK(home);
     EXPECT_EQ(*home, source_);
     expect_rolled_back();
     EXPECT_EQ(listing(target_), before);
@@ -359,7 +360,7 @@ TEST_F(Move, CommittedRowsStillInTheWriteAheadLogAreMoved) {
   ASSERT_GT(fs::file_size(database.string() + "-wal"), 0u);
 
   auto moved = move();
-  ASSERT_TRUE(moved) << moved.error().text;
+  ASSERT_OK(moved);
   const fs::path moved_database = target_ / "profiles" / "acct" / "velmora.db";
   EXPECT_FALSE(fs::exists(moved_database.string() + "-wal"));
   EXPECT_EQ(count_rows(moved_database), 50);

@@ -7,6 +7,7 @@
 
 #include "data_home/open_folder.hpp"
 #include "temp_tree.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::data_home {
 namespace {
@@ -49,7 +50,7 @@ TEST_F(OpenFolder, PathReachesTheOpenerAsOneArgumentWithoutAShell) {
   fake("xdg-open", 0);
   const fs::path odd = root_ / "it's $(touch pwned) ; a \"folder\"";
   fs::create_directories(odd);
-  ASSERT_TRUE(open_in_finder(odd));
+  ASSERT_OK(open_in_finder(odd));
   EXPECT_EQ(arguments_of("xdg-open"), odd.string() + "\n");
   EXPECT_FALSE(fs::exists(root_ / "pwned"));
 }
@@ -64,7 +65,7 @@ TEST_F(OpenFolder, RevealAsksTheFileManagerAndFallsBackToTheFolder) {
   fake("gdbus", 1);
   fake("xdg-open", 0);
   const fs::path item = root_ / "数据 'x'" / "velmora.db";
-  ASSERT_TRUE(reveal_in_finder(item));
+  ASSERT_OK(reveal_in_finder(item));
   const std::string call = arguments_of("gdbus");
   EXPECT_NE(call.find("org.freedesktop.FileManager1.ShowItems\n['" + file_uri(item) + "']\n\n"), std::string::npos)
       << call;

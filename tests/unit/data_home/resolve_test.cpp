@@ -4,6 +4,7 @@
 #include "data_home/layout.hpp"
 #include "data_home/resolve.hpp"
 #include "temp_tree.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::data_home {
 namespace {
@@ -32,7 +33,7 @@ class Resolve : public TempTree {
 
 TEST_F(Resolve, EmptyMachineGetsAMarkedDefaultHome) {
   auto home = resolve_data_home(app_);
-  ASSERT_TRUE(home) << home.error();
+  ASSERT_OK(home);
   EXPECT_EQ(*home, default_home_);
   EXPECT_EQ(read(default_home_ / ".pemblor-home"), "Pemblor");
   EXPECT_EQ(pointer(), default_home_);
@@ -45,7 +46,7 @@ TEST_F(Resolve, EmptyMachineGetsAMarkedDefaultHome) {
 TEST_F(Resolve, DataInTheAppDataFolderItselfStaysThere) {
   put(app_ / "velmora.db", "old single space");
   auto home = resolve_data_home(app_);
-  ASSERT_TRUE(home) << home.error();
+  ASSERT_OK(home);
   EXPECT_EQ(*home, app_);
   EXPECT_EQ(pointer(), app_);
   EXPECT_EQ(read(app_ / ".pemblor-home"), "Pemblor");
@@ -57,7 +58,7 @@ TEST_F(Resolve, TheOneFolderWithDataBesideTheAppDataFolderIsMovedIn) {
   give_account(older);
   put(older / "velmora.db-wal", "");
   auto home = resolve_data_home(app_);
-  ASSERT_TRUE(home) << home.error();
+  ASSERT_OK(home);
   EXPECT_EQ(*home, fs::canonical(default_home_));
   EXPECT_EQ(read(default_home_ / "profiles" / "acct" / "velmora.db"), "db of acct");
   EXPECT_FALSE(fs::exists(older));
@@ -68,7 +69,7 @@ TEST_F(Resolve, TheOneFolderWithDataBesideTheAppDataFolderIsMovedIn) {
 TEST_F(Resolve, OlderNameInsideAnotherFolderIsFoundToo) {
   give_account(share_ / "some-folder" / "Pemblor数据");
   auto home = resolve_data_home(app_);
-  ASSERT_TRUE(home) << home.error();
+  ASSERT_OK(home);
   EXPECT_EQ(read(default_home_ / "profiles" / "acct" / ".owner"), "acct");
   EXPECT_FALSE(fs::exists(share_ / "some-folder" / "Pemblor数据"));
   EXPECT_TRUE(fs::exists(share_ / "some-folder"));
@@ -78,7 +79,7 @@ TEST_F(Resolve, TwoFoldersWithDataAreLeftAloneForAnEmptyHome) {
   give_account(share_ / "Pemblor数据", "a");
   give_account(share_ / std::string(64, 'a'), "b");
   auto home = resolve_data_home(app_);
-  ASSERT_TRUE(home) << home.error();
+  ASSERT_OK(home);
   EXPECT_EQ(*home, default_home_);
   EXPECT_FALSE(holds_account_data(default_home_));
   EXPECT_TRUE(holds_account_data(share_ / "Pemblor数据"));
@@ -90,7 +91,7 @@ TEST_F(Resolve, FoundDataThatCannotBeMovedIsAdoptedWhereItIs) {
   give_account(older);
   fs::create_symlink("/etc/hostname", older / "profiles" / "acct" / "link");
   auto home = resolve_data_home(app_);
-  ASSERT_TRUE(home) << home.error();
+  ASSERT_OK(home);
   EXPECT_EQ(*home, fs::canonical(older));
   EXPECT_EQ(pointer(), older);
   EXPECT_EQ(read(older / ".pemblor-home"), "Pemblor");
@@ -102,9 +103,9 @@ TEST_F(Resolve, PointerToAMovedHome) {
   const fs::path moved = root_ / "disk" / "Pemblor";
   give_account(moved);
   give_account(share_ / "Pemblor数据", "stale");  // ignored: the pointed home has data
-  ASSERT_TRUE(write_data_home_pointer(app_, moved));
+  ASSERT_OK(write_data_home_pointer(app_, moved));
   auto home = resolve_data_home(app_);
-  ASSERT_TRUE(home) << home.error();
+  ASSERT_OK(home);
   EXPECT_EQ(*home, moved);
   EXPECT_EQ(read(moved / ".pemblor-home"), "Pemblor");
   EXPECT_TRUE(fs::exists(share_ / "Pemblor数据"));
@@ -113,7 +114,7 @@ TEST_F(Resolve, PointerToAMovedHome) {
 TEST_F(Resolve, PointerToNothingStopsTheStart) {
   const fs::path gone = root_ / "unplugged" / "Pemblor";
   give_account(share_ / "Pemblor数据");  // no fallback is tried
-  ASSERT_TRUE(write_data_home_pointer(app_, gone));
+  ASSERT_OK(write_data_home_pointer(app_, gone));
   auto home = resolve_data_home(app_);
   ASSERT_FALSE(home);
   EXPECT_EQ(home.error(), "无法确定数据保存位置：自定义保存位置不可访问或校验失败，已停止加载：" + gone.string());
@@ -162,13 +163,13 @@ TEST_F(Resolve, InterruptedMoveIsFinishedOrUndone) {
       put(to / "notes-of-the-user.txt", "kept");
     }
     if (c.pointer != Pointer::none) {
-      ASSERT_TRUE(write_data_home_pointer(app_, c.pointer == Pointer::from ? from : to));
+      ASSERT_OK(write_data_home_pointer(app_, c.pointer == Pointer::from ? from : to));
     }
     put(app_ / "data-home-move.json",
         R"({"from":")" + from.string() + R"(","to":")" + to.string() + R"(","stage":")" + c.stage + R"("})");
 
     auto home = resolve_data_home(app_);
-    ASSERT_TRUE(home) << home.error();
+    ASSERT_OK(home);
     EXPECT_FALSE(fs::exists(app_ / "data-home-move.json"));
     EXPECT_FALSE(fs::exists(staging));
     if (c.finished) {
@@ -200,11 +201,11 @@ TEST_F(Resolve, UndoingAMoveOfAnOlderJournalKeepsDataFilesAndBackups) {
   put(to / "backups" / "Pemblor_all_20260101_120000.pblbackup", "package");
   put(to / "profiles" / "acct" / "exports" / "Pemblor数据-1.PBLDATA", "data file");
   put(to / "readme.txt", "kept");
-  ASSERT_TRUE(write_data_home_pointer(app_, from));
+  ASSERT_OK(write_data_home_pointer(app_, from));
   put(app_ / "data-home-move.json", R"({"from":")" + from.string() + R"(","to":")" + to.string() + R"(","stage":"copied"})");
 
   auto home = resolve_data_home(app_);
-  ASSERT_TRUE(home) << home.error();
+  ASSERT_OK(home);
   EXPECT_EQ(*home, from);
   EXPECT_EQ(listing(to), (std::set<std::string>{"backups/", "backups/Pemblor_all_20260101_120000.pblbackup=package",
                                                 "profiles/", "profiles/acct/", "profiles/acct/exports/",
@@ -219,10 +220,10 @@ TEST_F(Resolve, FinishingAMoveOutOfTheAppDataFolderKeepsItsRecords) {
   put(app_ / "force-reveal-once", "");
   put(to / ".pemblor-home", "Pemblor");
   give_account(to);
-  ASSERT_TRUE(write_data_home_pointer(app_, to));
-  ASSERT_TRUE(write_move_state(app_, {app_, to, MoveStage::switched}));
+  ASSERT_OK(write_data_home_pointer(app_, to));
+  ASSERT_OK(write_move_state(app_, {app_, to, MoveStage::switched}));
   auto home = resolve_data_home(app_);
-  ASSERT_TRUE(home) << home.error();
+  ASSERT_OK(home);
   EXPECT_EQ(*home, to);
   EXPECT_FALSE(is_data_home(app_));
   EXPECT_EQ(pointer(), to);

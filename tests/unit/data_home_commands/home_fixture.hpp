@@ -11,10 +11,12 @@
 
 #include "account_spaces/activation.hpp"
 #include "app_state/app_state.hpp"
+#include "backup/pending_restore.hpp"
 #include "data_home/resolve.hpp"
 #include "storage/database/open_database.hpp"
 #include "storage/database/profile_id.hpp"
 #include "tests/unit/account_spaces/space_fixture.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::data_home_commands::testing {
 
@@ -26,13 +28,13 @@ class HomeTest : public account_spaces::testing::SpaceTest {
     SpaceTest::SetUp();
     app_ = root_ / "app";
     auto home = data_home::prepare_data_home(app_);
-    ASSERT_TRUE(home) << home.error();
+    ASSERT_OK(home);
     home_ = *home;
     state_ = std::make_unique<app_state::AppState>(app_, home_);
     services_.keychain = keychain_;
     services_.session_locked_folder = home_ / "session-locked";
-    auto placeholder = storage::open_database(services_.session_locked_folder, *keychain_);
-    ASSERT_TRUE(placeholder);
+    auto placeholder = storage::open_database(services_.session_locked_folder, velmora::backup::restore_rollback(*keychain_));
+    ASSERT_OK(placeholder);
     auto slot = state_->account_slot().lock();
     (*slot)->store = std::move(*placeholder);
     (*slot)->folder = services_.session_locked_folder;
@@ -42,7 +44,7 @@ class HomeTest : public account_spaces::testing::SpaceTest {
   void mount_with_todo(const std::string& account) {
     auto activated = account_spaces::activate_account_data(
         *state_, services_, std::nullopt, [account] { return std::expected<std::string, std::string>(account); });
-    ASSERT_TRUE(activated) << activated.error();
+    ASSERT_OK(activated);
     account_spaces::testing::run_sql(profile(state_->current_data_home(), account) / "velmora.db", account_spaces::testing::kInsertTodoSql);
   }
 

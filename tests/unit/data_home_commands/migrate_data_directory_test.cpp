@@ -4,6 +4,7 @@
 #include "storage/database/store_access.hpp"
 #include "storage/database/store_queries.hpp"
 #include "tests/unit/data_home_commands/home_fixture.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::data_home_commands {
 namespace {
@@ -23,10 +24,10 @@ class MigrateTest : public testing::HomeTest {
   }
   std::uint64_t mounted_todo_count() {
     auto slot = storage::lock_store_for_write(state_->account_slot());
-    EXPECT_TRUE(slot) << slot.error();
+    EXPECT_OK(slot);
     if (!slot) return 0;
     auto counts = storage::has_user_data(*(*slot)->store);
-    EXPECT_TRUE(counts);
+    EXPECT_OK(counts);
     return counts ? counts->todo_count : 0;
   }
   // The old home is in use again, with the account mounted from it and nothing of a move left.
@@ -48,7 +49,7 @@ TEST_F(MigrateTest, MovesWhileAnAccountIsMountedAndRemountsItFromTheNewHome) {
   const fs::path target = picked_folder("dest") / "Pemblor";
 
   auto reply = migrate(root_ / "dest");
-  ASSERT_TRUE(reply) << reply.error();
+  ASSERT_OK(reply);
   EXPECT_EQ(*reply, target.string());
   EXPECT_EQ(data_directory(*state_), target.string());
   EXPECT_EQ(scope(), storage::profile_id("alice"));
@@ -64,11 +65,11 @@ TEST_F(MigrateTest, MovesWhileAnAccountIsMountedAndRemountsItFromTheNewHome) {
   EXPECT_FALSE(fs::exists(app_ / "data-home-move.json"));
 
   // Signing out and in again works from the new home.
-  ASSERT_TRUE(account_spaces::deactivate_account_data(*state_, services_));
+  ASSERT_OK(account_spaces::deactivate_account_data(*state_, services_));
   EXPECT_EQ(slot_folder(), target / "session-locked");
   auto again = account_spaces::activate_account_data(
       *state_, services_, std::nullopt, [] { return std::expected<std::string, std::string>("alice"); });
-  ASSERT_TRUE(again) << again.error();
+  ASSERT_OK(again);
   EXPECT_EQ(again->counts.todo_count, 1u);
   EXPECT_EQ(slot_folder(), profile(target, "alice"));
 }
@@ -77,7 +78,7 @@ TEST_F(MigrateTest, AnEmptyFolderNamedPemblorReceivesTheDataItself) {
   mount_with_todo("alice");
   const fs::path target = picked_folder("Pemblor-parent/Pemblor");
   auto reply = migrate(target);
-  ASSERT_TRUE(reply) << reply.error();
+  ASSERT_OK(reply);
   EXPECT_EQ(*reply, target.string());
   EXPECT_FALSE(fs::exists(target / "Pemblor"));
   EXPECT_TRUE(fs::exists(profile(target, "alice") / "velmora.db"));
@@ -86,7 +87,7 @@ TEST_F(MigrateTest, AnEmptyFolderNamedPemblorReceivesTheDataItself) {
 TEST_F(MigrateTest, PickingTheCurrentPlaceRepliesAtOnceWithoutClosingTheStore) {
   mount_with_todo("alice");
   auto reply = migrate(home_.parent_path());
-  ASSERT_TRUE(reply) << reply.error();
+  ASSERT_OK(reply);
   EXPECT_EQ(*reply, home_.string());
   EXPECT_FALSE(fs::exists(app_ / "relocate-hold-locked"));
   EXPECT_FALSE(fs::exists(profile(home_, "alice") / "backups"));
@@ -97,7 +98,7 @@ TEST_F(MigrateTest, PickingTheCurrentPlaceRepliesAtOnceWithoutClosingTheStore) {
 TEST_F(MigrateTest, WithNothingMountedTheMoveStillRepliesTheNewHome) {
   const fs::path target = picked_folder("dest") / "Pemblor";
   auto reply = migrate(root_ / "dest");
-  ASSERT_TRUE(reply) << reply.error();
+  ASSERT_OK(reply);
   EXPECT_EQ(*reply, target.string());
   EXPECT_EQ(data_directory(*state_), target.string());
   EXPECT_FALSE(scope());

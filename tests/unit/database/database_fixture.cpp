@@ -1,4 +1,5 @@
 #include "tests/unit/database/database_fixture.hpp"
+#include "tests/support/assert_ok.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,15 +19,15 @@ void TempFolderTest::TearDown() {
 
 void run_sql(const std::filesystem::path& file, const std::string& sql) {
   auto connection = Connection::open(file, Connection::Mode::ReadWriteCreate);
-  ASSERT_TRUE(connection) << connection.error();
+  ASSERT_OK(connection);
   auto done = connection->exec(sql);
-  ASSERT_TRUE(done) << done.error();
+  ASSERT_OK(done);
 }
 
 std::vector<std::string> column_names(Connection& connection, const std::string& table) {
   std::vector<std::string> names;
   auto stmt = connection.prepare("SELECT name FROM pragma_table_info('" + table + "')");
-  EXPECT_TRUE(stmt) << stmt.error();
+  EXPECT_OK(stmt);
   while (stmt && *stmt->step()) names.push_back(stmt->column_text(0));
   return names;
 }
@@ -34,7 +35,7 @@ std::vector<std::string> column_names(Connection& connection, const std::string&
 std::vector<std::string> object_names(Connection& connection, const std::string& type) {
   std::vector<std::string> names;
   auto stmt = connection.prepare("SELECT name FROM sqlite_master WHERE type = ?1 AND name NOT LIKE 'sqlite_%' ORDER BY name");
-  EXPECT_TRUE(stmt) << stmt.error();
+  EXPECT_OK(stmt);
   (void)stmt->bind_text(1, type);
   while (*stmt->step()) names.push_back(stmt->column_text(0));
   return names;
@@ -42,7 +43,7 @@ std::vector<std::string> object_names(Connection& connection, const std::string&
 
 std::string text_of(Connection& connection, const std::string& sql) {
   auto stmt = connection.prepare(sql);
-  EXPECT_TRUE(stmt) << stmt.error();
+  EXPECT_OK(stmt);
   auto row = stmt->step();
   EXPECT_TRUE(row && *row) << sql;
   return (row && *row) ? stmt->column_text(0) : std::string();
@@ -50,7 +51,7 @@ std::string text_of(Connection& connection, const std::string& sql) {
 
 std::int64_t int_of(Connection& connection, const std::string& sql) {
   auto value = connection.query_int64(sql);
-  EXPECT_TRUE(value) << value.error();
+  EXPECT_OK(value);
   return value.value_or(-1);
 }
 

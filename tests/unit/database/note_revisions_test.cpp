@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "backup/pending_restore.hpp"
 #include "storage/database/open_database.hpp"
 #include "tests/unit/database/database_fixture.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::storage {
 namespace {
@@ -13,13 +15,13 @@ class SchemaRules : public testing::TempFolderTest {
  protected:
   void SetUp() override {
     TempFolderTest::SetUp();
-    auto opened = open_database(root_, keychain_);
-    ASSERT_TRUE(opened) << storage_error_message(opened.error());
+    auto opened = open_database(root_, velmora::backup::restore_rollback(keychain_));
+    ASSERT_OK(opened);
     store_.emplace(std::move(*opened));
   }
   void sql(const std::string& text) {
     auto done = store_->connection.exec(text);
-    ASSERT_TRUE(done) << text << ": " << done.error();
+    ASSERT_OK(done) << text;
   }
   std::string try_sql(const std::string& text) {
     auto done = store_->connection.exec(text);

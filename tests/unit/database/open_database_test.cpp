@@ -3,10 +3,12 @@
 
 #include <fstream>
 
+#include "backup/pending_restore.hpp"
 #include "storage/database/open_database.hpp"
 #include "storage/database/schema.hpp"
 #include "storage/database/store_queries.hpp"
 #include "tests/unit/database/database_fixture.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::storage {
 namespace {
@@ -30,8 +32,8 @@ std::string schema_dump(Connection& connection) {
 
 TEST_F(OpenDatabase, NewFolderGetsTheWholeSchemaAndAnEmptyUsableDatabase) {
   const auto folder = root_ / "a" / "b" / "space";
-  auto store = open_database(folder, keychain_);
-  ASSERT_TRUE(store) << storage_error_message(store.error());
+  auto store = open_database(folder, velmora::backup::restore_rollback(keychain_));
+  ASSERT_OK(store);
 
   struct stat st{};
   ASSERT_EQ(::stat(folder.c_str(), &st), 0);
@@ -79,7 +81,7 @@ TEST_F(OpenDatabase, NewFolderGetsTheWholeSchemaAndAnEmptyUsableDatabase) {
   EXPECT_FALSE(std::filesystem::exists(folder / "backups"));
   EXPECT_FALSE(store->privacy.lock_config_json.has_value());
   EXPECT_TRUE(count_todos_and_categories(*store).value());
-  EXPECT_TRUE(quick_check_database(*store).has_value());
+  EXPECT_OK(quick_check_database(*store));
 
   // The connection settings.
   EXPECT_EQ(text_of(db, "PRAGMA journal_mode"), "wal");
@@ -92,12 +94,12 @@ TEST_F(OpenDatabase, NewFolderGetsTheWholeSchemaAndAnEmptyUsableDatabase) {
 TEST_F(OpenDatabase, OpeningAgainChangesNothing) {
   std::string first;
   {
-    auto store = open_database(root_, keychain_);
-    ASSERT_TRUE(store);
+    auto store = open_database(root_, velmora::backup::restore_rollback(keychain_));
+    ASSERT_OK(store);
     first = schema_dump(store->connection);
   }
-  auto again = open_database(root_, keychain_);
-  ASSERT_TRUE(again) << storage_error_message(again.error());
+  auto again = open_database(root_, velmora::backup::restore_rollback(keychain_));
+  ASSERT_OK(again);
   EXPECT_EQ(schema_dump(again->connection), first);
 }
 
@@ -106,8 +108,8 @@ TEST_F(OpenDatabase, CloudOutboxGainsDepthAndOwnerWithTheirDefaults) {
                    "CREATE TABLE cloud_outbox (seq INTEGER PRIMARY KEY AUTOINCREMENT, op_id TEXT UNIQUE NOT NULL,"
                    " key TEXT NOT NULL, payload TEXT NOT NULL, inflight INTEGER NOT NULL DEFAULT 0);"
                    "INSERT INTO cloud_outbox(op_id, key, payload) VALUES ('op-1', 'todo:1', '{}');");
-  auto store = open_database(root_, keychain_);
-  ASSERT_TRUE(store) << storage_error_message(store.error());
+  auto store = open_database(root_, velmora::backup::restore_rollback(keychain_));
+  ASSERT_OK(store);
   EXPECT_EQ(column_names(store->connection, "cloud_outbox"),
             (Names{"seq", "op_id", "key", "payload", "inflight", "depth", "owner"}));
   EXPECT_EQ(text_of(store->connection, "SELECT depth || '|' || owner || '|' || op_id FROM cloud_outbox"), "0||op-1");
@@ -115,19 +117,19 @@ TEST_F(OpenDatabase, CloudOutboxGainsDepthAndOwnerWithTheirDefaults) {
 
 TEST_F(OpenDatabase, LoadsTheStoredPrivacyConfiguration) {
   {
-    auto store = open_database(root_, keychain_);
-    ASSERT_TRUE(store);
-    ASSERT_TRUE(set_app_meta(*store, "privacy-lock-v1", R"({"enabled":true})"));
+    auto store = open_database(root_, velmora::backup::restore_rollback(keychain_));
+    ASSERT_OK(store);
+    ASSERT_OK(set_app_meta(*store, "privacy-lock-v1", R"({"enabled":true})"));
   }
-  auto store = open_database(root_, keychain_);
-  ASSERT_TRUE(store);
+  auto store = open_database(root_, velmora::backup::restore_rollback(keychain_));
+  ASSERT_OK(store);
   EXPECT_EQ(store->privacy.lock_config_json, std::optional<std::string>(R"({"enabled":true})"));
 }
 
 TEST_F(OpenDatabase, FailuresCarryTheirDisplayTexts) {
   // A folder that cannot be created: its name is taken by a file.
   std::ofstream(root_ / "taken") << "x";
-  auto blocked = open_database(root_ / "taken" / "space", keychain_);
+  auto blocked = open_database(root_ / "taken" / "space", velmora::backup::restore_rollback(keychain_));
   ASSERT_FALSE(blocked);
   EXPECT_EQ(blocked.error().kind, StorageErrorKind::Io);
   EXPECT_TRUE(storage_error_message(blocked.error()).starts_with("文件错误："));
@@ -135,7 +137,7 @@ TEST_F(OpenDatabase, FailuresCarryTheirDisplayTexts) {
   // A velmora.db that is not a database.
   std::filesystem::create_directory(root_ / "junk");
   std::ofstream(root_ / "junk" / "velmora.db") << std::string(4096, 'j');
-  auto junk = open_database(root_ / "junk", keychain_);
+  auto junk = open_database(root_ / "junk", velmora::backup::restore_rollback(keychain_));
   ASSERT_FALSE(junk);
   EXPECT_EQ(storage_error_message(junk.error()), "数据库错误：file is not a database");
 }
@@ -143,7 +145,7 @@ TEST_F(OpenDatabase, FailuresCarryTheirDisplayTexts) {
 TEST_F(OpenDatabase, TheDatabaseAndItsSidecarsArePrivateWhateverTheUmask) {
   const auto folder = root_ / "space";
   const mode_t saved = ::umask(0);
-  auto store = open_database(folder, keychain_);
+  auto store = open_database(folder, velmora::backup::restore_rollback(keychain_));
   ::umask(saved);
   ASSERT_TRUE(store) << storage_error_message(store.error());
   ASSERT_TRUE(set_app_meta(*store, "k", "v"));
@@ -163,7 +165,7 @@ TEST_F(OpenDatabase, ALinkInThePlaceOfTheDatabaseIsRefused) {
     const fs::path space = root_ / (std::string("space-") + named);
     fs::create_directory(space);
     fs::create_symlink(root_ / named, space / "velmora.db");
-    auto store = open_database(space, keychain_);
+    auto store = open_database(space, velmora::backup::restore_rollback(keychain_));
     ASSERT_FALSE(store) << named;
     EXPECT_TRUE(storage_error_message(store.error()).starts_with("数据库错误：")) << storage_error_message(store.error());
   }
@@ -172,13 +174,13 @@ TEST_F(OpenDatabase, ALinkInThePlaceOfTheDatabaseIsRefused) {
 }
 
 TEST_F(OpenDatabase, JournalModeDeleteLeavesOneFileAndAUsableStore) {
-  auto store = open_database(root_, keychain_);
-  ASSERT_TRUE(store);
-  ASSERT_TRUE(set_app_meta(*store, "k", "v"));
+  auto store = open_database(root_, velmora::backup::restore_rollback(keychain_));
+  ASSERT_OK(store);
+  ASSERT_OK(set_app_meta(*store, "k", "v"));
   set_journal_mode_delete(*store);
   EXPECT_FALSE(std::filesystem::exists(root_ / "velmora.db-wal"));
   EXPECT_EQ(text_of(store->connection, "PRAGMA journal_mode"), "delete");
-  ASSERT_TRUE(set_app_meta(*store, "k", "w"));
+  ASSERT_OK(set_app_meta(*store, "k", "w"));
   EXPECT_EQ(get_app_meta(*store, "k").value(), std::optional<std::string>("w"));
 }
 

@@ -3,9 +3,11 @@
 #include <fstream>
 #include <regex>
 
+#include "backup/pending_restore.hpp"
 #include "storage/database/open_database.hpp"
 #include "storage/database/schema.hpp"
 #include "tests/unit/database/database_fixture.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::storage {
 namespace {
@@ -66,8 +68,8 @@ class SchemaUpgrade : public testing::TempFolderTest {
 TEST_F(SchemaUpgrade, EarlyDatabaseWithRowsIsCopiedOnceThenUpgraded) {
   write_early(kEarliestCategories, kEarliestCategoryRows);
   {
-    auto store = open_database(root_, keychain_);
-    ASSERT_TRUE(store) << storage_error_message(store.error());
+    auto store = open_database(root_, velmora::backup::restore_rollback(keychain_));
+    ASSERT_OK(store);
     Connection& db = store->connection;
 
     EXPECT_EQ(column_names(db, "categories"),
@@ -104,11 +106,11 @@ TEST_F(SchemaUpgrade, EarlyDatabaseWithRowsIsCopiedOnceThenUpgraded) {
       << copies[0];
   // The copy is the database as it was before the upgrade, complete by itself.
   auto copy = Connection::open(root_ / "backups" / copies[0], Connection::Mode::ReadWrite);
-  ASSERT_TRUE(copy);
+  ASSERT_OK(copy);
   EXPECT_EQ(column_names(*copy, "categories").size(), 14u);
   EXPECT_EQ(int_of(*copy, "SELECT COUNT(*) FROM categories"), 2);
 
-  ASSERT_TRUE(open_database(root_, keychain_));
+  ASSERT_OK(open_database(root_, velmora::backup::restore_rollback(keychain_)));
   EXPECT_EQ(safety_copies().size(), 1u);
 }
 
@@ -133,8 +135,8 @@ TEST_F(SchemaUpgrade, WhetherASafetyCopyIsMade) {
     std::filesystem::remove_all(root_);
     std::filesystem::create_directory(root_);
     write_early(c.categories, c.rows, c.extra);
-    auto store = open_database(root_, keychain_);
-    ASSERT_TRUE(store) << storage_error_message(store.error());
+    auto store = open_database(root_, velmora::backup::restore_rollback(keychain_));
+    ASSERT_OK(store);
     EXPECT_EQ(safety_copies().size(), c.copied ? 1u : 0u);
     // The columns are added either way.
     EXPECT_EQ(column_names(store->connection, "categories").size(), 20u);
@@ -144,8 +146,8 @@ TEST_F(SchemaUpgrade, WhetherASafetyCopyIsMade) {
 
 TEST_F(SchemaUpgrade, ArchivedFromIndexIsAddedAsNull) {
   write_early(kLaterCategories, kLaterCategoryRows);
-  auto store = open_database(root_, keychain_);
-  ASSERT_TRUE(store);
+  auto store = open_database(root_, velmora::backup::restore_rollback(keychain_));
+  ASSERT_OK(store);
   EXPECT_EQ(text_of(store->connection, "SELECT quote(archived_from_index) || ' ' || created_at FROM categories"),
             "NULL 2023-12-01T08:00:00+08:00");
 }
@@ -154,20 +156,20 @@ TEST_F(SchemaUpgrade, AFailedCopyFailsTheOpenBeforeAnyColumnIsAdded) {
   write_early(kEarliestCategories, kEarliestCategoryRows);
   std::ofstream(root_ / "backups") << "a file where the folder should be";
 
-  auto store = open_database(root_, keychain_);
+  auto store = open_database(root_, velmora::backup::restore_rollback(keychain_));
   ASSERT_FALSE(store);
   EXPECT_EQ(store.error().kind, StorageErrorKind::Io);
   EXPECT_TRUE(storage_error_message(store.error()).starts_with("文件错误：")) << storage_error_message(store.error());
 
   auto db = Connection::open(root_ / "velmora.db", Connection::Mode::ReadWrite);
-  ASSERT_TRUE(db);
+  ASSERT_OK(db);
   EXPECT_EQ(column_names(*db, "categories").size(), 14u);
   EXPECT_EQ(column_names(*db, "todos").size(), 12u);
   EXPECT_EQ(int_of(*db, "SELECT COUNT(*) FROM app_meta WHERE key IN ('schema_version', 'schema_2_backup')"), 0);
 
   // The next open, with the way cleared, repeats the routine from the start.
   std::filesystem::remove(root_ / "backups");
-  ASSERT_TRUE(open_database(root_, keychain_));
+  ASSERT_OK(open_database(root_, velmora::backup::restore_rollback(keychain_)));
   EXPECT_EQ(safety_copies().size(), 1u);
 }
 

@@ -4,12 +4,14 @@
 #include <stdexcept>
 #include <thread>
 
-#include "storage/database/migration_journal.hpp"
+#include "backup/pending_restore.hpp"
+#include "storage/database/interrupted_restore.hpp"
 #include "storage/database/open_database.hpp"
 #include "storage/database/profile_id.hpp"
 #include "storage/database/store_access.hpp"
 #include "storage/database/store_queries.hpp"
 #include "tests/unit/database/database_fixture.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::storage {
 namespace {
@@ -21,16 +23,16 @@ class StoreAccess : public testing::TempFolderTest {
   void SetUp() override {
     TempFolderTest::SetUp();
     account_ = std::make_unique<GuardedAccountSlot>();
-    auto store = open_database(root_ / "space", keychain_);
-    ASSERT_TRUE(store);
+    auto store = open_database(root_ / "space", velmora::backup::restore_rollback(keychain_));
+    ASSERT_OK(store);
     auto slot = lock_store(*account_);
-    ASSERT_TRUE(slot);
+    ASSERT_OK(slot);
     (*slot)->store.emplace(std::move(*store));
     (*slot)->folder = root_ / "space";
   }
   void mount(std::optional<std::string> scope) {
     auto slot = lock_store(*account_);
-    ASSERT_TRUE(slot);
+    ASSERT_OK(slot);
     (*slot)->scope = std::move(scope);
   }
   std::string write_refusal() {
@@ -54,14 +56,14 @@ TEST_F(StoreAccess, WriteGuardRefusesWithoutAMountedSpaceAndWhileARestoreIsPendi
   // A refusal leaves the lock free: another thread can take it at once.
   mount(std::nullopt);
   EXPECT_NE(write_refusal(), "");
-  std::thread other([&] { EXPECT_TRUE(lock_store(*account_)); });
+  std::thread other([&] { EXPECT_OK(lock_store(*account_)); });
   other.join();
 }
 
 TEST_F(StoreAccess, AHolderThatFailsPoisonsTheSlot) {
   try {
     auto slot = lock_store(*account_);
-    ASSERT_TRUE(slot);
+    ASSERT_OK(slot);
     throw std::runtime_error("failure while holding the store");
   } catch (const std::runtime_error&) {
   }
@@ -85,11 +87,11 @@ class StoreQueries : public testing::TempFolderTest {
  protected:
   void SetUp() override {
     TempFolderTest::SetUp();
-    auto opened = open_database(root_, keychain_);
-    ASSERT_TRUE(opened);
+    auto opened = open_database(root_, velmora::backup::restore_rollback(keychain_));
+    ASSERT_OK(opened);
     store_.emplace(std::move(*opened));
   }
-  void sql(const std::string& text) { ASSERT_TRUE(store_->connection.exec(text)) << text; }
+  void sql(const std::string& text) { ASSERT_OK(store_->connection.exec(text)) << text; }
   std::optional<AccountStore> store_;
 };
 
@@ -102,7 +104,7 @@ TEST_F(StoreQueries, UserDataCountsIgnoreTheBlankDefaults) {
   sql(std::string(kCategoryColumns) + "('l', '待办', 1, 0, '', 'c', 'u', 0, 300, 340, 0, 0),"
                                       " ('n', '便签', 0, 1, '  ', 'c', 'u', 0, 300, 340, 0, 0)");
   auto blank = has_user_data(*store_);
-  ASSERT_TRUE(blank);
+  ASSERT_OK(blank);
   EXPECT_FALSE(blank->has_user_data);
   EXPECT_EQ(blank->note_count, 0u);
   EXPECT_FALSE(count_todos_and_categories(*store_).value());
@@ -121,15 +123,15 @@ TEST_F(StoreQueries, UserDataCountsIgnoreTheBlankDefaults) {
 
 TEST_F(StoreQueries, SettingsRow) {
   EXPECT_EQ(read_settings_json(store_->connection).value(), nlohmann::json::object());
-  ASSERT_TRUE(write_settings_json(store_->connection, {{"theme", "dark"}}));
-  ASSERT_TRUE(write_settings_json(store_->connection, {{"theme", "light"}}));
+  ASSERT_OK(write_settings_json(store_->connection, {{"theme", "dark"}}));
+  ASSERT_OK(write_settings_json(store_->connection, {{"theme", "light"}}));
   EXPECT_EQ(read_settings_json(store_->connection).value(), (nlohmann::json{{"theme", "light"}}));
   sql("UPDATE app_settings SET json = '{broken'");
   EXPECT_FALSE(read_settings_json(store_->connection));
 }
 
 TEST_F(StoreQueries, QuickCheckPassesASoundDatabaseAndReportsADamagedOne) {
-  EXPECT_TRUE(quick_check_database(*store_));
+  EXPECT_OK(quick_check_database(*store_));
 
   sql("CREATE TABLE filler (v TEXT); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
       " INSERT INTO filler SELECT printf('%0200d', i) FROM n;");
@@ -145,7 +147,7 @@ TEST_F(StoreQueries, QuickCheckPassesASoundDatabaseAndReportsADamagedOne) {
     file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
   }
   auto db = Connection::open(root_ / "velmora.db", Connection::Mode::ReadWrite);
-  ASSERT_TRUE(db);
+  ASSERT_OK(db);
   AccountStore damaged{root_, {}, std::move(*db)};
   auto checked = quick_check_database(damaged);
   ASSERT_FALSE(checked);
@@ -163,12 +165,12 @@ namespace {
 // An empty view without storage is still the empty text, not NULL.
 TEST(StatementBinding, AnEmptyViewBindsTheEmptyText) {
   auto connection = Connection::open(":memory:", Connection::Mode::ReadWriteCreate);
-  ASSERT_TRUE(connection);
-  ASSERT_TRUE(connection->exec("CREATE TABLE t(v TEXT NOT NULL)"));
+  ASSERT_OK(connection);
+  ASSERT_OK(connection->exec("CREATE TABLE t(v TEXT NOT NULL)"));
   auto insert = connection->prepare("INSERT INTO t VALUES(?1)");
-  ASSERT_TRUE(insert);
-  ASSERT_TRUE(insert->bind_text(1, std::string_view()));
-  EXPECT_TRUE(insert->run());
+  ASSERT_OK(insert);
+  ASSERT_OK(insert->bind_text(1, std::string_view()));
+  EXPECT_OK(insert->run());
   EXPECT_EQ(connection->query_int64("SELECT COUNT(*) FROM t WHERE v=''").value_or(-1), 1);
 }
 

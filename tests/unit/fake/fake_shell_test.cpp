@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/fake/fake_shell.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace {
 
@@ -32,9 +33,9 @@ TEST(FakeShellMainThread, WorkRunsOnTheMainThreadAndNestedCallsDoNotWait) {
     outer_on_main = shell.on_main_thread();
     // From the main thread itself: runs at once instead of queueing behind the running work.
     auto nested = shell.run_on_main([&] { inner_on_main = shell.on_main_thread(); }, 100ms);
-    EXPECT_TRUE(nested.has_value());
+    EXPECT_OK(nested);
   });
-  ASSERT_TRUE(status.has_value());
+  ASSERT_OK(status);
   EXPECT_TRUE(outer_on_main);
   EXPECT_TRUE(inner_on_main);
 }
@@ -52,7 +53,7 @@ TEST(FakeShellMainThread, ABusyMainThreadTimesOutWithTheSystemTextAndTheWorkStil
   EXPECT_FALSE(ran);
 
   release.set_value();
-  ASSERT_TRUE(shell.run_on_main([] {}).has_value());  // queued after the timed-out work
+  ASSERT_OK(shell.run_on_main([] {}));  // queued after the timed-out work
   EXPECT_TRUE(ran);
 }
 
@@ -74,7 +75,7 @@ TEST(FakeShellMainThread, DestroyingTheShellWithQueuedWorkDoesNotRunOrHang) {
 
 TEST(FakeShellFailures, ASwitchedOnFailureIsReturnedUntilCleared) {
   FakeShell shell;
-  ASSERT_TRUE(shell.create_window(window("main", false)).has_value());
+  ASSERT_OK(shell.create_window(window("main", false)));
   shell.fail("show_window", "boom");
   shell.fail("run_on_main", "main gone");
   EXPECT_EQ(shell.show_window("main").error(), "boom");
@@ -84,18 +85,18 @@ TEST(FakeShellFailures, ASwitchedOnFailureIsReturnedUntilCleared) {
   EXPECT_FALSE(ran);
 
   shell.clear_failure("show_window");
-  EXPECT_TRUE(shell.show_window("main").has_value());
+  EXPECT_OK(shell.show_window("main"));
   EXPECT_TRUE(shell.window("main")->visible);
 }
 
 TEST(FakeShellEvents, EmitsAreRecordedInOrderAndAMissingTargetIsAnError) {
   FakeShell shell;
-  ASSERT_TRUE(shell.create_window(window("main")).has_value());
+  ASSERT_OK(shell.create_window(window("main")));
   std::vector<std::string> sunk;
   shell.set_event_sink([&](const auto& e) { sunk.push_back(e.event + "@" + e.target.value_or("*")); });
 
   shell.emit_all("a", 1);
-  ASSERT_TRUE(shell.emit_to("main", "b", {{"n", 2}}).has_value());
+  ASSERT_OK(shell.emit_to("main", "b", {{"n", 2}}));
   EXPECT_EQ(shell.emit_to("quick-add", "c", nullptr).error(), "窗口不存在：quick-add");
 
   EXPECT_EQ(sunk, (std::vector<std::string>{"a@*", "b@main"}));
@@ -110,10 +111,10 @@ TEST(FakeShellWindows, SizesAreKeptWithinTheWindowsLimits) {
   options.size = {10, 10};
   options.min_size = velmora::platform::Size{56, 200};
   options.max_size = velmora::platform::Size{500, 900};
-  ASSERT_TRUE(shell.create_window(options).has_value());
+  ASSERT_OK(shell.create_window(options));
   EXPECT_EQ(shell.window_size("w")->width, 56);
   EXPECT_EQ(shell.window_size("w")->height, 200);
-  ASSERT_TRUE(shell.set_window_size("w", {800, 800}).has_value());
+  ASSERT_OK(shell.set_window_size("w", {800, 800}));
   EXPECT_EQ(shell.window_size("w")->width, 500);
   EXPECT_EQ(shell.window_size("w")->height, 800);
 }

@@ -1,4 +1,5 @@
 #include "platform/fake/fake_keychain.hpp"
+#include "tests/support/assert_ok.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,10 @@ SecretBytes bytes(std::string_view text) { return SecretBytes(text.begin(), text
 
 TEST(FakeKeychainTest, ItemsAreAddressedByServiceAndAccount) {
   FakeKeychain keychain;
-  ASSERT_TRUE(keychain.store("svc", "acct", bytes("one")));
-  ASSERT_TRUE(keychain.store("svc", "other", bytes("two")));
-  ASSERT_TRUE(keychain.store("svc2", "acct", bytes("three")));
-  ASSERT_TRUE(keychain.store("svc", "acct", bytes("replaced")));
+  ASSERT_OK(keychain.store("svc", "acct", bytes("one")));
+  ASSERT_OK(keychain.store("svc", "other", bytes("two")));
+  ASSERT_OK(keychain.store("svc2", "acct", bytes("three")));
+  ASSERT_OK(keychain.store("svc", "acct", bytes("replaced")));
 
   EXPECT_EQ(keychain.load("svc", "acct").value(), bytes("replaced"));
   EXPECT_EQ(keychain.load("svc", "other").value(), bytes("two"));
@@ -20,15 +21,15 @@ TEST(FakeKeychainTest, ItemsAreAddressedByServiceAndAccount) {
   EXPECT_EQ(keychain.load("svc2", "other").value(), std::nullopt);
   EXPECT_EQ(keychain.item_count(), 3u);
 
-  ASSERT_TRUE(keychain.remove("svc", "acct"));
+  ASSERT_OK(keychain.remove("svc", "acct"));
   EXPECT_EQ(keychain.load("svc", "acct").value(), std::nullopt);
-  EXPECT_TRUE(keychain.remove("svc", "acct")) << "removing a missing item succeeds";
+  EXPECT_OK(keychain.remove("svc", "acct")) << "removing a missing item succeeds";
   EXPECT_EQ(keychain.item_count(), 2u);
 }
 
 TEST(FakeKeychainTest, SwitchedOnFailureIsAnErrorAndChangesNothing) {
   FakeKeychain keychain;
-  ASSERT_TRUE(keychain.store("svc", "acct", bytes("kept")));
+  ASSERT_OK(keychain.store("svc", "acct", bytes("kept")));
   keychain.fail("load", "locked");
   keychain.fail("store", "locked");
   keychain.fail("remove", "locked");

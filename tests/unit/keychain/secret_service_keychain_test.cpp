@@ -4,6 +4,7 @@
 // hence no default collection; "no_bus" with an address nobody listens on; "no_service" with a bus
 // that has no secret service and cannot start one.
 #include "platform/secret_service/secret_service_keychain.hpp"
+#include "tests/support/assert_ok.hpp"
 
 #include <cstdlib>
 #include <string>
@@ -40,30 +41,30 @@ TEST(SecretServiceKeychainTest, StoresLoadsReplacesAndRemovesByServiceAndAccount
   };
   for (const auto& item : items) {
     auto before = keychain.load(item.service, item.account);
-    ASSERT_TRUE(before) << before.error();
+    ASSERT_OK(before);
     EXPECT_EQ(*before, std::nullopt) << item.service << " / " << item.account;
-    ASSERT_TRUE(keychain.store(item.service, item.account, item.secret));
+    ASSERT_OK(keychain.store(item.service, item.account, item.secret));
   }
   for (const auto& item : items) {
     auto loaded = keychain.load(item.service, item.account);
-    ASSERT_TRUE(loaded) << loaded.error();
+    ASSERT_OK(loaded);
     EXPECT_EQ(*loaded, item.secret) << item.service << " / " << item.account;
   }
 
-  ASSERT_TRUE(keychain.store(items[0].service, items[0].account, bytes("replacement")));
+  ASSERT_OK(keychain.store(items[0].service, items[0].account, bytes("replacement")));
   EXPECT_EQ(keychain.load(items[0].service, items[0].account).value(), bytes("replacement"));
   EXPECT_EQ(keychain.load(items[1].service, items[1].account).value(), binary);
 
-  ASSERT_TRUE(keychain.remove(items[0].service, items[0].account));
+  ASSERT_OK(keychain.remove(items[0].service, items[0].account));
   EXPECT_EQ(keychain.load(items[0].service, items[0].account).value(), std::nullopt);
-  EXPECT_TRUE(keychain.remove(items[0].service, items[0].account)) << "removing a missing item succeeds";
+  EXPECT_OK(keychain.remove(items[0].service, items[0].account)) << "removing a missing item succeeds";
   EXPECT_EQ(keychain.load(items[2].service, items[2].account).value(), bytes("密码-utf8"));
 }
 
 TEST(SecretServiceKeychainTest, NamesThatAreNotUtf8TextAreRefusedNotTruncated) {
   require_private_keyring();
   SecretServiceKeychain keychain;
-  ASSERT_TRUE(keychain.store("svc", "acct", bytes("secret")));
+  ASSERT_OK(keychain.store("svc", "acct", bytes("secret")));
   const std::string with_nul("acct\0tail", 9);
   EXPECT_EQ(keychain.load("svc", with_nul).error(), kKeychainReadFailedText);
   EXPECT_EQ(keychain.store("svc", with_nul, bytes("other")).error(), kKeychainWriteFailedText);
@@ -94,7 +95,7 @@ void lock_default_collection() {
 TEST(SecretServiceKeychainLockedTest, LockedKeyringIsAnErrorNeverAbsent) {
   require_private_keyring();
   SecretServiceKeychain keychain;
-  ASSERT_TRUE(keychain.store("com.pemblor.desktop.privacy", "mrqwv-kloj-bkm-e4", bytes("key")));
+  ASSERT_OK(keychain.store("com.pemblor.desktop.privacy", "mrqwv-kloj-bkm-e4", bytes("key")));
   lock_default_collection();
 
   EXPECT_EQ(keychain.load("com.pemblor.desktop.privacy", "mrqwv-kloj-bkm-e4").error(), kKeychainReadFailedText);

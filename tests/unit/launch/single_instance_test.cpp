@@ -1,4 +1,5 @@
 #include "launch/single_instance.hpp"
+#include "tests/support/assert_ok.hpp"
 
 #include <gtest/gtest.h>
 
@@ -55,14 +56,14 @@ TEST_F(RuntimeFolder, LaterLaunchIsHandedToTheRunningInstance) {
   Inbox inbox;
   SingleInstance first(folder_);
   auto role = first.start({{"/usr/bin/velmora"}, "/"}, inbox.callback());
-  ASSERT_TRUE(role) << role.error();
+  ASSERT_OK(role);
   EXPECT_EQ(*role, SingleInstance::Role::primary);
 
   // Arguments arrive as given, including ones that are not UTF-8 (replaced, never dropped).
   LaunchRequest second_launch{{"/usr/bin/velmora", "--velmora-autostart", "名字 with space", "\xff"}, "/home/u/文档"};
   SingleInstance second(folder_);
   auto forwarded = second.start(second_launch, [](LaunchRequest) { ADD_FAILURE() << "secondary got a launch"; });
-  ASSERT_TRUE(forwarded) << forwarded.error();
+  ASSERT_OK(forwarded);
   EXPECT_EQ(*forwarded, SingleInstance::Role::forwarded);
 
   ASSERT_TRUE(inbox.wait_for(1));
@@ -139,7 +140,7 @@ TEST_F(RuntimeFolder, StaleSocketWithoutARunningInstanceIsTakenOver) {
   Inbox inbox;
   SingleInstance primary(folder_);
   auto role = primary.start({{"velmora"}, "/"}, inbox.callback(), 500ms);
-  ASSERT_TRUE(role) << role.error();
+  ASSERT_OK(role);
   EXPECT_EQ(*role, SingleInstance::Role::primary);
 
   SingleInstance later(folder_);
@@ -198,7 +199,7 @@ TEST(SingleInstanceFolder, RuntimeDirWhenSetElseAPrivateTmpFolder) {
 
   ::unsetenv("XDG_RUNTIME_DIR");
   auto folder = single_instance_folder();
-  ASSERT_TRUE(folder) << folder.error();
+  ASSERT_OK(folder);
   EXPECT_EQ(*folder, fs::path("/tmp/velmora-" + std::to_string(::getuid())));
   EXPECT_EQ(fs::status(*folder).permissions() & fs::perms::all, fs::perms::owner_all);
 

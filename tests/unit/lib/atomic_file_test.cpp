@@ -8,6 +8,7 @@
 
 #include "lib/atomic_file.hpp"
 #include "lib/private_folder.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::lib {
 namespace {
@@ -39,8 +40,8 @@ class TempFolder : public ::testing::Test {
 
 TEST_F(TempFolder, ReplacesContentAndLeavesNoTemporary) {
   const fs::path target = root_ / "session-active";
-  ASSERT_TRUE(write_text_atomically(target, "first, a longer text"));
-  ASSERT_TRUE(write_text_atomically(target, "2nd"));
+  ASSERT_OK(write_text_atomically(target, "first, a longer text"));
+  ASSERT_OK(write_text_atomically(target, "2nd"));
   EXPECT_EQ(read(target), "2nd");
   EXPECT_EQ(entries(root_), 1u);
   EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
@@ -48,7 +49,7 @@ TEST_F(TempFolder, ReplacesContentAndLeavesNoTemporary) {
 
 TEST_F(TempFolder, FailureLeavesTheTargetAndNoTemporary) {
   const fs::path target = root_ / "state.json";
-  ASSERT_TRUE(write_text_atomically(target, "old"));
+  ASSERT_OK(write_text_atomically(target, "old"));
   if (::geteuid() != 0) {
     // A folder that refuses new entries: the temporary cannot be created.
     fs::permissions(root_, fs::perms::owner_read | fs::perms::owner_exec);
@@ -142,11 +143,11 @@ TEST_F(TempFolder, FoldersWrittenIntoAreTightenedAndMustNotBeLinks) {
 
 TEST_F(TempFolder, PrivateFoldersAreCreatedWithParentsAndMode0700) {
   const fs::path deep = root_ / "a" / "b" / "c";
-  ASSERT_TRUE(create_private_folders(deep));
+  ASSERT_OK(create_private_folders(deep));
   for (const fs::path& p : {root_ / "a", root_ / "a" / "b", deep}) {
     EXPECT_EQ(fs::status(p).permissions() & fs::perms::all, fs::perms::owner_all) << p;
   }
-  EXPECT_TRUE(create_private_folders(deep));  // already there
+  EXPECT_OK(create_private_folders(deep));  // already there
   std::ofstream(root_ / "file") << "x";
   auto blocked = create_private_folders(root_ / "file" / "sub");
   ASSERT_FALSE(blocked);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "lib/paths.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::lib {
 namespace {
@@ -53,9 +54,9 @@ TEST(Paths, FollowTheXdgDataHomeRules) {
       EXPECT_FALSE(data_home);
       continue;
     }
-    ASSERT_TRUE(folder) << folder.error();
+    ASSERT_OK(folder);
     EXPECT_EQ(*folder, c.folder);
-    ASSERT_TRUE(data_home);
+    ASSERT_OK(data_home);
     EXPECT_EQ(*data_home, folder->parent_path() / "Pemblor");
   }
 }

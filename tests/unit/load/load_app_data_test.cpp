@@ -7,6 +7,7 @@
 
 #include "storage/load/load_app_data.hpp"
 #include "tests/unit/load/load_fixture.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::storage::load::testing {
 namespace {
@@ -25,7 +26,7 @@ TEST_F(LoadAppData, WithoutToDosAndCategoriesGivesFirstRunDataAndWritesNothing) 
   sql("INSERT INTO legacy_notes VALUES('n','t','c','a','b',0)");
   sql("INSERT INTO tags VALUES('g','work','#fff',0)");
   auto data = load_app_data(*store_);
-  ASSERT_TRUE(data) << storage_error_message(data.error());
+  ASSERT_OK(data);
   EXPECT_EQ(data->schema_version, 10);
   ASSERT_EQ(data->categories.size(), 2u);
   EXPECT_EQ(data->categories[0].title, "待办");
@@ -59,7 +60,7 @@ TEST_F(LoadAppData, SettingsCarryTheSynchronisationRevision) {
     SCOPED_TRACE(c.name);
     sql("DELETE FROM app_settings; DELETE FROM cloud_meta;" + c.setup);
     auto data = load_app_data(*store_);
-    ASSERT_TRUE(data) << storage_error_message(data.error());
+    ASSERT_OK(data);
     EXPECT_EQ(data->schema_version, 17);
     EXPECT_EQ(data->settings, c.settings);
   }
@@ -83,7 +84,7 @@ TEST_F(LoadAppData, RecordsComeInTheirOrderAndToDosGetTheirTagsSorted) {
   sql("INSERT INTO app_meta VALUES('legacy_imported','1'), ('legacy_source','/old')");
 
   auto data = load_app_data(*store_);
-  ASSERT_TRUE(data) << storage_error_message(data.error());
+  ASSERT_OK(data);
   std::vector<std::string> ids;
   for (const auto& todo : data->todos) ids.push_back(todo.id);
   EXPECT_EQ(ids, (std::vector<std::string>{"first", "second", "late"}));
@@ -110,7 +111,7 @@ TEST_F(LoadAppData, ALargeLoadReadsEveryToDosListsAndOrder) {
                 '[{"completedAt":"a","changedAt":"' || i || '"}]'
          FROM n)");
   auto data = load_app_data(*store_);
-  ASSERT_TRUE(data) << storage_error_message(data.error());
+  ASSERT_OK(data);
   ASSERT_EQ(data->todos.size(), 3000u);
   for (std::size_t k = 0; k < data->todos.size(); ++k) {
     const auto& todo = data->todos[k];

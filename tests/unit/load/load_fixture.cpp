@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
+#include "backup/pending_restore.hpp"
 #include "storage/database/open_database.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::storage::load::testing {
 
@@ -10,8 +12,8 @@ void LoadTest::SetUp() {
   std::string pattern = (std::filesystem::temp_directory_path() / "velmora-load-XXXXXX").string();
   ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
   root_ = pattern;
-  auto opened = open_database(root_ / "space", keychain_);
-  ASSERT_TRUE(opened) << storage_error_message(opened.error());
+  auto opened = open_database(root_ / "space", velmora::backup::restore_rollback(keychain_));
+  ASSERT_OK(opened);
   store_.emplace(std::move(*opened));
 }
 
@@ -23,7 +25,7 @@ void LoadTest::TearDown() {
 
 void LoadTest::sql(const std::string& text) {
   auto done = store_->connection.exec(text);
-  ASSERT_TRUE(done) << done.error() << "\n" << text;
+  ASSERT_OK(done) << text;
 }
 
 void LoadTest::insert_row(const std::string& table, const Columns& defaults, const Columns& overrides) {

@@ -9,6 +9,7 @@
 #include "storage/load/load_app_data.hpp"
 #include "storage/load/row_mappers.hpp"
 #include "tests/unit/load/load_fixture.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::storage::load::testing {
 namespace {
@@ -66,7 +67,7 @@ TEST_F(RowMappers, TodoColumnsAreReadByTheirKinds) {
     sql("DELETE FROM todos");
     insert_todo("a", c.columns);
     auto data = load_app_data(*store_);
-    ASSERT_TRUE(data) << storage_error_message(data.error());
+    ASSERT_OK(data);
     ASSERT_EQ(data->todos.size(), 1u);
     c.check(data->todos[0]);
   }
@@ -125,7 +126,7 @@ TEST_F(RowMappers, ListColumnsOfTheOtherTablesAreLenient) {
              {});
 
   auto data = load_app_data(*store_);
-  ASSERT_TRUE(data) << storage_error_message(data.error());
+  ASSERT_OK(data);
   ASSERT_EQ(data->categories.size(), 2u);
   EXPECT_EQ(data->categories[0].float_left, 12.0);
   EXPECT_EQ(data->categories[0].float_top, std::nullopt);

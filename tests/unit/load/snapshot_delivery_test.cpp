@@ -6,10 +6,11 @@
 
 #include <fstream>
 
-#include "storage/database/migration_journal.hpp"
+#include "storage/database/interrupted_restore.hpp"
 #include "storage/database/store_access.hpp"
 #include "storage/load/snapshot_delivery.hpp"
 #include "tests/unit/load/load_fixture.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::storage::load::testing {
 namespace {
@@ -51,7 +52,7 @@ TEST_F(SnapshotDelivery, DeliversTheSnapshotWithTheNeutralPrivacyStatus) {
   for (const char* window : {"main", "export", "note-1"}) {
     SCOPED_TRACE(window);
     auto text = load_snapshot_for_window(account_, window);
-    ASSERT_TRUE(text) << text.error();
+    ASSERT_OK(text);
     ASSERT_TRUE(text->is_string());
     const auto reply = std::optional<Json>(Json::parse(text->get<std::string>()));
     EXPECT_EQ((*reply)["schemaVersion"], 17);

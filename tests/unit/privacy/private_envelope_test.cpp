@@ -6,6 +6,7 @@
 #include "privacy/private_data_cipher.hpp"
 #include "privacy/private_envelope.hpp"
 #include "tests/unit/privacy/memory_keychain.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::privacy {
 namespace {
@@ -37,7 +38,7 @@ std::string envelope_of(const Bytes& sealed) { return "pemblor-private-v1:" + li
 TEST(PrivateText, FirstSealCreatesTheKeyAndLaterSealsReuseIt) {
   MemoryKeychain keychain;
   auto first = seal_private_text(keychain, "今天的便签", "note-1");
-  ASSERT_TRUE(first) << first.error();
+  ASSERT_OK(first);
 
   auto key_text = stored_key(keychain);
   ASSERT_TRUE(key_text);
@@ -47,7 +48,7 @@ TEST(PrivateText, FirstSealCreatesTheKeyAndLaterSealsReuseIt) {
   EXPECT_EQ(key->size(), 32u);
 
   auto second = seal_private_text(keychain, "今天的便签", "note-1");
-  ASSERT_TRUE(second);
+  ASSERT_OK(second);
   EXPECT_EQ(keychain.stores(), 1);
   EXPECT_EQ(stored_key(keychain), key_text);
   EXPECT_NE(*first, *second);  // a fresh nonce each time
@@ -60,7 +61,7 @@ TEST(PrivateText, EnvelopeIsPrefixBase64OfNonceCiphertextTag) {
   MemoryKeychain keychain;
   for (std::string_view text : {std::string_view(""), std::string_view("a"), std::string_view("隐私内容 with ascii")}) {
     auto envelope = seal_private_text(keychain, text, "privacy-password-verifier");
-    ASSERT_TRUE(envelope);
+    ASSERT_OK(envelope);
     ASSERT_TRUE(envelope->starts_with("pemblor-private-v1:"));
     EXPECT_EQ(sealed_part(*envelope).size(), 12 + text.size() + 16);
     EXPECT_EQ(open_private_text(keychain, *envelope, "privacy-password-verifier"), text);
@@ -78,7 +79,7 @@ TEST(PrivateText, PlainTextPassesThroughUnchanged) {
 TEST(PrivateText, BindsTheEnvelopeToItsAssociatedDataAndKey) {
   MemoryKeychain keychain;
   auto envelope = seal_private_text(keychain, "内容", "note-1");
-  ASSERT_TRUE(envelope);
+  ASSERT_OK(envelope);
   for (std::string_view other : {"note-2", "", "note-1 ", "migration-local-journal"}) {
     auto opened = open_private_text(keychain, *envelope, other);
     ASSERT_FALSE(opened) << other;
@@ -86,7 +87,7 @@ TEST(PrivateText, BindsTheEnvelopeToItsAssociatedDataAndKey) {
   }
 
   MemoryKeychain other_machine;
-  ASSERT_TRUE(seal_private_text(other_machine, "x", "note-1"));  // gives it a key of its own
+  ASSERT_OK(seal_private_text(other_machine, "x", "note-1"));  // gives it a key of its own
   auto opened = open_private_text(other_machine, *envelope, "note-1");
   ASSERT_FALSE(opened);
   EXPECT_EQ(opened.error(), kAuthFailed);
@@ -95,7 +96,7 @@ TEST(PrivateText, BindsTheEnvelopeToItsAssociatedDataAndKey) {
 TEST(PrivateText, AnyAlteredByteFailsAuthentication) {
   MemoryKeychain keychain;
   auto envelope = seal_private_text(keychain, "一段较长的便签内容", "note-1");
-  ASSERT_TRUE(envelope);
+  ASSERT_OK(envelope);
   const Bytes sealed = sealed_part(*envelope);
   for (std::size_t at : {std::size_t{0}, std::size_t{11}, std::size_t{12}, sealed.size() - 17, sealed.size() - 16,
                          sealed.size() - 1}) {
@@ -113,7 +114,7 @@ TEST(PrivateText, AnyAlteredByteFailsAuthentication) {
 TEST(PrivateText, MalformedEnvelopesStopReading) {
   MemoryKeychain keychain;
   auto envelope = seal_private_text(keychain, "内容", "note-1");
-  ASSERT_TRUE(envelope);
+  ASSERT_OK(envelope);
   const std::string& e = *envelope;
   for (const std::string& bad : {e.substr(0, e.size() - 1),   // cut
                                  e + "\n",                     // trailing newline
@@ -139,13 +140,13 @@ TEST(PrivateText, PlaintextThatIsNotUtf8IsRefused) {
   for (const Bytes& raw : {Bytes{0xFF}, Bytes{'a', 0xC3}, Bytes{0xC0, 0xAF}, Bytes{0xED, 0xA0, 0x80},
                            Bytes{0xF4, 0x90, 0x80, 0x80}}) {
     auto sealed = private_data_cipher(keychain, raw, "note-1", CipherMode::Seal);
-    ASSERT_TRUE(sealed);
+    ASSERT_OK(sealed);
     auto opened = open_private_text(keychain, envelope_of(*sealed), "note-1");
     ASSERT_FALSE(opened);
     EXPECT_EQ(opened.error(), "隐私数据格式异常");
   }
   auto sealed = private_data_cipher(keychain, bytes_of("\xF0\x9F\x98\x80 ok"), "note-1", CipherMode::Seal);
-  ASSERT_TRUE(sealed);
+  ASSERT_OK(sealed);
   EXPECT_EQ(open_private_text(keychain, envelope_of(*sealed), "note-1"), "\xF0\x9F\x98\x80 ok");
 }
 
@@ -153,7 +154,7 @@ TEST(LocalDataKey, OpenWithoutAKeyFailsAndCreatesNone) {
   MemoryKeychain keychain;
   MemoryKeychain sealer;
   auto envelope = seal_private_text(sealer, "内容", "note-1");
-  ASSERT_TRUE(envelope);
+  ASSERT_OK(envelope);
   const Bytes image_blob = *seal_private_image(sealer, bytes_of("PNGDATA"), "img-1");
 
   EXPECT_EQ(open_private_text(keychain, *envelope, "note-1").error(), kMissingKey);
@@ -202,7 +203,7 @@ TEST(LocalDataKey, AKeyPutThereEarlierIsUsedAsItIs) {
   MemoryKeychain keychain;
   put_key_text(keychain, lib::base64_encode(Bytes(32, 0x42)));
   auto envelope = seal_private_text(keychain, "内容", "note-1");
-  ASSERT_TRUE(envelope);
+  ASSERT_OK(envelope);
   EXPECT_EQ(keychain.stores(), 0);
 
   // Another keychain holding the same key opens it: the item is the whole key.
@@ -225,7 +226,7 @@ TEST(LocalDataKey, ConcurrentFirstSealsCreateOneKey) {
   EXPECT_EQ(keychain.stores(), 1);
   keychain.load_delay = std::chrono::milliseconds(0);
   for (int i = 0; i < kThreads; ++i) {
-    ASSERT_TRUE(results[i]) << results[i].error();
+    ASSERT_OK(results[i]);
     EXPECT_EQ(open_private_text(keychain, *results[i], "note-1"), "内容 " + std::to_string(i));
   }
 }
@@ -234,7 +235,7 @@ TEST(PrivateImage, SealedBlobIsMarkerThenSealedBytes) {
   MemoryKeychain keychain;
   const Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 1, 2, 3};
   auto blob = seal_private_image(keychain, png, "a1b2");
-  ASSERT_TRUE(blob);
+  ASSERT_OK(blob);
   ASSERT_EQ(blob->size(), 20 + 12 + png.size() + 16);
   EXPECT_EQ(std::string(blob->begin(), blob->begin() + 20), std::string("PBL-PRIVATE-IMAGE-1\0", 20));
   EXPECT_TRUE(is_private_image(*blob));
@@ -264,7 +265,7 @@ TEST(PrivateImage, PlainAndAlreadySealedBytesAreLeftAlone) {
   EXPECT_EQ(keychain.stores(), 0);
 
   auto blob = seal_private_image(keychain, bytes_of("RIFF....WEBP"), "a1b2");
-  ASSERT_TRUE(blob);
+  ASSERT_OK(blob);
   EXPECT_EQ(seal_private_image(keychain, *blob, "a1b2"), *blob);  // never sealed twice
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "backup/pending_restore.hpp"
 #include "platform/fake/fake_keychain.hpp"
 #include "storage/database/open_database.hpp"
 #include "storage/save/snapshot_writer.hpp"
@@ -15,7 +16,7 @@
 int main(int argc, char** argv) {
   if (argc != 3) return 2;
   velmora::platform::fake::FakeKeychain keychain;
-  auto store = velmora::storage::open_database(argv[1], keychain);
+  auto store = velmora::storage::open_database(argv[1], velmora::backup::restore_rollback(keychain));
   if (!store) {
     std::fprintf(stderr, "open failed: %s\n", store.error().detail.c_str());
     return 1;

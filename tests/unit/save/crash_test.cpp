@@ -16,11 +16,13 @@
 #include <string>
 #include <thread>
 
+#include "backup/pending_restore.hpp"
 #include "storage/database/open_database.hpp"
 #include "storage/load/load_app_data.hpp"
 #include "storage/save/snapshot_writer.hpp"
 #include "tests/unit/database/database_fixture.hpp"
 #include "tests/unit/save/crash_generation.hpp"
+#include "tests/support/assert_ok.hpp"
 
 extern char** environ;
 
@@ -78,9 +80,9 @@ TEST_F(SaveCrash, AKilledSaveLeavesTheLastAcknowledgedOrTheNextSnapshot) {
   const int trials = configured ? std::atoi(configured) : 100;
   const auto folder = root_ / "space";
   {
-    auto store = open_database(folder, keychain_);
-    ASSERT_TRUE(store) << store.error().detail;
-    ASSERT_TRUE(store_snapshot(*store, generation_snapshot(0)));
+    auto store = open_database(folder, velmora::backup::restore_rollback(keychain_));
+    ASSERT_OK(store);
+    ASSERT_OK(store_snapshot(*store, generation_snapshot(0)));
   }
 
   std::mt19937 random(std::random_device{}());
@@ -95,11 +97,11 @@ TEST_F(SaveCrash, AKilledSaveLeavesTheLastAcknowledgedOrTheNextSnapshot) {
         << "trial " << trial << ": the saver ended on its own: " << killed.output;
     const std::int64_t acknowledged = last_ack(killed.output).value_or(stored);
 
-    auto store = open_database(folder, keychain_);
-    ASSERT_TRUE(store) << "trial " << trial << ": " << store.error().detail;
+    auto store = open_database(folder, velmora::backup::restore_rollback(keychain_));
+    ASSERT_OK(store) << "trial " << trial;
     EXPECT_EQ(storage::testing::text_of(store->connection, "PRAGMA integrity_check"), "ok") << "trial " << trial;
     auto loaded = load::load_app_data(*store);
-    ASSERT_TRUE(loaded) << "trial " << trial << ": " << storage_error_message(loaded.error());
+    ASSERT_OK(loaded) << "trial " << trial;
     const auto generation = generation_of(*loaded);
     ASSERT_TRUE(generation) << "trial " << trial;
     ASSERT_TRUE(*generation == acknowledged || *generation == acknowledged + 1)

@@ -2,6 +2,7 @@
 
 #include "storage/save/snapshot_writer.hpp"
 #include "tests/unit/save/save_fixture.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::storage::save::testing {
 namespace {
@@ -13,7 +14,7 @@ class RecordTables : public SaveTest {
  protected:
   void save(const snap::AppSnapshot& s) {
     auto done = store_snapshot(store(), s);
-    ASSERT_TRUE(done) << done.error().detail;
+    ASSERT_OK(done);
   }
 };
 
@@ -74,7 +75,7 @@ TEST_F(RecordTables, SavingTheSameSnapshotTwiceChangesNothing) {
 TEST_F(RecordTables, DroppedRowsGoWithWhatHangsOnThemAndKeptRowsKeepTheirs) {
   save(sample_snapshot());
   auto& c = store().connection;
-  ASSERT_TRUE(c.exec("INSERT INTO todo_local_remark_documents VALUES ('t2','','x'),('t3','','y');"
+  ASSERT_OK(c.exec("INSERT INTO todo_local_remark_documents VALUES ('t2','','x'),('t3','','y');"
                      "INSERT INTO note_attachments VALUES ('a1','n1','f','image/png',1,1,1,x'00','c');"));
 
   auto s = sample_snapshot();
@@ -98,7 +99,7 @@ TEST_F(RecordTables, ChangedRowsAreUpdatedInPlaceAndTheLastRecordOfAnIdWins) {
   s.todos[1].due_date = "2026-03-01";
   save(s);
   auto& c = store().connection;
-  ASSERT_TRUE(c.exec("INSERT INTO todo_local_remark_documents VALUES ('t2','','kept')"));
+  ASSERT_OK(c.exec("INSERT INTO todo_local_remark_documents VALUES ('t2','','kept')"));
 
   s.todos[1].title = "renamed";
   s.todos[1].due_date.reset();
@@ -180,8 +181,8 @@ TEST_F(RecordTables, LinksToTagsTheSnapshotLacksAndRepeatedTagNamesAreLeftOut) {
   s.todos[0].tag_ids = {"g1", "ghost", "ghost", "g3"};
   s.todos[1].tag_ids = {"g2", "gone"};
   SaveReport report;
-  auto done = store_snapshot(store(), s, no_privacy_lock(), &report);
-  ASSERT_TRUE(done) << done.error().detail;
+  auto done = store_snapshot(store(), s, privacy::no_privacy_lock(), &report);
+  ASSERT_OK(done);
   auto& db = store().connection;
   EXPECT_EQ(text_of(db, "SELECT group_concat(id || '=' || name) FROM (SELECT id, name FROM tags ORDER BY id)"),
             "g1=work,g2=home");
@@ -193,7 +194,7 @@ TEST_F(RecordTables, LinksToTagsTheSnapshotLacksAndRepeatedTagNamesAreLeftOut) {
   // The same when a to-do id is listed twice (its links are merged).
   s.todos.push_back(todo("t1", "l1", {"g2", "ghost"}));
   report = {};
-  ASSERT_TRUE(store_snapshot(store(), s, no_privacy_lock(), &report));
+  ASSERT_OK(store_snapshot(store(), s, privacy::no_privacy_lock(), &report));
   EXPECT_EQ(text_of(db, "SELECT group_concat(tag_id) FROM (SELECT tag_id FROM todo_tags WHERE todo_id='t1' ORDER BY 1)"),
             "g1,g2");
   EXPECT_EQ(report.unknown_tag_links, 3u);

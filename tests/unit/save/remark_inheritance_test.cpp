@@ -9,6 +9,7 @@
 #include "storage/save/save_snapshot_command.hpp"
 #include "storage/save/snapshot_writer.hpp"
 #include "tests/unit/save/save_fixture.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::storage::save::testing {
 namespace {
@@ -44,11 +45,11 @@ snap::TodoRecord occurrence(std::string id, std::optional<std::string> parent, s
 class RemarkInheritance : public SaveTest {
  protected:
   StorageResult<void> save(const snap::AppSnapshot& s) {
-    auto done = store_snapshot(store(), s, no_privacy_lock(), &report_);
+    auto done = store_snapshot(store(), s, privacy::no_privacy_lock(), &report_);
     if (!done) std::cerr << storage_error_message(done.error()) << "\n";
     return done;
   }
-  void exec(const std::string& sql) { ASSERT_TRUE(store().connection.exec(sql)) << sql; }
+  void exec(const std::string& sql) { ASSERT_OK(store().connection.exec(sql)) << sql; }
   void add_image(const std::string& id, const std::string& todo_id, const std::string& step_id = "") {
     exec("INSERT INTO todo_local_images VALUES('" + id + "','" + todo_id + "','" + step_id +
          "','a.png','image/png',3,1,2,x'010203','2026-01-01T00:00:00Z')");
@@ -84,7 +85,7 @@ TEST_F(RemarkInheritance, ANewOccurrenceGetsItsParentsRemarkWithImagesOfItsOwnOn
   auto parent = occurrence("p", std::nullopt, "2026-01-01");
   parent.steps = {step_of("p:step:0"), step_of("p:step:1")};
   s.todos = {parent};
-  ASSERT_TRUE(save(s));
+  ASSERT_OK(save(s));
   add_image("img-a", "p");
   add_image("img-b", "p");
   add_image("img-s", "p", "p:step:1");
@@ -97,7 +98,7 @@ TEST_F(RemarkInheritance, ANewOccurrenceGetsItsParentsRemarkWithImagesOfItsOwnOn
   child.steps = {step_of("c:step:0"), step_of("c:step:1"), step_of("c:step:2")};
   auto grandchild = occurrence("g", "c", "2026-01-03");
   s.todos = {grandchild, child, parent};
-  ASSERT_TRUE(save(s));
+  ASSERT_OK(save(s));
 
   for (const std::string id : {"c", "g"}) {
     const auto ids = images_in(id);
@@ -118,8 +119,8 @@ TEST_F(RemarkInheritance, ANewOccurrenceGetsItsParentsRemarkWithImagesOfItsOwnOn
   // Saving again copies nothing more, even after the copies' remarks were dropped and copied again.
   const auto rows = int_of(store().connection, "SELECT COUNT(*) FROM todo_local_images");
   exec("DELETE FROM todo_local_remark_documents WHERE todo_id='g'");
-  ASSERT_TRUE(save(s));
-  ASSERT_TRUE(save(s));
+  ASSERT_OK(save(s));
+  ASSERT_OK(save(s));
   EXPECT_EQ(int_of(store().connection, "SELECT COUNT(*) FROM todo_local_images"), rows);
   EXPECT_EQ(images_of("g"), 2);
   EXPECT_EQ(report_.missing_images, 0u);
@@ -129,7 +130,7 @@ TEST_F(RemarkInheritance, ParentChainsFillOnlyWhatIsMissingWithinOneList) {
   auto s = sample_snapshot();
   s.categories.push_back(category("l2", 1));
   s.todos = {occurrence("p", std::nullopt, "2026-01-01")};
-  ASSERT_TRUE(save(s));
+  ASSERT_OK(save(s));
   set_remark("p", "", rich_remark({}, "parent"));
 
   auto own = occurrence("own", "p", "2026-01-02");
@@ -138,10 +139,10 @@ TEST_F(RemarkInheritance, ParentChainsFillOnlyWhatIsMissingWithinOneList) {
   auto steps = occurrence("steps", std::nullopt, "2026-01-02");
   steps.steps = {step_of("s1"), step_of("s2", {{"repeatParentId", "s1"}}), step_of("s3", {{"repeatParentId", 7}})};
   s.todos = {s.todos[0], own, elsewhere, steps};
-  ASSERT_TRUE(save(s));  // creates the rows the remarks hang on
+  ASSERT_OK(save(s));  // creates the rows the remarks hang on
   set_remark("own", "", rich_remark({}, "mine"));
   set_remark("steps", "s1", rich_remark({}, "first step"));
-  ASSERT_TRUE(save(s));
+  ASSERT_OK(save(s));
 
   EXPECT_EQ(remark("own"), rich_remark({}, "mine"));
   EXPECT_EQ(remark("elsewhere"), "");
@@ -166,15 +167,15 @@ TEST_F(RemarkInheritance, ANewContentVersionOverwritesOpenOccurrencesOnce) {
   s.todos[3].steps[0].extras["repeatSourceStepId"] = "src-b";  // the source's first step answers "src-b"
   s.todos[3].steps[1].extras.erase("repeatSourceStepId");
   s.todos[3].steps[1].id = "src-b-but-no-key";
-  ASSERT_TRUE(save(s));
+  ASSERT_OK(save(s));
   for (const std::string id : {"o2", "o3", "o4"}) set_remark(id, "", rich_remark({}, "own " + id));
   set_remark("o1", "", rich_remark({}, "series v2"));
   set_remark("o1", "o1-a", rich_remark({}, "source step"));
-  ASSERT_TRUE(save(s));
+  ASSERT_OK(save(s));
   EXPECT_EQ(remark("o2"), rich_remark({}, "own o2")) << "the version was recorded on the first save";
 
   for (auto& t : s.todos) t.repeat_content_version = "v2";
-  ASSERT_TRUE(save(s));
+  ASSERT_OK(save(s));
   EXPECT_EQ(remark("o2"), rich_remark({}, "series v2"));
   EXPECT_EQ(remark("o2", "o2-b"), rich_remark({}, "source step")) << "paired by repeatSourceStepId";
   EXPECT_EQ(remark("o3"), rich_remark({}, "own o3"));
@@ -184,13 +185,13 @@ TEST_F(RemarkInheritance, ANewContentVersionOverwritesOpenOccurrencesOnce) {
 
   // Once per version: an edit of the occurrence's remark stays on later saves.
   set_remark("o2", "", rich_remark({}, "edited"));
-  ASSERT_TRUE(save(s));
+  ASSERT_OK(save(s));
   EXPECT_EQ(remark("o2"), rich_remark({}, "edited"));
 
   // A source remark that is not a rich note is not copied; the version is still recorded.
   set_remark("o1", "", "plain text");
   for (auto& t : s.todos) t.repeat_content_version = "v3";
-  ASSERT_TRUE(save(s));
+  ASSERT_OK(save(s));
   EXPECT_EQ(remark("o2"), rich_remark({}, "edited"));
   EXPECT_EQ(text_of(store().connection, "SELECT version FROM todo_local_remark_versions WHERE todo_id='o2' AND step_id=''"),
             "v3");
@@ -205,11 +206,11 @@ TEST_F(RemarkInheritance, StepsRepeatedInsideOneTodoFollowTheirEarliestStep) {
   };
   t.steps = {step("late", "2026-02-02", 5), step("early", "2026-02-01", 5), step("other", "2026-01-01", "5")};
   s.todos = {t};
-  ASSERT_TRUE(save(s));
+  ASSERT_OK(save(s));
   set_remark("t", "early", rich_remark({}, "early"));
   set_remark("t", "other", rich_remark({}, "other series"));
   for (auto& st : s.todos[0].steps) st.extras["repeatContentVersion"] = "v2";
-  ASSERT_TRUE(save(s));
+  ASSERT_OK(save(s));
   EXPECT_EQ(remark("t", "late"), rich_remark({}, "early"));
   EXPECT_EQ(remark("t", "other"), rich_remark({}, "other series"));
 }
@@ -219,13 +220,13 @@ TEST_F(RemarkInheritance, StepsRepeatedInsideOneTodoFollowTheirEarliestStep) {
 TEST_F(RemarkInheritance, AMissingImageIsSkippedAndAForeignOneRefused) {
   auto s = sample_snapshot();
   s.todos = {occurrence("p", std::nullopt, "2026-01-01"), todo("other", "l1")};
-  ASSERT_TRUE(save(s));
+  ASSERT_OK(save(s));
   add_image("kept", "p");
   add_image("foreign", "other");
   set_remark("p", "", rich_remark({"gone", "kept", "gone"}));
 
   s.todos.push_back(occurrence("c", "p", "2026-01-02"));
-  ASSERT_TRUE(save(s));
+  ASSERT_OK(save(s));
   const auto ids = images_in("c");
   ASSERT_EQ(ids.size(), 3u);
   EXPECT_EQ(ids[0], "gone");
@@ -247,7 +248,7 @@ TEST_F(RemarkInheritance, AMissingImageIsSkippedAndAForeignOneRefused) {
   set_remark("p", "", rich_remark({"gone"}));
   release_store();
   platform::fake::FakeShell shell;
-  ASSERT_TRUE(save_snapshot(s, save_context(), commands::AppHandle{&shell, nullptr, nullptr}));
+  ASSERT_OK(save_snapshot(s, save_context(), commands::AppHandle{&shell, nullptr, nullptr}));
   const auto lines = log_lines();
   ASSERT_FALSE(lines.empty());
   EXPECT_NE(lines.back().find(R"("context":{"count":1},"event":"storage.remark_image_missing")"), std::string::npos)

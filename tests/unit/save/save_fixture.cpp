@@ -4,8 +4,10 @@
 
 #include <fstream>
 
+#include "backup/pending_restore.hpp"
 #include "storage/database/open_database.hpp"
 #include "storage/database/store_access.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::storage::save::testing {
 
@@ -13,10 +15,10 @@ void SaveTest::SetUp() {
   TempFolderTest::SetUp();
   space_ = root_ / "space";
   account_ = std::make_shared<GuardedAccountSlot>();
-  auto opened = open_database(space_, keychain_);
-  ASSERT_TRUE(opened) << opened.error().detail;
+  auto opened = open_database(space_, velmora::backup::restore_rollback(keychain_));
+  ASSERT_OK(opened);
   auto slot = lock_store(*account_);
-  ASSERT_TRUE(slot);
+  ASSERT_OK(slot);
   (*slot)->store.emplace(std::move(*opened));
   (*slot)->folder = space_;
   (*slot)->scope = "profile-1";

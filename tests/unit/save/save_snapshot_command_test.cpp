@@ -6,12 +6,13 @@
 #include "commands/app_handle.hpp"
 #include "commands/arguments.hpp"
 #include "platform/fake/fake_shell.hpp"
-#include "storage/database/migration_journal.hpp"
-#include "storage/database/store_access.hpp"
 #include "startup_preferences/device_copy.hpp"
+#include "storage/database/interrupted_restore.hpp"
+#include "storage/database/store_access.hpp"
 #include "storage/save/save_snapshot_command.hpp"
 #include "storage/snapshot/snapshot_document.hpp"
 #include "tests/unit/save/save_fixture.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::storage::save::testing {
 namespace {
@@ -26,7 +27,7 @@ class SaveSnapshotCommand : public SaveTest {
     auto s = sample_snapshot();
     s.categories[0].id = list_id;
     for (auto& t : s.todos) t.category_id = list_id;
-    ASSERT_TRUE(run(s));
+    ASSERT_OK(run(s));
   }
   platform::fake::FakeShell shell_;
 };
@@ -55,7 +56,7 @@ TEST_F(SaveSnapshotCommand, RefusalsReplyWithTheirTextsAndChangeNothing) {
        "备份恢复尚未完成，请重启Pemblor完成自动回退，暂时不要继续编辑", false},
       {"empty panel over stored to-dos", [] {}, fresh_panel, "拒绝用未加载的空面板覆盖已有待办", true},
       {"snapshot from before a restore",
-       [&] { ASSERT_TRUE(store().connection.exec(R"(UPDATE app_settings SET json='{"migrationGeneration":"gen-2"}')")); },
+       [&] { ASSERT_OK(store().connection.exec(R"(UPDATE app_settings SET json='{"migrationGeneration":"gen-2"}')")); },
        stale, "导入数据无效：备份已恢复，请重新加载当前内容后再编辑", true},
       {"sealed content for a note that is not protected", [] {}, envelope,
        "导入数据无效：不能导入缺少隐私锁配置的受保护内容", true},
@@ -90,7 +91,7 @@ TEST_F(SaveSnapshotCommand, AcceptedSavesKeepTheDevicesCopyOfTheStartupSettings)
   const auto copy = root_ / startup_preferences::kDeviceCopyName;
   auto s = sample_snapshot();
   s.settings = {{"startHiddenToTray", true}, {"themeId", "matcha-calm"}};
-  ASSERT_TRUE(run(s));
+  ASSERT_OK(run(s));
   EXPECT_EQ(startup_preferences::read_device_copy(root_), (nlohmann::json{{"startHiddenToTray", true}}));
 
   // A refused save changes nothing of it.
@@ -106,14 +107,14 @@ TEST_F(SaveSnapshotCommand, LeftOutTagsAndLinksAreLoggedAsCountsOnly) {
   s.tags.push_back(tag("g3", "Home"));
   s.todos[0].tag_ids = {"g1", "secret-tag-id"};
   s.todos[1].tag_ids = {"g3"};
-  ASSERT_TRUE(run(s));
+  ASSERT_OK(run(s));
   const auto lines = log_lines();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[0].find(R"("context":{"count":2},"event":"storage.unknown_tag_links_skipped")"), std::string::npos)
       << lines[0];
   EXPECT_NE(lines[1].find(R"("context":{"count":1},"event":"storage.duplicate_tags_skipped")"), std::string::npos)
       << lines[1];
-  ASSERT_TRUE(run(sample_snapshot()));  // nothing left out: nothing logged
+  ASSERT_OK(run(sample_snapshot()));  // nothing left out: nothing logged
   EXPECT_EQ(log_lines().size(), 2u);
 }
 
@@ -121,7 +122,7 @@ TEST_F(SaveSnapshotCommand, AStoredListLetsAnEmptyPanelClearTheToDos) {
   store_todo_in_list("l1");
   snap::AppSnapshot s;
   s.categories = {category("l1", 1), category("other", 1)};
-  ASSERT_TRUE(run(s));
+  ASSERT_OK(run(s));
   EXPECT_EQ(storage::testing::int_of(store().connection, "SELECT COUNT(*) FROM todos"), 0);
 }
 
@@ -166,7 +167,7 @@ TEST_F(SaveSnapshotCommand, DocumentsThatWouldEmptyTheAccountAreRefused) {
       SCOPED_TRACE(std::string(d.name) + " over " + states[i].name);
       TearDown();
       SetUp();
-      if (states[i].stored) ASSERT_TRUE(run(*states[i].stored));
+      if (states[i].stored) ASSERT_OK(run(*states[i].stored));
       const std::string before = dump();
       const commands::Payload payload = nlohmann::json{{"snapshot", d.document}};
       const std::optional<commands::CallingWindow> window;
@@ -180,17 +181,17 @@ TEST_F(SaveSnapshotCommand, DocumentsThatWouldEmptyTheAccountAreRefused) {
 }
 
 TEST_F(SaveSnapshotCommand, EmitsThePrivacyStatusAfterEverySaveOnlyWhileSomethingIsProtected) {
-  ASSERT_TRUE(run(sample_snapshot()));
+  ASSERT_OK(run(sample_snapshot()));
   EXPECT_TRUE(shell_.events().empty());
 
   store().privacy.lock_config_json = R"({"verifier":"v","idleMinutes":7,"protected":["n1"]})";
-  ASSERT_TRUE(store().connection.exec(
+  ASSERT_OK(store().connection.exec(
       "UPDATE categories SET content='pemblor-private-v1:x' WHERE id='n1';"
       "INSERT INTO app_meta VALUES('privacy-lock-v1','{}')"));
   auto s = sample_snapshot();
   s.categories[1].content = "pemblor-private-v1:x";
-  ASSERT_TRUE(run(s));
-  ASSERT_TRUE(run(s));  // nothing changed: emitted again
+  ASSERT_OK(run(s));
+  ASSERT_OK(run(s));  // nothing changed: emitted again
   const auto events = shell_.events();
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].event, "privacy-changed");

@@ -3,10 +3,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "storage/database/database_backups.hpp"
+#include "backup/database_backups.hpp"
 #include "storage/save/note_library_groups.hpp"
 #include "storage/save/snapshot_writer.hpp"
 #include "tests/unit/save/save_fixture.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::storage::save::testing {
 namespace {
@@ -14,6 +15,9 @@ namespace {
 namespace fs = std::filesystem;
 using storage::testing::int_of;
 using storage::testing::text_of;
+using backup::list_database_backups;
+using privacy::no_privacy_lock;
+using privacy::PrivacyHooks;
 
 class SnapshotWriter : public SaveTest {
  protected:
@@ -21,7 +25,7 @@ class SnapshotWriter : public SaveTest {
     return store_snapshot(store(), s, hooks);
   }
   void protect(const std::string& config_json) {
-    ASSERT_TRUE(store().connection.exec("INSERT OR REPLACE INTO app_meta VALUES('privacy-lock-v1','" + config_json +
+    ASSERT_OK(store().connection.exec("INSERT OR REPLACE INTO app_meta VALUES('privacy-lock-v1','" + config_json +
                                         "')"));
     store().privacy.lock_config_json = config_json;
   }
@@ -29,7 +33,7 @@ class SnapshotWriter : public SaveTest {
 
 TEST_F(SnapshotWriter, AFailureInTheMiddleOfTheWriteLeavesNothingOfTheSnapshot) {
   protect(R"({"verifier":"v","protected":["gone"]})");
-  ASSERT_TRUE(save(sample_snapshot()));
+  ASSERT_OK(save(sample_snapshot()));
   const std::string before = dump();
   const auto config_before = store().privacy.lock_config_json;
 
@@ -40,7 +44,7 @@ TEST_F(SnapshotWriter, AFailureInTheMiddleOfTheWriteLeavesNothingOfTheSnapshot) 
   s.tags = {tag("g9", "new")};
   s.todos = {todo("a", "l2", {"g9"}), todo("boom", "l2"), todo("c", "l2")};
   s.settings = {{"activeCategoryId", "l2"}};
-  ASSERT_TRUE(store().connection.exec(
+  ASSERT_OK(store().connection.exec(
       "CREATE TEMP TRIGGER fail_midway BEFORE INSERT ON todos WHEN NEW.id='boom'"
       " BEGIN SELECT RAISE(ABORT, 'injected'); END"));
   const auto failed = save(s);
@@ -61,7 +65,7 @@ TEST_F(SnapshotWriter, ProtectedNotesAreNeverWrittenInTheClear) {
   PrivacyHooks sealing = no_privacy_lock();
   sealing.seal_private_text = [](const std::string& content, const std::string& id)
       -> std::expected<std::string, std::string> { return "pemblor-private-v1:" + id + ":" + content; };
-  ASSERT_TRUE(save(s, sealing));
+  ASSERT_OK(save(s, sealing));
   EXPECT_EQ(text_of(store().connection, "SELECT content FROM categories WHERE id='n1'"),
             "pemblor-private-v1:n1:note text");
   EXPECT_NE(store().privacy.lock_config_json->find(R"("protected":["n1"])"), std::string::npos);
@@ -72,12 +76,12 @@ TEST_F(SnapshotWriter, ProtectedNotesAreNeverWrittenInTheClear) {
   s.categories[1].content = "changed";
   s.categories[1].title = "changed";
   s.categories[1].sort_order = 5;
-  ASSERT_TRUE(save(s, sealing));
+  ASSERT_OK(save(s, sealing));
   auto& c = store().connection;
   EXPECT_EQ(text_of(c, "SELECT content || '|' || title || '|' || sort_order FROM categories WHERE id='n1'"),
             "pemblor-private-v1:n1:note text|便签 n1|5");
   s.categories.pop_back();
-  ASSERT_TRUE(save(s, sealing));
+  ASSERT_OK(save(s, sealing));
   EXPECT_EQ(text_of(c, "SELECT content FROM categories WHERE id='n1'"), "pemblor-private-v1:n1:note text");
 
   // With a good edit token the new text is sealed.
@@ -87,7 +91,7 @@ TEST_F(SnapshotWriter, ProtectedNotesAreNeverWrittenInTheClear) {
   s.categories[1].content = "edited";
   s.categories[1].updated_at = "2026-02-01T00:00:00.000Z";
   s.categories[1].privacy_edit_token = "tok";
-  ASSERT_TRUE(save(s, sealing));
+  ASSERT_OK(save(s, sealing));
   EXPECT_EQ(text_of(c, "SELECT content FROM categories WHERE id='n1'"), "pemblor-private-v1:n1:edited");
 }
 
@@ -96,7 +100,7 @@ TEST_F(SnapshotWriter, ProtectedNotesAreNeverWrittenInTheClear) {
 TEST_F(SnapshotWriter, EditsOfUnlockedNotesAreOrderedByInstantNotByText) {
   protect(R"({"verifier":"v","protected":["n1"]})");
   auto& c = store().connection;
-  ASSERT_TRUE(c.exec(
+  ASSERT_OK(c.exec(
       "INSERT INTO categories(id,title,kind,sort_order,content,created_at,updated_at,is_floating,float_width,"
       "float_height,is_float_pinned,is_archived) VALUES ('n1','t',0,0,'pemblor-private-v1:old','c',"
       "'2026-01-02T11:04:05+08:00',0,1,1,0,0)"));
@@ -116,13 +120,13 @@ TEST_F(SnapshotWriter, EditsOfUnlockedNotesAreOrderedByInstantNotByText) {
   };
   for (const auto& x : cases) {
     SCOPED_TRACE(x.updated_at);
-    ASSERT_TRUE(c.exec("UPDATE categories SET content='pemblor-private-v1:old',"
+    ASSERT_OK(c.exec("UPDATE categories SET content='pemblor-private-v1:old',"
                        "updated_at='2026-01-02T11:04:05+08:00' WHERE id='n1'"));
     auto s = sample_snapshot();
     s.categories[1].content = "edit";
     s.categories[1].updated_at = x.updated_at;
     s.categories[1].privacy_edit_token = "tok";
-    ASSERT_TRUE(save(s, unlocked));
+    ASSERT_OK(save(s, unlocked));
     EXPECT_EQ(text_of(c, "SELECT content FROM categories WHERE id='n1'"), x.stored_after);
   }
 }
@@ -131,10 +135,10 @@ TEST_F(SnapshotWriter, TheConnectionKeepsItsSettingsAcrossSaves) {
   auto& c = store().connection;
   const auto cache = int_of(c, "PRAGMA cache_size");
   const auto threshold = int_of(c, "PRAGMA wal_autocheckpoint");
-  ASSERT_TRUE(save(sample_snapshot()));
+  ASSERT_OK(save(sample_snapshot()));
   EXPECT_EQ(int_of(c, "PRAGMA cache_size"), cache);
   EXPECT_EQ(int_of(c, "PRAGMA wal_autocheckpoint"), threshold);
-  ASSERT_TRUE(c.exec("CREATE TEMP TRIGGER fail_tags BEFORE INSERT ON tags BEGIN SELECT RAISE(ABORT, 'x'); END"));
+  ASSERT_OK(c.exec("CREATE TEMP TRIGGER fail_tags BEFORE INSERT ON tags BEGIN SELECT RAISE(ABORT, 'x'); END"));
   auto failing = sample_snapshot();
   failing.tags.push_back(tag("g3", "new"));
   ASSERT_FALSE(save(failing));
@@ -144,9 +148,9 @@ TEST_F(SnapshotWriter, TheConnectionKeepsItsSettingsAcrossSaves) {
 
 TEST_F(SnapshotWriter, TheCopyOfTheLogWaitsForCheckpointAfterSave) {
   auto& c = store().connection;
-  ASSERT_TRUE(c.exec("PRAGMA wal_autocheckpoint=1"));  // any other commit copies the log
-  ASSERT_TRUE(save(sample_snapshot()));
-  ASSERT_TRUE(c.exec("PRAGMA wal_checkpoint(TRUNCATE)"));
+  ASSERT_OK(c.exec("PRAGMA wal_autocheckpoint=1"));  // any other commit copies the log
+  ASSERT_OK(save(sample_snapshot()));
+  ASSERT_OK(c.exec("PRAGMA wal_checkpoint(TRUNCATE)"));
   const fs::path file = store().data_directory / "velmora.db";
   auto bytes = [&] {
     std::ifstream in(file, std::ios::binary);
@@ -156,7 +160,7 @@ TEST_F(SnapshotWriter, TheCopyOfTheLogWaitsForCheckpointAfterSave) {
 
   auto s = sample_snapshot();
   s.todos[0].title = "changed";
-  ASSERT_TRUE(save(s));
+  ASSERT_OK(save(s));
   EXPECT_EQ(bytes(), before) << "the save's commit left the database file alone";
   checkpoint_after_save(store());
   EXPECT_NE(bytes(), before);
@@ -166,14 +170,14 @@ TEST_F(SnapshotWriter, TheCopyOfTheLogWaitsForCheckpointAfterSave) {
 
 TEST_F(SnapshotWriter, DeletingAProtectedNoteDropsItFromTheConfiguration) {
   protect(R"({"verifier":"v","protected":["n1"],"timelineNotes":["n1"],"failures":2})");
-  ASSERT_TRUE(store().connection.exec(
+  ASSERT_OK(store().connection.exec(
       "INSERT INTO categories(id,title,kind,sort_order,content,created_at,updated_at,is_floating,float_width,"
       "float_height,is_float_pinned,is_archived) VALUES ('n1','t',0,0,'pemblor-private-v1:x','c','u',0,1,1,0,0)"));
   PrivacyHooks unlocked = no_privacy_lock();
   unlocked.note_unlocked = [](const std::string&) { return true; };
   auto s = sample_snapshot();
   s.categories.pop_back();
-  ASSERT_TRUE(save(s, unlocked));
+  ASSERT_OK(save(s, unlocked));
   const std::string stored = text_of(store().connection, "SELECT value FROM app_meta WHERE key='privacy-lock-v1'");
   EXPECT_EQ(stored, R"({"verifier":"v","protected":[],"timelineNotes":[],"failures":2,"allNotes":false,)"
                     R"("protectedGroups":[],"inheritedGroups":{}})");
@@ -200,7 +204,7 @@ TEST(NoteLibraryGroups, ParsesGroupsAndTheNotesOfExistingGroups) {
   s.settings = snap::Json::parse(R"({"noteLibraryData":{"groups":[{"id":"G"},{"id":1},{}],
       "notes":[{"id":"a","groupId":"G"},{"id":"b","groupId":"H"},{"id":"c"},{"id":"a","groupId":"G"}]}})");
   const auto parsed = parse_note_library_groups(s);
-  ASSERT_TRUE(parsed);
+  ASSERT_OK(parsed);
   EXPECT_EQ(parsed->groups, (std::set<std::string>{"G"}));
   EXPECT_EQ(parsed->note_groups, (std::map<std::string, std::string>{{"a", "G"}}));
 }
@@ -212,7 +216,7 @@ TEST_F(SnapshotWriter, MovingANoteIntoAProtectedGroupProtectsItInTheSameSave) {
       -> std::expected<std::string, std::string> { return "pemblor-private-v1:" + content; };
   auto s = sample_snapshot();
   s.settings["noteLibraryData"] = snap::Json::parse(R"({"groups":[{"id":"G"}],"notes":[{"id":"n1","groupId":"G"}]})");
-  ASSERT_TRUE(save(s, sealing));
+  ASSERT_OK(save(s, sealing));
   EXPECT_EQ(text_of(store().connection, "SELECT content FROM categories WHERE id='n1'"),
             "pemblor-private-v1:note text");
   const std::string& config = *store().privacy.lock_config_json;
@@ -222,11 +226,11 @@ TEST_F(SnapshotWriter, MovingANoteIntoAProtectedGroupProtectsItInTheSameSave) {
 }
 
 TEST_F(SnapshotWriter, SavesTakeAnAutomaticCopyWhenDueAndKeepTheEightNewest) {
-  ASSERT_TRUE(save(sample_snapshot()));
+  ASSERT_OK(save(sample_snapshot()));
   auto listed = list_database_backups(space_).value();
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_TRUE(listed[0].automatic);
-  ASSERT_TRUE(save(sample_snapshot()));
+  ASSERT_OK(save(sample_snapshot()));
   EXPECT_EQ(list_database_backups(space_).value().size(), 1u);  // the newest is not six hours old
 
   // Nine old automatic copies and one plain copy: the next save adds one and prunes to eight.
@@ -237,7 +241,7 @@ TEST_F(SnapshotWriter, SavesTakeAnAutomaticCopyWhenDueAndKeepTheEightNewest) {
   }
   fs::remove(space_ / "backups" / listed[0].name);
   std::ofstream(space_ / "backups" / "velmora-before-schema-2-x.db") << "x";
-  ASSERT_TRUE(save(sample_snapshot()));
+  ASSERT_OK(save(sample_snapshot()));
   std::size_t automatic = 0;
   const auto after = list_database_backups(space_).value();
   for (const auto& backup : after) automatic += backup.automatic ? 1 : 0;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge/shell_ops/menu_model.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::bridge::shell_ops {
 namespace {
@@ -25,7 +26,7 @@ TEST(AcceleratorTest, ReadsModifiersAndOneKey) {
   };
   for (const auto& c : cases) {
     auto parsed = parse_accelerator(c.text);
-    ASSERT_TRUE(parsed) << c.text;
+    ASSERT_OK(parsed) << c.text;
     EXPECT_EQ(parsed->text, c.text);
     EXPECT_EQ(parsed->control, c.control) << c.text;
     EXPECT_EQ(parsed->alt, c.alt) << c.text;

@@ -13,6 +13,7 @@
 #include "platform/fake/fake_menus.hpp"
 #include "platform/fake/fake_shell.hpp"
 #include "platform/fake/fake_tray.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::bridge::testing {
 
@@ -25,7 +26,7 @@ class DesktopTest : public ::testing::Test {
     for (const char* label : {"main", "settings", "helper"}) {
       platform::WindowOptions options;
       options.label = label;
-      EXPECT_TRUE(shell.create_window(options));
+      EXPECT_OK(shell.create_window(options));
     }
   }
 
@@ -45,7 +46,7 @@ class DesktopTest : public ::testing::Test {
   // The value of a call that must succeed.
   Json ok(std::string command, Json args = Json::object(), std::string label = "main") {
     auto r = call(command, std::move(args), std::move(label));
-    EXPECT_TRUE(r.has_value()) << command << ": " << (r ? "" : r.error());
+    EXPECT_OK(r) << command;
     return r ? *r : Json();
   }
 

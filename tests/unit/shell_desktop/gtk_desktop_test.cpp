@@ -16,6 +16,7 @@
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/menus_gtk.hpp"
 #include "platform/gtk/tray_gtk.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::platform::gtk {
 namespace {
@@ -79,7 +80,7 @@ TEST(GtkDesktopTest, MenusAndTrayOnTheDesktop) {
   char name[] = "gtk_desktop_test";
   char* args[] = {name, nullptr};
   char** argv = args;
-  ASSERT_TRUE(init_toolkit(argc, argv));
+  ASSERT_OK(init_toolkit(argc, argv));
   if (setting == "present") {
     g_bus_own_name(G_BUS_TYPE_SESSION, "org.kde.StatusNotifierWatcher", G_BUS_NAME_OWNER_FLAGS_NONE, nullptr, nullptr,
                    nullptr, nullptr, nullptr);
@@ -91,10 +92,10 @@ TEST(GtkDesktopTest, MenusAndTrayOnTheDesktop) {
     return SchemeAnswer{"text/html", "<html><body></body></html>", std::nullopt};
   };
   auto shell = GtkShell::create(std::move(config));
-  ASSERT_TRUE(shell) << shell.error();
+  ASSERT_OK(shell);
   WindowOptions main_window;
   main_window.label = "main";
-  ASSERT_TRUE((*shell)->create_window(main_window));
+  ASSERT_OK((*shell)->create_window(main_window));
 
   GtkMenus menus(**shell);
   GtkTray tray(**shell, menus);
@@ -110,23 +111,23 @@ TEST(GtkDesktopTest, MenusAndTrayOnTheDesktop) {
     for (int i = 0; i < 100 && !(*shell)->window_visible("main").value_or(false); ++i) std::this_thread::sleep_for(50ms);
 
     // Popups: over a window, at a point or at the pointer; a choice comes back with its state.
-    EXPECT_TRUE(menus.popup(sample_menu(), "main", Point{10, 10}));
+    EXPECT_OK(menus.popup(sample_menu(), "main", Point{10, 10}));
     EXPECT_EQ(menus.popup(sample_menu(), "nope", std::nullopt).error(), "窗口不存在：nope");
     int popups = 0;
     for (int i = 0; i < 100 && popups == 0; ++i) {
       std::this_thread::sleep_for(20ms);
-      ASSERT_TRUE((*shell)->run_on_main([&] { popups = choose_in_open_popups(1); }));
+      ASSERT_OK((*shell)->run_on_main([&] { popups = choose_in_open_popups(1); }));
     }
     EXPECT_EQ(popups, 1);
     // The popup is destroyed after it closes; its choice has been reported by then.
-    ASSERT_TRUE((*shell)->run_on_main([] {}));
+    ASSERT_OK((*shell)->run_on_main([] {}));
     {
       std::lock_guard lock(heard_mutex);
       ASSERT_EQ(heard.size(), 1u);
       EXPECT_EQ(heard[0].id, "pin");
       EXPECT_EQ(heard[0].checked, std::optional<bool>(false));
     }
-    EXPECT_TRUE(menus.popup(sample_menu(), "main", std::nullopt));
+    EXPECT_OK(menus.popup(sample_menu(), "main", std::nullopt));
 
     // The tray: created at once, shown only with a host.
     if (setting == "present") {
@@ -140,7 +141,7 @@ TEST(GtkDesktopTest, MenusAndTrayOnTheDesktop) {
     const auto started = std::chrono::steady_clock::now();
     auto created = tray.create(options);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
-    ASSERT_TRUE(created) << created.error();
+    ASSERT_OK(created);
     EXPECT_EQ(*created, setting == "present");
     EXPECT_EQ(tray.host_available(), setting == "present");
     EXPECT_EQ(tray.create(options).error(), "托盘图标已存在：velmora-tray");
@@ -150,7 +151,7 @@ TEST(GtkDesktopTest, MenusAndTrayOnTheDesktop) {
     const auto first = pictures_in(folder);
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0].extension(), ".png");
-    EXPECT_TRUE(tray.set_icon("velmora-tray", std::make_shared<Image>(Image{1, 1, {1, 2, 3, 4}})));
+    EXPECT_OK(tray.set_icon("velmora-tray", std::make_shared<Image>(Image{1, 1, {1, 2, 3, 4}})));
     const auto second = pictures_in(folder);
     ASSERT_EQ(second.size(), 1u);
     EXPECT_NE(second[0], first[0]);
@@ -159,20 +160,20 @@ TEST(GtkDesktopTest, MenusAndTrayOnTheDesktop) {
               "无法创建托盘图标目录：/proc/velmora");
     EXPECT_EQ(pictures_in(folder), second);
     const fs::path chosen = runtime / "chosen-icons";
-    EXPECT_TRUE(tray.set_icon_folder("velmora-tray", chosen.string()));
+    EXPECT_OK(tray.set_icon_folder("velmora-tray", chosen.string()));
     EXPECT_TRUE(pictures_in(folder).empty());
     EXPECT_EQ(pictures_in(chosen).size(), 1u);
 
     // Without a picture of its own or a default window icon, a themed icon stands in: no file.
-    EXPECT_TRUE(tray.set_icon("velmora-tray", nullptr));
+    EXPECT_OK(tray.set_icon("velmora-tray", nullptr));
     EXPECT_TRUE(pictures_in(chosen).empty());
 
-    EXPECT_TRUE(tray.set_menu("velmora-tray", std::nullopt));
-    EXPECT_TRUE(tray.set_title("velmora-tray", std::string("•")));
-    EXPECT_TRUE(tray.set_tooltip("velmora-tray", std::nullopt));
-    EXPECT_TRUE(tray.set_visible("velmora-tray", false));
-    EXPECT_TRUE(tray.set_show_menu_on_left_click("velmora-tray", false));
-    EXPECT_TRUE(tray.remove("velmora-tray"));
+    EXPECT_OK(tray.set_menu("velmora-tray", std::nullopt));
+    EXPECT_OK(tray.set_title("velmora-tray", std::string("•")));
+    EXPECT_OK(tray.set_tooltip("velmora-tray", std::nullopt));
+    EXPECT_OK(tray.set_visible("velmora-tray", false));
+    EXPECT_OK(tray.set_show_menu_on_left_click("velmora-tray", false));
+    EXPECT_OK(tray.remove("velmora-tray"));
     EXPECT_FALSE(tray.exists("velmora-tray"));
     EXPECT_TRUE(pictures_in(chosen).empty());
     EXPECT_EQ(tray.set_title("velmora-tray", std::string("x")).error(), "托盘图标不存在：velmora-tray");

@@ -1,6 +1,7 @@
 // Tray icon operations through the bridge: creation with and without a tray host, look-ups,
 // setters, menus kept in step, and refusals.
 #include "desktop_fixture.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::bridge::testing {
 namespace {
@@ -83,7 +84,7 @@ TEST_F(TrayOpsTest, RemovalByIdByCloseAndIconsMadeByTheNativeSide) {
   // An icon the native side built is found and given a rid.
   platform::TrayOptions native;
   native.id = "velmora-tray";
-  ASSERT_TRUE(tray.create(native));
+  ASSERT_OK(tray.create(native));
   const Json adopted = ok("plugin:tray|get_by_id", {{"id", "velmora-tray"}});
   ASSERT_TRUE(adopted.is_number());
   EXPECT_EQ(ok("plugin:tray|get_by_id", {{"id", "velmora-tray"}}), adopted);

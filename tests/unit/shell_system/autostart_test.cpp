@@ -12,6 +12,7 @@
 #include "platform/desktop/xdg_autostart.hpp"
 #include "platform/fake/fake_autostart.hpp"
 #include "scoped_env.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::shell_system_test {
 namespace {
@@ -91,32 +92,32 @@ class XdgAutostartTest : public ::testing::Test {
 
 TEST_F(XdgAutostartTest, RoundTrip) {
   EXPECT_EQ(autostart.is_enabled(), false);
-  ASSERT_TRUE(autostart.disable()) << "disabling an absent entry is not an error";
+  ASSERT_OK(autostart.disable()) << "disabling an absent entry is not an error";
 
-  ASSERT_TRUE(autostart.enable());  // creates the missing autostart folder
+  ASSERT_OK(autostart.enable());  // creates the missing autostart folder
   EXPECT_EQ(read_text(entry()), autostart_entry("/opt/Pemblor App/velmora", {"--velmora-autostart"}));
   EXPECT_EQ(autostart.is_enabled(), true);
-  ASSERT_TRUE(autostart.enable()) << "enabling again replaces the entry";
+  ASSERT_OK(autostart.enable()) << "enabling again replaces the entry";
   EXPECT_EQ(std::distance(fs::directory_iterator(entry().parent_path()), fs::directory_iterator()), 1)
       << "no temporary left beside the entry";
 
-  ASSERT_TRUE(autostart.disable());
+  ASSERT_OK(autostart.disable());
   EXPECT_FALSE(fs::exists(entry()));
   EXPECT_EQ(autostart.is_enabled(), false);
 }
 
 TEST_F(XdgAutostartTest, AnEntryTheUserSwitchedOffIsNotEnabled) {
-  ASSERT_TRUE(autostart.enable());
+  ASSERT_OK(autostart.enable());
   std::ofstream(entry(), std::ios::app) << "Hidden=true\n";
   EXPECT_EQ(autostart.is_enabled(), false);
-  ASSERT_TRUE(autostart.enable());
+  ASSERT_OK(autostart.enable());
   EXPECT_EQ(autostart.is_enabled(), true);
 }
 
 TEST_F(XdgAutostartTest, HomeIsTheFallbackAndARelativeConfigHomeIsIgnored) {
   env.set("XDG_CONFIG_HOME", "relative");
   env.set("HOME", (root / "home").native());
-  ASSERT_TRUE(autostart.enable());
+  ASSERT_OK(autostart.enable());
   EXPECT_TRUE(fs::exists(root / "home" / ".config" / "autostart" / "velmora.desktop"));
   env.set("HOME", "not-absolute");
   EXPECT_EQ(autostart.is_enabled(), std::unexpected(std::string("HOME is not an absolute path")));
@@ -132,7 +133,7 @@ TEST_F(XdgAutostartTest, AFolderThatCannotBeMadeFailsWithATextAndLeavesNothing) 
 
 TEST_F(XdgAutostartTest, TheRunningProgramIsTheTestItself) {
   auto program = platform::desktop::running_program();
-  ASSERT_TRUE(program) << program.error();
+  ASSERT_OK(program);
   EXPECT_EQ(program->filename(), "shell_system_tests");
   EXPECT_TRUE(program->is_absolute());
 }

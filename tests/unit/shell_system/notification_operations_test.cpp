@@ -6,6 +6,7 @@
 
 #include "call_operation.hpp"
 #include "platform/fake/fake_notifications.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::shell_system_test {
 namespace {
@@ -110,7 +111,7 @@ TEST_F(NotificationOperations, ScheduledNotificationsWaitForTheirTimeAndCanBeCan
                      {{"id", 11}, {"title", "明年"}, {"schedule", {{"at", "2099-01-01T08:00:00.000+08:00"}}}},
                      {{"title", "马上"}, {"schedule", {{"at", "2000-01-01T00:00:00Z"}}}},  // past: shown now
                      {{"id", 12}, {"title", "很快"}, {"schedule", {{"at", now_ms() + 60}}}}}}});
-  ASSERT_TRUE(ids) << ids.error();
+  ASSERT_OK(ids);
   EXPECT_EQ(*ids, Json({10, 11, 1, 12}));
   EXPECT_EQ(fake.delivery->delivered().at(0).title, "马上");
 
@@ -172,7 +173,7 @@ TEST_F(NotificationOperations, IsoTimesWithOffsetsAndFractions) {
       {"2099-01-01t00:00:00.123456z", 4070908800123},
   };
   for (const auto& [text, ms] : cases) {
-    ASSERT_TRUE(call("plugin:notification|notify", {{"id", 1}, {"title", "x"}, {"schedule", {{"at", text}}}}));
+    ASSERT_OK(call("plugin:notification|notify", {{"id", 1}, {"title", "x"}, {"schedule", {{"at", text}}}}));
     EXPECT_EQ(call("plugin:notification|get_pending").value().at(0)["schedule"]["at"], ms) << text;
   }
 }

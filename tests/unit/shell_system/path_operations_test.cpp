@@ -6,6 +6,7 @@
 
 #include "call_operation.hpp"
 #include "scoped_env.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::shell_system_test {
 namespace {
@@ -134,7 +135,7 @@ TEST_F(BaseDirectories, WithoutAHomeTheUserFoldersAreUnknown) {
 
 TEST_F(BaseDirectories, ResourceIsTheProgramsFolder) {
   auto r = call_operation({}, "plugin:path|resolve_directory", {{"directory", "resource"}});
-  ASSERT_TRUE(r) << r.error();
+  ASSERT_OK(r);
   EXPECT_EQ(*r, Json(fs::read_symlink("/proc/self/exe").parent_path().native()));
 }
 

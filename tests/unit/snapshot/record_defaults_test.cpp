@@ -6,6 +6,7 @@
 
 #include "storage/snapshot/record_defaults.hpp"
 #include "storage/snapshot/snapshot_document.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::storage::snapshot {
 namespace {
@@ -89,7 +90,7 @@ TEST(RecordDefaults, FirstRunData) {
 
   // The first-run data survives its own round trip unchanged.
   const auto again = deserialize_app_snapshot(Json::parse(serialize_app_snapshot(s)));
-  ASSERT_TRUE(again) << again.error();
+  ASSERT_OK(again);
   EXPECT_EQ(*again, s);
 }
 

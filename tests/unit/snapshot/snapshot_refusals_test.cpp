@@ -6,6 +6,7 @@
 #include "commands/arguments.hpp"
 #include "storage/snapshot/record_readers.hpp"
 #include "storage/snapshot/snapshot_document.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::storage::snapshot {
 namespace {
@@ -100,7 +101,7 @@ TEST(SnapshotRefusals, ValuesOfTheRightKindAtTheEdgesRead) {
            R"({"advancedReminders":[{"calendarRule":false}]})",
        }) {
     const auto read = deserialize_app_snapshot(Json::parse(document));
-    EXPECT_TRUE(read.has_value()) << document << ": " << read.error();
+    EXPECT_OK(read) << document;
   }
 }
 

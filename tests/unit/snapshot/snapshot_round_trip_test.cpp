@@ -10,6 +10,7 @@
 #include "storage/snapshot/record_readers.hpp"
 #include "storage/snapshot/record_writers.hpp"
 #include "storage/snapshot/snapshot_document.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::storage::snapshot {
 namespace {
@@ -23,7 +24,7 @@ std::string fixture(const std::string& name) {
 
 AppSnapshot read(const std::string& text) {
   auto snapshot = deserialize_app_snapshot(Json::parse(text));
-  EXPECT_TRUE(snapshot.has_value()) << snapshot.error();
+  EXPECT_OK(snapshot);
   return snapshot ? *snapshot : AppSnapshot{};
 }
 
@@ -130,7 +131,7 @@ TEST(SnapshotRoundTrip, SkipRulesOfTheTodo) {
   for (const char* todo : {R"({"id":"a","createdAt":"c","listId":null,"scheduleHasTime":false,"titleReferences":[]})",
                            R"({"id":"a","createdAt":"c","repeatOccurrenceEdited":false})"}) {
     const auto t = deserialize_todo_record(Json::parse(todo));
-    ASSERT_TRUE(t) << t.error();
+    ASSERT_OK(t);
     const auto written = record_to_json(*t);
     for (const char* key : {"listId", "scheduleHasTime", "repeatOccurrenceEdited", "titleReferences"}) {
       EXPECT_FALSE(written.contains(key)) << todo << " " << key;
@@ -141,7 +142,7 @@ TEST(SnapshotRoundTrip, SkipRulesOfTheTodo) {
 TEST(SnapshotRoundTrip, StepKeepsExtrasFirstAndSorted) {
   const auto t = deserialize_todo_record(
       Json::parse(R"({"id":"a","createdAt":"c","steps":[{"title":"x","zeta":5,"alpha":[1,{"b":1,"a":2}]}]})"));
-  ASSERT_TRUE(t) << t.error();
+  ASSERT_OK(t);
   EXPECT_EQ(serialize_todo_step(t->steps),
             R"([{"alpha":[1,{"a":2,"b":1}],"zeta":5,"id":"","title":"x","isDone":false,"notes":"","priority":0,)"
             R"("dueDate":null,"remindAt":null,"reminderFired":false}])");
@@ -150,7 +151,7 @@ TEST(SnapshotRoundTrip, StepKeepsExtrasFirstAndSorted) {
 
 TEST(SnapshotRoundTrip, CategoryDefaultsAndRealNumbers) {
   const auto only_title = deserialize_category_record(Json::parse(R"({"title":"清单"})"));
-  ASSERT_TRUE(only_title) << only_title.error();
+  ASSERT_OK(only_title);
   EXPECT_EQ(only_title->kind, 1);
   EXPECT_EQ(only_title->created_at, only_title->updated_at);
   EXPECT_TRUE(std::regex_match(only_title->created_at, kUtcNow));
@@ -160,7 +161,7 @@ TEST(SnapshotRoundTrip, CategoryDefaultsAndRealNumbers) {
 
   const auto floating = deserialize_category_record(
       Json::parse(R"({"id":"c","createdAt":"a","updatedAt":"a","floatLeft":12,"floatTop":null,"floatWidth":300})"));
-  ASSERT_TRUE(floating);
+  ASSERT_OK(floating);
   const std::string text = record_to_json(*floating).dump();
   EXPECT_NE(text.find(R"("floatLeft":12.0,"floatTop":null,"floatWidth":300.0,"floatHeight":340.0)"),
             std::string::npos)
@@ -170,11 +171,11 @@ TEST(SnapshotRoundTrip, CategoryDefaultsAndRealNumbers) {
 
 TEST(SnapshotRoundTrip, LegacyNoteTimes) {
   const auto bare = deserialize_note_record(Json::parse("{}"));
-  ASSERT_TRUE(bare);
+  ASSERT_OK(bare);
   EXPECT_EQ(bare->created_at, bare->updated_at);
   EXPECT_TRUE(std::regex_match(bare->updated_at, kUtcNow));
   const auto created = deserialize_note_record(Json::parse(R"({"createdAt":"2020-01-01"})"));
-  ASSERT_TRUE(created);
+  ASSERT_OK(created);
   EXPECT_EQ(created->created_at, "2020-01-01");
   EXPECT_TRUE(std::regex_match(created->updated_at, kUtcNow));
 }

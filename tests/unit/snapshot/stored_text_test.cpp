@@ -5,6 +5,7 @@
 #include "storage/snapshot/calendar_bounds.hpp"
 #include "storage/snapshot/record_writers.hpp"
 #include "storage/snapshot/stored_text.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::storage::snapshot {
 namespace {
@@ -14,14 +15,14 @@ TEST(StoredSteps, RoundTripKeepsExtraKeys) {
       R"([{"advancedReminders":[{"id":"r"}],"parentStepId":"s0","repeatSeriesId":{"a":1},"id":"s1","title":"步骤",)"
       R"("isDone":true,"notes":"n","priority":3,"dueDate":"2025-01-01","remindAt":null,"reminderFired":false}])";
   const auto steps = deserialize_todo_step(text);
-  ASSERT_TRUE(steps) << steps.error();
+  ASSERT_OK(steps);
   EXPECT_EQ(serialize_todo_step(*steps), text);
   EXPECT_EQ(serialize_todo_step({}), "[]");
 }
 
 TEST(StoredSteps, RepeatedExtraKeyKeepsTheLastValueAndNestedRepeatsAreNotSteps) {
   const auto steps = deserialize_todo_step(R"([{"x":1,"x":2,"meta":{"title":1,"title":2}}])");
-  ASSERT_TRUE(steps) << steps.error();
+  ASSERT_OK(steps);
   EXPECT_EQ(steps->at(0).extras.at("x"), 2);
   EXPECT_EQ(steps->at(0).extras.at("meta"), Json({{"title", 2}}));
 }
@@ -46,18 +47,18 @@ TEST(StoredSteps, RefusedTexts) {
   for (const char* text : {"[] x", "[{}]]", "", "[{"}) {
     EXPECT_FALSE(deserialize_todo_step(text)) << text;
   }
-  EXPECT_TRUE(deserialize_todo_step(" [ ] \n"));
+  EXPECT_OK(deserialize_todo_step(" [ ] \n"));
 }
 
 TEST(StoredCompletionChanges, RoundTripAndRefusals) {
   const std::string text =
       R"([{"previousCompletedAt":null,"completedAt":"2025-01-01 10:00","changedAt":"2025-01-01 10:05"}])";
   const auto changes = deserialize_completion_time_changes(text);
-  ASSERT_TRUE(changes) << changes.error();
+  ASSERT_OK(changes);
   EXPECT_EQ(serialize_completion_time_change(*changes), text);
 
   const auto missing = deserialize_completion_time_changes(R"([{"changedAt":"x"}])");
-  ASSERT_TRUE(missing);
+  ASSERT_OK(missing);
   EXPECT_EQ(serialize_completion_time_change(*missing),
             R"([{"previousCompletedAt":null,"completedAt":"","changedAt":"x"}])");
 
@@ -74,9 +75,9 @@ TEST(StoredJsonList, TitleReferencesAreWrittenCompactWithSortedKeys) {
 
 TEST(CalendarBoundsFile, ReadsWritesAndRefuses) {
   const auto bounds = deserialize_calendar_bounds_text(R"({"height":600,"x":-10,"extra":true,"y":20,"width":800})");
-  ASSERT_TRUE(bounds) << bounds.error();
+  ASSERT_OK(bounds);
   EXPECT_EQ(serialize_calendar_bounds(*bounds), R"({"x":-10,"y":20,"width":800,"height":600})");
-  EXPECT_TRUE(deserialize_calendar_bounds(Json::parse("[1,2,3,4]")));
+  EXPECT_OK(deserialize_calendar_bounds(Json::parse("[1,2,3,4]")));
 
   const struct {
     const char* text;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "storage/snapshot/snapshot_document.hpp"
+#include "tests/support/assert_ok.hpp"
 
 namespace velmora::storage::snapshot {
 namespace {
@@ -22,11 +23,11 @@ TEST(WebNormalizerOutput, EveryFixtureReadsAndWritesBackUnchanged) {
     const auto document = Json::parse(text.str());
 
     auto snapshot = deserialize_app_snapshot(document);
-    ASSERT_TRUE(snapshot) << name << ": " << snapshot.error();
+    ASSERT_OK(snapshot) << name;
     // What the native side writes back reads again to the same text.
     const auto written = serialize_app_snapshot(*snapshot);
     auto again = deserialize_app_snapshot(Json::parse(written));
-    ASSERT_TRUE(again) << name << ": " << again.error();
+    ASSERT_OK(again) << name;
     EXPECT_EQ(serialize_app_snapshot(*again), written) << name;
     ++read;
   }

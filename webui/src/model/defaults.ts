@@ -1,10 +1,11 @@
-// The default document a new account starts with, the default note or list category, and the
-// default settings. Each call makes fresh ids and times.
+// The default document a new account starts with, the default note or list category, the default
+// settings and the blank step. Each call makes fresh ids and times.
 
 import { isMacPlatform } from './appearance'
-import { newRecordId, toLocalTimestamp } from './dates'
+import { toLocalTimestamp } from './days'
 import { defaultQuadrantRules } from './quadrants'
-import { SNAPSHOT_SCHEMA_VERSION, type AppSettings, type AppSnapshot, type CategoryRecord } from './records'
+import { newRecordId } from './record-id'
+import { SNAPSHOT_SCHEMA_VERSION, type AppSettings, type AppSnapshot, type CategoryRecord, type TodoStep } from './records'
 
 export const DEFAULT_LIST_CATEGORY_TITLE = '待办'
 export const DEFAULT_NOTE_TITLE = '便签'
@@ -40,6 +41,11 @@ export function defaultCategory(title: string, kind: number, sortOrder: number, 
     tagIds: [],
     deletedAt: null,
   }
+}
+
+/** An open step with nothing set but its title. */
+export function blankStep(title: string, id: string = newRecordId()): TodoStep {
+  return { id, title, isDone: false, notes: '', priority: 0, dueDate: null, remindAt: null, reminderFired: false }
 }
 
 export function defaultSettings(activeCategoryId: string): AppSettings {

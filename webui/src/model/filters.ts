@@ -2,9 +2,10 @@
 // priorities, with the option tables, the day ranges they stand for and the checks of a custom
 // range. Pure functions; every filter is normalised first, so stored junk only narrows to defaults.
 
-import { addDaysToKey, dayKey, daysInMonthOf, isCalendarDay, scheduleRange, weekdayOfKey } from './dates'
+import { addDaysToKey, dayKey, daysInMonthOf, isCalendarDay, weekdayOfKey } from './days'
 import { isInTodoList, normalizeTodoLists, type TodoList } from './list-names'
 import { DEFAULT_TODO_LIST_ID } from './records'
+import { scheduleRange } from './schedule'
 
 export type ViewStatus = 'open' | 'done' | 'both'
 export type OpenRange =

@@ -2,9 +2,10 @@
 // filter, hiding from date views and the calendar) and the groups of the note library. Pure
 // functions; bad stored data is dropped or replaced by defaults, never thrown on.
 
-import { isCalendarDay, scheduleRange } from './dates'
+import { isCalendarDay } from './days'
 import { codePointLength } from './note-text'
 import { DEFAULT_TODO_LIST_ID } from './records'
+import { scheduleRange } from './schedule'
 
 export const TODO_LIST_NAME_LIMIT = 30
 export const NOTE_GROUP_NAME_LIMIT = 20

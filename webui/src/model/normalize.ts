@@ -13,13 +13,14 @@ import {
   normalizeUiFontFamily,
   normalizeUiFontSize,
 } from './appearance'
-import { isDayKey, newRecordId, normalizeOverdueMode, normalizeTodoDateMode, pruneRetainedSchedules, toDate, toLocalTimestamp } from './dates'
-import { defaultCategory, defaultRailOffset, defaultSnapshot, DEFAULT_LIST_CATEGORY_TITLE } from './defaults'
+import { isDayKey, toDate, toLocalTimestamp } from './days'
+import { blankStep, defaultCategory, defaultRailOffset, defaultSnapshot, DEFAULT_LIST_CATEGORY_TITLE } from './defaults'
 import { normalizeQuadrantView } from './filters'
 import { migrateTodoLists, normalizeNoteLibrary } from './list-names'
 import { cleanNotes, firstCodePoints, normalizePreviewLines, timelineContent } from './note-text'
 import { clampProgressPercent, normalizeProgressStyle } from './progress'
 import { normalizeQuadrantRules } from './quadrants'
+import { newRecordId } from './record-id'
 import {
   CATEGORY_KIND_LIST,
   CATEGORY_KIND_NOTE,
@@ -32,8 +33,9 @@ import {
 } from './records'
 import { normalizeCycleInterval } from './reminders/cycle'
 import { isValidRepeatRule } from './repeat/rule-options'
-import { normalizeSortMode } from './sorting'
+import { normalizeSortMode } from './todo-order'
 import { CATEGORY_FIELDS, coerceRecord, coerceRecords, coerceSnapshotKinds, PassClock, TAG_FIELDS, TODO_FIELDS } from './stored-kinds'
+import { normalizeOverdueMode, normalizeTodoDateMode, pruneRetainedSchedules } from './todo-days'
 
 export const MAX_TEMPLATES = 50
 export const MAX_TEMPLATE_STEPS = 12
@@ -399,16 +401,7 @@ function normalizeTemplates(value: unknown, tagIds: ReadonlySet<string>, now: ()
     template.steps = objectsOf(template.steps)
       .filter((step) => !isBlank(step.title))
       .slice(0, MAX_TEMPLATE_STEPS)
-      .map((step) => ({
-        id: nonEmptyText(step.id) ? step.id : newRecordId(),
-        title: cut(step.title, 100),
-        isDone: false,
-        notes: '',
-        priority: 0,
-        dueDate: null,
-        remindAt: null,
-        reminderFired: false,
-      }))
+      .map((step) => blankStep(cut(step.title, 100), nonEmptyText(step.id) ? step.id : newRecordId()))
     template.dueOffsetDays = dueOffset(template.dueOffsetDays)
     normalizeStamps(template, position, now)
   })

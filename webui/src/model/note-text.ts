@@ -2,9 +2,10 @@
 // document a timeline note stores, the plain text of rich and timeline notes, and the limits on
 // titles, remarks and entries. Pure functions; bad input gives empty results, never an exception.
 
+import { toLocalTimestamp } from './days'
+import { newRecordId } from './record-id'
 import type { AdvancedReminder, TitleReference } from './records'
 import { normalizeReferences } from './references'
-import { newRecordId, toLocalTimestamp } from './dates'
 
 export const RICH_NOTE_PREFIX = 'vm-rich-note-v1:'
 export const TIMELINE_PREFIX = 'vm-timeline-v1:'

@@ -2,7 +2,7 @@
 // priorities and urgent date scopes with a deadline; and where a new to-do must be placed to land
 // in a chosen quadrant, also under the board's view filter. Pure functions.
 
-import { addDaysToKey, daysInMonthOf, isCalendarDay, scheduleRange, weekdayOfKey } from './dates'
+import { addDaysToKey, daysInMonthOf, isCalendarDay, weekdayOfKey } from './days'
 import {
   normalizeQuadrantView,
   openRangeDays,
@@ -16,6 +16,7 @@ import {
 } from './filters'
 import { isInTodoList, type TodoList } from './list-names'
 import { DEFAULT_TODO_LIST_ID } from './records'
+import { scheduleRange } from './schedule'
 
 export type QuadrantId = 'important-urgent' | 'important-not-urgent' | 'urgent-not-important' | 'not-important-not-urgent'
 export type QuadrantScope = 'today' | 'week' | 'month' | 'unplanned'

@@ -3,7 +3,8 @@
 // of the wrong kind (NaN, a fraction where a whole number belongs, a null flag), so every save would
 // fail from then on; coercing first keeps a stray value from locking the user out of saving.
 
-import { newRecordId, toLocalTimestamp } from './dates'
+import { toLocalTimestamp } from './days'
+import { newRecordId } from './record-id'
 import type { AppSnapshot } from './records'
 
 export type StoredKind =

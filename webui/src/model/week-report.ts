@@ -1,9 +1,10 @@
 // The week report: the to-dos of the week shown in the week view as plain text for copying, the
 // whole week or one day of it. A pure function of the week view's day groups and the step-order
 // settings; framework-free, no shared state.
-import { addDaysToKey, formatMonthDay, isDayKey, parseDayKey, weekdayOfKey } from './dates'
+import { formatMonthDay } from './date-texts'
+import { addDaysToKey, isDayKey, parseDayKey, weekdayOfKey } from './days'
 import type { AppSettings, TodoRecord, TodoStep } from './records'
-import { displaySteps, stepTree } from './sorting'
+import { displaySteps, stepTree } from './step-tree'
 
 /** One day of the week view: its open and its completed to-dos, filtered and in display order. */
 export interface WeekReportDay {

@@ -1,7 +1,7 @@
 // Statutory days off and adjusted weekend workdays of the mainland Chinese calendar, 2024 to 2026,
 // and the workday test built on them. The table is built once when the module loads and never
 // changes; outside it, Monday to Friday are workdays.
-import { addDaysToKey, dayKey, weekdayOfKey, type DateInput } from './dates'
+import { addDaysToKey, type DateInput, dayKey, weekdayOfKey } from './days'
 
 export type WorkdayStatus = 'off' | 'work'
 

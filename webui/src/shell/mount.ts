@@ -1,9 +1,11 @@
-// Loads the view of the window's route and mounts it, with the store plug-in where the view has a
-// store. Views are separate chunks so that a small window does not load the panel.
+// Loads the view of the window's route and mounts it, with the store plug-in and the app-wide prompt
+// where the view has a store. Views are separate chunks so that a small window does not load the
+// panel.
 
-import { createApp, type App, type Component } from 'vue'
+import { createApp, h, type App, type Component } from 'vue'
 import { createPinia } from 'pinia'
 import { useAppStore } from '../stores/app'
+import PromptDialog from './PromptDialog.vue'
 import { confirmAction, showNotice } from './prompt'
 import { usesStore, type WindowRoute } from './route'
 import { reportSettingsWindowStartupFailure, showNoteWindowStartupFailure } from './startup-failure'
@@ -35,7 +37,8 @@ function propsOf(route: WindowRoute): Record<string, unknown> {
 export async function mountWindow(route: WindowRoute, target: Element, loaders: ViewLoaders = entryViews): Promise<App | null> {
   try {
     const view = (await loaders[route.view]()).default
-    const app = createApp(view, propsOf(route))
+    const props = propsOf(route)
+    const app = usesStore(route) ? createApp({ render: () => [h(view, props), h(PromptDialog)] }) : createApp(view, props)
     if (usesStore(route)) {
       const pinia = createPinia()
       app.use(pinia)

@@ -1,6 +1,8 @@
 // The overlays the panel can show, found by the element that marks each one open. The docking engine
 // asks here whether the panel may collapse on its own and whether the whole window must take clicks.
 
+import { isTextEntryElement } from '../shortcuts/text-entry'
+
 export type OverlayKind = 'modal' | 'transient' | 'passive' | 'drawer'
 
 export interface OverlayEntry {
@@ -83,12 +85,6 @@ export function collapseBlockingOverlayIds(root: Root = document): string[] {
 
 export function hasRegionClearingOverlay(root: Root = document): boolean {
   return root.querySelector(fullWindowSelector) !== null
-}
-
-export function isTextEntryElement(element: unknown): boolean {
-  if (!(element instanceof HTMLElement)) return false
-  if (element instanceof HTMLInputElement || element instanceof HTMLTextAreaElement || element instanceof HTMLSelectElement) return true
-  return element.isContentEditable || (element.getAttribute('contenteditable') ?? 'false') !== 'false'
 }
 
 /** Whether the user is typing into this window (an element of it has focus and takes text). */

@@ -4,10 +4,10 @@
 
 import { isInsideShell, listen, type ShortcutSettings } from '../bridge'
 import { isMacPlatform } from '../model/appearance'
-import { isTextEntryElement } from '../shell/overlays'
 import { applyShortcutSettings, loadShortcuts, readStoredBindings, shortcutState, SHORTCUTS_STORAGE_KEY } from './bindings'
 import { eventCombination, syntheticKeyEvent } from './key-events'
 import { platformKeys, shortcutTable, type ShortcutEntry, type ShortcutScope } from './table'
+import { isTextEntryElement } from './text-entry'
 
 export const SHORTCUTS_CHANGED_EVENT = 'velmora-shortcuts-changed'
 

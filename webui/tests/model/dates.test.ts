@@ -1,45 +1,51 @@
 import { describe, expect, it } from 'vitest'
+import { calendarGridDays, shiftCalendarAnchor } from '../../src/model/calendar-grid'
+import { composeCompletionTime, validateCompletionTime } from '../../src/model/completion-time'
 import {
-  addDays,
-  buildSchedule,
-  calendarGridDays,
-  completionDay,
-  composeCompletionTime,
-  countsOnDay,
-  dayKey,
-  dayKeysBetween,
   formatCompletionTime,
   formatDateTime,
   formatDateWeekdayTime,
   formatMonthDayTime,
   formatRecordedTime,
+  trimHourZero,
+} from '../../src/model/date-texts'
+import {
+  addDays,
+  dayKey,
+  dayKeysBetween,
   isCalendarDay,
   isDayKey,
-  isOverdueTodo,
+  parseDayKey,
+  startOfWeek,
+  toLocalTimestamp,
+} from '../../src/model/days'
+import { newRecordId } from '../../src/model/record-id'
+import {
+  buildSchedule,
   isValidTimedSchedule,
   moveScheduleToDay,
-  newRecordId,
-  parseDayKey,
-  pruneRetainedSchedules,
-  rescheduleTodo,
-  scheduleBoardLines,
   scheduleClock,
+  scheduleRange,
+} from '../../src/model/schedule'
+import {
+  scheduleBoardLines,
   scheduleClockForDay,
   scheduleDateText,
   scheduleFullText,
   scheduleLabel,
   scheduleLines,
-  scheduleRange,
-  shiftCalendarAnchor,
   shortScheduleLabel,
+} from '../../src/model/schedule-texts'
+import {
+  completionDay,
+  countsOnDay,
+  type DatedTodo,
+  isOverdueTodo,
+  pruneRetainedSchedules,
+  rescheduleTodo,
   showsInTodayList,
   showsOnDay,
-  startOfWeek,
-  toLocalTimestamp,
-  trimHourZero,
-  validateCompletionTime,
-  type DatedTodo,
-} from '../../src/model/dates'
+} from '../../src/model/todo-days'
 
 describe('day keys', () => {
   it.each([

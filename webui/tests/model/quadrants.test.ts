@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { addDaysToKey } from '../../src/model/dates'
+import { addDaysToKey } from '../../src/model/days'
 import {
   classifyQuadrant,
   defaultQuadrantRules,

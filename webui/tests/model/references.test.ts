@@ -2,15 +2,17 @@ import { describe, expect, it } from 'vitest'
 import type { TitleReference } from '../../src/model/records'
 import {
   activeMentionQuery,
+  type ReferenceCandidate,
+  searchCandidates,
+  todoCandidates,
+} from '../../src/model/reference-picker'
+import {
   isValidTargetId,
   maskReferences,
   normalizeReferences,
-  searchCandidates,
   shiftReferencesForEdit,
   shiftReferencesForTrim,
-  todoCandidates,
   unlinkReference,
-  type ReferenceCandidate,
 } from '../../src/model/references'
 
 function ref(text: string, label: string, noteId = 'n1', fields: Partial<TitleReference> = {}): TitleReference {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { toLocalTimestamp } from '../../src/model/dates'
+import { toLocalTimestamp } from '../../src/model/days'
 import { TIMELINE_PREFIX } from '../../src/model/note-text'
 import {
   MAX_REMINDER_DELAY_MS,

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { toLocalTimestamp } from '../../src/model/dates'
+import { toLocalTimestamp } from '../../src/model/days'
 import {
   advancedReminderTime,
   buildFollowUpReminder,

@@ -1,6 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { dayKey, toLocalTimestamp } from '../../src/model/dates'
-import { reminderDayKey } from '../../src/model/reminders/time'
+import { dayKey, toLocalTimestamp } from '../../src/model/days'
 import {
   advancedReminderDueTime,
   deferForQuietHours,
@@ -14,6 +13,7 @@ import {
   occurrenceLastDay,
   type ReminderRecord,
 } from '../../src/model/reminders'
+import { reminderDayKey } from '../../src/model/reminders/time'
 
 /** Local wall-clock instant (month 1-based), so the cases mean the same in every zone. */
 function at(y: number, m: number, d: number, h = 0, min = 0): number {

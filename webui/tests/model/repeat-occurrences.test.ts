@@ -1,9 +1,9 @@
 import { describe, expect, it } from 'vitest'
+import { nextOccurrenceReminder } from '../../src/model/reminders'
 import {
   copyStepsForOccurrence,
   isOccurrenceEdited,
   newContentVersion,
-  nextOccurrenceReminder,
   parseOccurrenceId,
   projectionSource,
   propagateOccurrenceEdit,

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { dayKey, dayKeysBetween, parseDayKey } from '../../src/model/dates'
+import { dayKey, dayKeysBetween, parseDayKey } from '../../src/model/days'
 import {
   customRuleMatchesDay,
   describeCustomRepeatRule,

@@ -1,21 +1,19 @@
 import { describe, expect, it } from 'vitest'
+import { dayKey } from '../../src/model/days'
+import { scheduleClock } from '../../src/model/schedule'
 import {
   canReorderStep,
   displaySteps,
-  nextPinOrder,
   orderSteps,
-  reassignPinOrders,
   reorderSteps,
-  sortTodos,
+  STEP_END_MARKER,
   stepAncestors,
   stepDepth,
   stepWithDescendants,
-  STEP_END_MARKER,
   visibleSteps,
   type SortableStep,
-  type SortableTodo,
-} from '../../src/model/sorting'
-import { dayKey, scheduleClock } from '../../src/model/dates'
+} from '../../src/model/step-tree'
+import { nextPinOrder, reassignPinOrders, sortTodos, type SortableTodo } from '../../src/model/todo-order'
 
 type Todo = SortableTodo & { id: string }
 type Step = SortableStep & { title?: string }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { dayKeysBetween, parseDayKey } from '../../src/model/dates'
+import { dayKeysBetween, parseDayKey } from '../../src/model/days'
 import { isStatutoryWorkday, statutoryWorkdayCalendar, workdayStatus } from '../../src/model/workday-calendar'
 
 describe('statutory workday calendar', () => {

@@ -2,9 +2,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { flushPromises } from '@vue/test-utils'
 import type { App } from 'vue'
-import { toLocalTimestamp } from '../../src/model/dates'
+import { toLocalTimestamp } from '../../src/model/days'
 import { entryViews, mountWindow } from '../../src/shell/mount'
-import { answerPrompt, appPrompt } from '../../src/shell/prompt'
+import { answerPrompt, appPrompt, showNotice } from '../../src/shell/prompt'
 import { routeWindow } from '../../src/shell/route'
 import { TRANSFER_BUSY_MESSAGE, useAppStore } from '../../src/stores/app'
 import { installFakeBridge, removeFakeBridge } from '../fake-bridge'
@@ -39,6 +39,20 @@ describe('mountWindow', () => {
     mounted = await mountWindow(routeWindow(search), target)
     await vi.waitFor(() => expect(target.querySelector(`[data-view="${view}"]`)).not.toBeNull())
     expect(target.querySelector('h1')?.textContent).toBe(heading)
+  })
+
+  it.each([
+    ['', true],
+    ['?calendar=1', true],
+    ['?note-window=1&noteId=n1', true],
+    ['?settings=1&page=general', true],
+    ['?note-image-preview=1', false],
+  ])('%s shows the app-wide prompt: %s', async (search, shown) => {
+    mounted = await mountWindow(routeWindow(search), target)
+    void showNotice('已保存')
+    await flushPromises()
+    expect(target.querySelector('.app-prompt-message')?.textContent ?? null).toBe(shown ? '已保存' : null)
+    answerPrompt(true)
   })
 
   it('installs the store plug-in for every view but the image preview', async () => {

@@ -5,9 +5,9 @@ import {
   hasCollapseBlockingOverlay,
   hasRegionClearingOverlay,
   isExpandedTodoTarget,
-  isTextEntryElement,
 } from '../../src/shell/overlays'
 import { announcePopupOpen, closeOnOtherPopup } from '../../src/shell/popups'
+import { isTextEntryElement } from '../../src/shortcuts'
 
 const fragment = (html: string) => {
   const root = document.createElement('div')

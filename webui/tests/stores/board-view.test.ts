@@ -7,7 +7,7 @@ import { createOverlayState, overlayState } from '../../src/stores/app/overlay-f
 import { EDIT_SAVE_DELAY_MS } from '../../src/stores/app'
 import { LIST_TAG_MISSING_MESSAGE } from '../../src/stores/app/board-view'
 import { removeFakeBridge } from '../fake-bridge'
-import { scheduleSignature } from '../../src/model/dates'
+import { scheduleSignature } from '../../src/model/todo-days'
 import { createFixture, settle } from './app-store-fixture'
 
 afterEach(() => {

@@ -1,7 +1,8 @@
 // Extra reminders of a to-do: adding and deleting them, firing them (a fired reminder records a
 // message in the inbox and, when it cycles, arms its next time), and the follow-up that keeps
 // reminding until the to-do is done.
-import { dayKey, newRecordId, toDate, toLocalTimestamp } from '../dates'
+import { dayKey, toDate, toLocalTimestamp } from '../days'
+import { newRecordId } from '../record-id'
 import type { AdvancedReminder, AdvancedReminderKind, TodoRecord } from '../records'
 import { isSnoozeReminder, nextCycleSlot, nextReminderCalendarTime, occurrenceLastDay } from '../reminders'
 import { AFTER_WEEK_RULE } from '../repeat'

@@ -1,15 +1,17 @@
 // Changes to several selected to-dos at once: schedule, priority, a tag, completion, and clearing
 // the completed ones into the trash. Each builds the undo offer of its change; refused input changes
 // nothing and counts 0.
-import { buildSchedule, dayKey, isValidTimedSchedule, moveScheduleToDay, scheduleLabel, type ScheduleFields } from '../dates'
+import { dayKey } from '../days'
 import type { TodoRecord } from '../records'
-import { copyTodo, undoTexts } from '../undo'
+import { buildSchedule, isValidTimedSchedule, moveScheduleToDay, type ScheduleFields } from '../schedule'
+import { scheduleLabel } from '../schedule-texts'
 import { applyCompletion } from './completion'
 import { changedWith, nowText, todayOf, touchRecord, unchanged, type ActionContext, type ActionResult } from './context'
 import { dismissMessagesOfTodos } from './fired-reminders'
 import { fixOccurrenceDate } from './occurrences'
 import { markSeriesEdited } from './series-edit'
 import { outcome, resolveTodos, type BulkOutcome, type UndoOffer } from './trash'
+import { copyTodo, undoTexts } from './undo'
 
 type Counted = ActionResult<BulkOutcome<number>>
 

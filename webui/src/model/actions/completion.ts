@@ -1,10 +1,11 @@
 // Completing and reopening a to-do or a step, with the cascade between a to-do and its nested
 // steps: a finished subtree finishes its parent, the last open step finishes the to-do, and
 // reopening reopens the ancestors. Also makes the next occurrence of a step that repeats.
-import { dayKey, daysBetweenKeys, moveScheduleToDay, toLocalTimestamp } from '../dates'
+import { dayKey, daysBetweenKeys, toLocalTimestamp } from '../days'
 import type { TodoRecord, TodoStep } from '../records'
 import { AFTER_WEEK_RULE, copyStepsForOccurrence, isOccurrenceEdited, nextRepeatKey, occurrenceDay } from '../repeat'
-import { displaySteps, STEP_END_MARKER, stepAncestors, stepWithDescendants } from '../sorting'
+import { moveScheduleToDay } from '../schedule'
+import { displaySteps, STEP_END_MARKER, stepAncestors, stepWithDescendants } from '../step-tree'
 import { nowText, todayOf, touchRecord, type ActionContext } from './context'
 import { dismissTodoMessages } from './fired-reminders'
 import { createOccurrence } from './occurrences'

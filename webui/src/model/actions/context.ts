@@ -1,10 +1,10 @@
 // The frame every store action runs in: the snapshot it changes in place, the clock, whether
 // changes are allowed, and the small result the store turns into a save. Actions never throw for
 // refused input; a refusal leaves the snapshot untouched and reports `changed: false`.
-import { dayKey, toLocalTimestamp } from '../dates'
+import { dayKey, toLocalTimestamp } from '../days'
 import { cleanNotes, cleanTitle } from '../note-text'
-import { normalizeReferences, shiftReferencesForEdit } from '../references'
 import type { AdvancedReminder, AppSnapshot, TagRecord, TitleReference, TodoRecord, TodoStep } from '../records'
+import { normalizeReferences, shiftReferencesForEdit } from '../references'
 import type { ReminderMessage } from '../reminders'
 
 export interface ActionContext {

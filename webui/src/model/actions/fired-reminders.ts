@@ -1,7 +1,8 @@
 // The inbox of fired reminders: recording a message when a reminder fires, dismissing and
 // snoozing messages, and acknowledging a to-do's reminder. The messages in force are the stored ones
 // merged with those the records imply (a fired `remindAt`, a fired advanced reminder).
-import { toDate, toLocalTimestamp, newRecordId } from '../dates'
+import { toDate, toLocalTimestamp } from '../days'
+import { newRecordId } from '../record-id'
 import type { AdvancedReminder, TodoRecord, TodoStep } from '../records'
 import {
   mergeReminderMessages,

@@ -1,10 +1,11 @@
 // The note library: groups of notes and the order of its cards, kept in the setting
 // `noteLibraryData`, plus archiving and trashing notes chosen there. Every change stores the
 // whole normalised library back, which is saved at once.
-import { newRecordId } from '../dates'
 import { noteGroupNameError, noteLibraryItems } from '../list-names'
+import { newRecordId } from '../record-id'
 import type { CategoryRecord } from '../records'
 import { changedWith, nowText, unchanged, type ActionContext, type ActionResult } from './context'
+import type { DropPosition } from './context'
 import {
   activeNoteCategories,
   isLiveNote,
@@ -16,7 +17,6 @@ import {
   withEffects,
   type NoteActionResult,
 } from './notes'
-import type { DropPosition } from './context'
 
 function todoCategoryId(ctx: ActionContext): string | null {
   return todoCategory(ctx.snapshot.categories)?.id ?? null

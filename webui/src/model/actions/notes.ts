@@ -2,10 +2,10 @@
 // side rail, archive, trash and restore, hiding them from the rail, their content and remembered
 // scroll offsets. What only the store can do (activating a category, remembering which notes wait
 // for a save confirmation, an immediate forced save) is handed back in the result value.
-import { newRecordId } from '../dates'
 import { DEFAULT_NOTE_TITLE, defaultCategory } from '../defaults'
 import { noteLibraryItems, normalizeNoteLibrary, type NoteLibraryData } from '../list-names'
 import { codePointLength, isTimelineNote, newTimelineContent, parseTimeline, serializeTimeline, timelineContent } from '../note-text'
+import { newRecordId } from '../record-id'
 import { CATEGORY_KIND_LIST, CATEGORY_KIND_NOTE, type CategoryRecord, type TitleReference } from '../records'
 import { normalizeReferences, shiftReferencesForEdit } from '../references'
 import { changedWith, nowText, unchanged, type ActionContext, type ActionResult } from './context'

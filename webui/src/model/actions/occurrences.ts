@@ -1,7 +1,8 @@
 // Occurrences of repeating to-dos as records: one record per occurrence, all sharing the series
 // id. Creates the record of an occurrence (with its steps and reminder plans copied), turns a
 // projected occurrence into a record, and fills in the occurrences up to today.
-import { addDays, addDaysToKey, dayKey, daysBetweenKeys, isDayKey, moveScheduleToDay, newRecordId, toDate, toLocalTimestamp } from '../dates'
+import { addDays, addDaysToKey, dayKey, daysBetweenKeys, isDayKey, toDate, toLocalTimestamp } from '../days'
+import { newRecordId } from '../record-id'
 import type { AdvancedReminder, TodoRecord, TodoStep } from '../records'
 import { advancedReminderTime, reminderPlansForTodo, type ReminderRecord } from '../reminders'
 import {
@@ -17,6 +18,7 @@ import {
   seriesKey,
   shiftReminderToDay,
 } from '../repeat'
+import { moveScheduleToDay } from '../schedule'
 import {
   changedWith,
   findTodo,

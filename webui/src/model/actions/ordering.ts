@@ -2,10 +2,12 @@
 // to-do to another calendar day. A reorder only moves a to-do among to-dos of the same done and pin
 // state (and, by sort mode, the same priority or schedule) and hands the group's existing order
 // values out again, so the order values of every other to-do stay valid.
-import { carriesOverdueToToday, dayKey, isDayKey, rescheduleTodo, scheduleRange, showsOnDay } from '../dates'
+import { dayKey, isDayKey } from '../days'
 import type { TodoRecord } from '../records'
 import { AFTER_WEEK_RULE, nextRepeatKey, occurrenceDay, occurrenceId, seriesTemplateForDay, shiftReminderToDay } from '../repeat'
-import { baseTodoOrder, normalizeSortMode, scheduleComparator } from '../sorting'
+import { scheduleRange } from '../schedule'
+import { baseTodoOrder, normalizeSortMode, scheduleComparator } from '../todo-order'
+import { carriesOverdueToToday, rescheduleTodo, showsOnDay } from '../todo-days'
 import {
   changedWith,
   merged,
@@ -18,12 +20,11 @@ import {
   type ActionContext,
   type ActionResult,
 } from './context'
+import type { DropPosition } from './context'
 import { createOccurrence, fixOccurrenceDate } from './occurrences'
 import { retimeAdvancedReminders } from './reminder-times'
 import { markSeriesEdited } from './series-edit'
 import { resolveTodos } from './trash'
-
-import type { DropPosition } from './context'
 
 export const MOVE_READ_ONLY = '当前仅可查看，不能移动待办'
 export const MOVE_INVALID_DAY = '目标日期无效'

@@ -1,6 +1,6 @@
 // Quick-add presets: named sets of a due offset, reminder time, priority, tags and repeat rule
 // the add box can apply. Presets are never edited; the user deletes one and makes it again.
-import { newRecordId } from '../dates'
+import { newRecordId } from '../record-id'
 import type { QuickAddPreset } from '../records'
 import { isValidRepeatRule } from '../repeat'
 import { changedWith, nowText, unchanged, type ActionContext, type ActionResult } from './context'

@@ -2,9 +2,8 @@
 // one of its reminders falls before its own day it has to exist as a record by then so that it can
 // remind. Finds those occurrences and creates the ones whose reminder time has come.
 import type { TodoRecord } from '../records'
-import { reminderPlansForTodo, type ReminderRecord } from '../reminders'
+import { nextOccurrenceReminder, reminderPlansForTodo, type ReminderRecord } from '../reminders'
 import {
-  nextOccurrenceReminder,
   nextRepeatKey,
   occurrenceDay,
   occurrenceId,

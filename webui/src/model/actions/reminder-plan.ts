@@ -1,6 +1,7 @@
 // Applying the reminder an editor chose for a to-do or a step in one go: its time, and the
 // follow-up that repeats after it (which replaces any earlier follow-up of the same owner).
-import { dayKey, newRecordId } from '../dates'
+import { dayKey } from '../days'
+import { newRecordId } from '../record-id'
 import type { AdvancedReminder, TodoRecord } from '../records'
 import { buildFollowUpReminder, type FollowUpSettings } from '../reminders'
 import { instantOf } from './advanced-reminders'

@@ -1,6 +1,6 @@
 // Re-timing the scheduled advanced reminders of a to-do after its own reminder time moved: an
 // advance reminder keeps its offset before it, a follow-up starts one interval after it.
-import { toLocalTimestamp } from '../dates'
+import { toLocalTimestamp } from '../days'
 import type { TodoRecord } from '../records'
 import { firstFollowUpTime } from '../reminders'
 import { nowText, reminderPlanMap, type ActionContext } from './context'

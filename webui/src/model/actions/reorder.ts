@@ -2,10 +2,16 @@
 // drop. A to-do moves only among to-dos of the same done and pin state (and, by sort mode, the same
 // priority or schedule); in the "default" mode the whole scope list is renumbered so that to-dos
 // the filter hides keep their places between the same neighbours.
-import type { BoardScope } from '../board/view-state'
 import type { TodoRecord } from '../records'
-import { baseTodoOrder, normalizeSortMode, reassignPinOrders, scheduleComparator, type ScheduleOptions } from '../sorting'
+import {
+  baseTodoOrder,
+  normalizeSortMode,
+  reassignPinOrders,
+  scheduleComparator,
+  type ScheduleOptions,
+} from '../todo-order'
 import { changedWith, touchRecord, unchanged, type ActionContext, type ActionResult, type DropPosition } from './context'
+import type { BoardScope } from './saved-filters'
 import { resolveTodos } from './trash'
 
 /** The board as a reorder sees it, taken from the store's view at the time of the drop. */

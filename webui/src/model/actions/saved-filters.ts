@@ -1,7 +1,7 @@
 // The to-do filter that narrows the main list (tags, priorities, reminders, and in the "today"
 // scope the list filter), and the saved filters that store and restore it. The filter is view
 // state: it lives beside the snapshot, is passed in, and is never saved itself.
-import { newRecordId } from '../dates'
+import { newRecordId } from '../record-id'
 import type { AdvancedReminder, SavedFilter, SavedFilterList, SavedFilterReminder, TodoRecord } from '../records'
 import { changedWith, nowText, todayOf, unchanged, type ActionContext, type ActionResult } from './context'
 import { cleanRecordName, nextSortOrder, sameRecordName } from './templates'

@@ -1,7 +1,8 @@
 // Extra reminders of a step, kept on the step itself: adding, deleting and firing them, and the
 // step's follow-up that reminds again until the step is done. Step reminders record no message
 // when they fire; the scheduler shows them directly.
-import { dayKey, newRecordId, toLocalTimestamp } from '../dates'
+import { dayKey, toLocalTimestamp } from '../days'
+import { newRecordId } from '../record-id'
 import type { AdvancedReminder, TodoRecord, TodoStep } from '../records'
 import { reminderDayKey } from '../reminders/time'
 import {

@@ -1,6 +1,8 @@
 // Actions on the steps of a to-do: adding (nested at most four levels), completing, editing,
 // deleting, reordering, the completion time and the expanded state of the step list.
-import { buildSchedule, dayKey, isValidTimedSchedule, newRecordId, validateCompletionTime } from '../dates'
+import { validateCompletionTime } from '../completion-time'
+import { dayKey } from '../days'
+import { blankStep } from '../defaults'
 import { normalizeTimestamp } from '../normalize'
 import { cleanTitle, differsFrom } from '../note-text'
 import type { TodoRecord, TodoStep } from '../records'
@@ -13,7 +15,8 @@ import {
   propagateOccurrenceEdit,
   type RepeatTodo,
 } from '../repeat'
-import { MAX_STEP_DEPTH, reorderSteps, stepAncestors, stepDepth, stepWithDescendants } from '../sorting'
+import { buildSchedule, isValidTimedSchedule } from '../schedule'
+import { MAX_STEP_DEPTH, reorderSteps, stepAncestors, stepDepth, stepWithDescendants } from '../step-tree'
 import { applyCompletion } from './completion'
 import { changedWith, cleanTextPatch, findTodo, nowText, todayOf, touchRecord, unchanged, type ActionContext, type ActionResult } from './context'
 import { dismissTodoMessages } from './fired-reminders'
@@ -54,17 +57,10 @@ export function addTodoStep(
     }
   }
   const step: TodoStep = {
-    id: newRecordId(),
+    ...blankStep(clean),
     parentStepId: parentStepId || null,
     createdAt: nowText(ctx),
     completedAt: null,
-    title: clean,
-    isDone: false,
-    notes: '',
-    priority: 0,
-    dueDate: null,
-    remindAt: null,
-    reminderFired: false,
     tagIds: [],
     repeatRule: null,
   }

@@ -1,6 +1,6 @@
 // Tagging and pinning one to-do.
 import type { TodoRecord } from '../records'
-import { nextPinOrder } from '../sorting'
+import { nextPinOrder } from '../todo-order'
 import { changedWith, touchRecord, unchanged, type ActionContext, type ActionResult } from './context'
 import { resolveRepeatTodo } from './occurrences'
 import { markSeriesEdited, propagateSeriesEdit } from './series-edit'

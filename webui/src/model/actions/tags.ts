@@ -1,11 +1,11 @@
 // The tags shared by to-dos, steps and notes: creating, renaming and recolouring, ordering,
 // deleting (with every use of the tag), and tagging a note. Removing a deleted tag from the view's
 // filters is the store's job: the result names the tag so it can.
-import { newRecordId } from '../dates'
+import { newRecordId } from '../record-id'
 import type { TagRecord } from '../records'
 import { changedWith, nowText, unchanged, type ActionContext, type ActionResult } from './context'
-import { findNote, withEffects, type NoteActionResult } from './notes'
 import type { DropPosition } from './context'
+import { findNote, withEffects, type NoteActionResult } from './notes'
 
 export const DEFAULT_TAG_COLOR = '#E8734A'
 const COLOR_SHAPE = /^#[0-9a-fA-F]{6}$/

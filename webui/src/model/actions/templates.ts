@@ -1,8 +1,10 @@
 // To-do templates: saving and deleting them, and adding a to-do from one. Also the small rules the
 // other reusable records share (names, sort order, tag ids, day offsets).
-import { addDaysToKey, newRecordId } from '../dates'
+import { addDaysToKey } from '../days'
+import { blankStep } from '../defaults'
 import { cleanNotes, cleanTitle } from '../note-text'
-import type { TodoRecord, TodoStep, TodoTemplate } from '../records'
+import { newRecordId } from '../record-id'
+import type { TodoRecord, TodoTemplate } from '../records'
 import { copyStepsForOccurrence } from '../repeat'
 import { changedWith, nowText, todayOf, touchRecord, unchanged, type ActionContext, type ActionResult } from './context'
 import { addTodoWithDetails } from './todos'
@@ -61,10 +63,6 @@ export function existingTagIds(ctx: ActionContext, ids: unknown): string[] {
   return [...new Set(ids.filter((id): id is string => typeof id === 'string' && known.has(id)))]
 }
 
-function templateStep(title: string): TodoStep {
-  return { id: newRecordId(), title, isDone: false, notes: '', priority: 0, dueDate: null, remindAt: null, reminderFired: false }
-}
-
 /** Updates the template with the id, or makes a new one; null when refused. */
 export function saveTodoTemplate(ctx: ActionContext, input: TemplateInput, id?: string | null): ActionResult<TodoTemplate | null> {
   if (!ctx.mutationsAllowed) return unchanged(null)
@@ -85,7 +83,7 @@ export function saveTodoTemplate(ctx: ActionContext, input: TemplateInput, id?: 
       .map((text) => cleanTitle(text))
       .filter((text) => text !== '')
       .slice(0, TEMPLATE_STEP_LIMIT)
-      .map(templateStep),
+      .map((title) => blankStep(title)),
     dueOffsetDays: clampDueOffset(input.dueOffsetDays),
     updatedAt: stamp,
   }

@@ -2,7 +2,7 @@
 // their reminders. Each action reads the note's timeline document, changes a parsed copy and
 // stores the result through `updateNote`, so the note's own refusals (locked, deleted) and its
 // save rules apply; the snapshot changes only when that save takes the new content.
-import { newRecordId, toLocalTimestamp } from '../dates'
+import { toLocalTimestamp } from '../days'
 import {
   ENTRY_REMINDER_LIMIT,
   cleanEntryText,
@@ -12,9 +12,10 @@ import {
   type TimelineDocument,
   type TimelineEntry,
 } from '../note-text'
+import { newRecordId } from '../record-id'
 import type { AdvancedReminder, TitleReference } from '../records'
-import { firstFollowUpTime } from '../reminders'
 import { normalizeReferences, shiftReferencesForEdit } from '../references'
+import { firstFollowUpTime } from '../reminders'
 import { advanceCycle, instantOf, intervalOf, type TimeInput } from './advanced-reminders'
 import { nowText, unchanged, type ActionContext } from './context'
 import { findNote, isLiveNote, updateNote, withEffects, type NoteActionResult } from './notes'

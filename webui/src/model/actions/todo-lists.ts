@@ -1,7 +1,7 @@
 // The user's to-do lists as store actions: saving, choosing, pinning, ordering and deleting a
 // list, moving a to-do to a list, and the getters for the list the board shows. The lists live in
 // the setting `todoLists` (already normalised at load); choosing a list is view state too.
-import { isCalendarDay, newRecordId } from '../dates'
+import { isCalendarDay } from '../days'
 import {
   DEFAULT_TODO_LIST_COLOR,
   normalizeTodoLists,
@@ -9,6 +9,7 @@ import {
   todoListNameError,
   type TodoList,
 } from '../list-names'
+import { newRecordId } from '../record-id'
 import { DEFAULT_TODO_LIST_ID, type TodoRecord } from '../records'
 import {
   changedWith,

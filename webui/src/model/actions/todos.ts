@@ -1,9 +1,12 @@
 // Actions on one to-do: adding it, editing any field, completing and reopening, progress and the
 // completion time. Each works on the snapshot in place and reports what it changed.
-import { buildSchedule, dayKey, isValidTimedSchedule, moveScheduleToDay, newRecordId, validateCompletionTime } from '../dates'
+import { validateCompletionTime } from '../completion-time'
+import { dayKey } from '../days'
+import { blankStep } from '../defaults'
 import { normalizeTimestamp } from '../normalize'
 import { cleanNotes, cleanTitle, differsFrom } from '../note-text'
 import { validateProgressInput } from '../progress'
+import { newRecordId } from '../record-id'
 import { CATEGORY_KIND_LIST, DEFAULT_TODO_LIST_ID, type TitleReference, type TodoRecord, type TodoStep } from '../records'
 import { shiftReferencesForTrim } from '../references'
 import {
@@ -17,6 +20,7 @@ import {
   occurrenceId,
   parseCustomRepeatRule,
 } from '../repeat'
+import { buildSchedule, isValidTimedSchedule, moveScheduleToDay } from '../schedule'
 import { applyCompletion } from './completion'
 import {
   changedWith,
@@ -82,19 +86,6 @@ function resolveTags(ctx: ActionContext, ids: readonly string[] | undefined, nam
   return result
 }
 
-function newStep(title: string): TodoStep {
-  return {
-    id: newRecordId(),
-    title,
-    isDone: false,
-    notes: '',
-    priority: 0,
-    dueDate: null,
-    remindAt: null,
-    reminderFired: false,
-  }
-}
-
 /** Adds a to-do from a full request; null when refused. */
 export function addTodoWithDetails(
   ctx: ActionContext,
@@ -121,7 +112,7 @@ export function addTodoWithDetails(
     .map((text) => cleanTitle(text))
     .filter((text) => text !== '')
     .slice(0, TITLE_STEP_LIMIT)
-    .map(newStep)
+    .map((text) => blankStep(text))
   const todo: TodoRecord = {
     id: newRecordId(),
     title,
@@ -212,7 +203,6 @@ function untouchedFutureOccurrences(ctx: ActionContext, todo: TodoRecord, member
       (m.completionTimeChanges?.length ?? 0) === 0 &&
       occurrenceDay(m) > today &&
       (Boolean(m.repeatParentId) || m.id.startsWith('occ:')) &&
-      m.repeatOccurrenceEdited === false &&
       !isOccurrenceEdited(m) &&
       !m.steps.some((s) => s.isDone || Boolean(s.completedAt)),
   )

@@ -1,13 +1,13 @@
 // The to-do trash (soft delete, restore, permanent delete) and duplication. Also the shared parts of
 // the actions that work on several to-dos at once: resolving a list of ids through one index, and the
 // undo offer the store shows after a change.
-import { newRecordId } from '../dates'
+import { newRecordId } from '../record-id'
 import type { TodoRecord } from '../records'
 import { copyData, copyStepsForOccurrence, occurrenceDay, occurrenceId } from '../repeat'
-import { compareTodosByMode, baseTodoOrder } from '../sorting'
-import { copyTodo, undoTexts, type UndoNotice } from '../undo'
+import { baseTodoOrder, compareTodosByMode } from '../todo-order'
 import { changedWith, nowText, suppressedOccurrences, unchanged, type ActionContext, type ActionResult } from './context'
 import { resolveRepeatTodo } from './occurrences'
+import { copyTodo, type UndoNotice, undoTexts } from './undo'
 
 /** What the store offers to take back: copies of the to-dos as they were, and to-dos to remove. */
 export interface UndoOffer extends UndoNotice {

@@ -1,7 +1,8 @@
 // Remembered day ranges and completion days of schedule texts. Lists and grids ask for them for
 // every to-do on every rebuild, while the texts repeat across to-dos and rebuilds; reading a
 // timestamp is the costly part. The answers are those of `scheduleRange` and `completionDay`.
-import { completionDay, scheduleRange, type DayRange, type DatedTodo } from '../dates'
+import { type DayRange, scheduleRange } from '../schedule'
+import { completionDay, type DatedTodo } from '../todo-days'
 
 /** Enough for every schedule of a large account; past it the memory starts over. */
 const MEMO_LIMIT = 50_000

@@ -2,9 +2,11 @@
 // to-dos show on it, the week's day groups with their lists, and the week's range text. Counting
 // reads each to-do's dates once and walks only the days its range covers, so a grid over many
 // to-dos costs about one pass. Pure functions.
-import { dayNumber, formatMonthDay, parseDayKey, type TodoDateMode } from '../dates'
+import { formatMonthDay } from '../date-texts'
+import { dayNumber, parseDayKey } from '../days'
 import type { TodoListSortMode, TodoRecord } from '../records'
-import { sortTodos } from '../sorting'
+import { type TodoDateMode } from '../todo-days'
+import { sortTodos } from '../todo-order'
 import { completionDayOf, rangeOf } from './day-memo'
 import { newestCompletionFirst } from './lists'
 import { monthOf } from './scope'

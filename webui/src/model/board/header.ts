@@ -1,6 +1,6 @@
 // Texts of the board header: the title, the line under it and the hint about what is left.
 // Pure functions; today's long form is written in the zh-CN locale.
-import { parseDayKey } from '../dates'
+import { parseDayKey } from '../days'
 import type { TodoList } from '../list-names'
 import type { CategoryRecord } from '../records'
 import type { PeriodProgress } from './lists'

@@ -1,9 +1,11 @@
 // The board's lists for a scope: the open and the completed to-dos before the to-do filter, the
 // undated ones, and the to-dos counted for the scope's progress. Pure functions over to-dos that
 // are already kept to the active category; "today" is the view's today, passed in.
-import { dayKey, isOverdueRange, showsInTodayList, type OverdueTodoMode, type TodoDateMode } from '../dates'
+import { dayKey } from '../days'
 import type { SavedFilterList, TodoListSortMode, TodoRecord } from '../records'
-import { sortTodos, type Comparator, type ScheduleOptions } from '../sorting'
+import { isOverdueRange } from '../schedule'
+import { sortTodos, type Comparator, type ScheduleOptions } from '../todo-order'
+import { type OverdueTodoMode, showsInTodayList, type TodoDateMode } from '../todo-days'
 import { completionDayOf, rangeOf } from './day-memo'
 import { monthBounds, monthOf, weekOf, type ScopeDays } from './scope'
 import { showsOnAnyDay } from './week-days'

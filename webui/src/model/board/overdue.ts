@@ -4,16 +4,16 @@
 // action changes the snapshot in place like the other store actions.
 import { scheduleTodos } from '../actions/bulk'
 import { changedWith, todayOf, unchanged, type ActionContext, type ActionResult } from '../actions/context'
+import type { AppSettings, TodoListSortMode, TodoRecord } from '../records'
 import {
   canMoveOverdueToToday,
   isOverdueTodo,
   normalizeOverdueMode,
+  type OverdueTodoMode,
   pruneRetainedSchedules,
   scheduleSignature,
-  type OverdueTodoMode,
-} from '../dates'
-import type { AppSettings, TodoListSortMode, TodoRecord } from '../records'
-import { sortTodos } from '../sorting'
+} from '../todo-days'
+import { sortTodos } from '../todo-order'
 
 /**
  * Overdue to-dos of the to-do list category (or without category) that no list hides from the

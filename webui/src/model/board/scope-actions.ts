@@ -2,16 +2,10 @@
 // to-do, folding sections and week days, and the to-do in focus. They change the view state in
 // place; the scope and the section flags are also written to the settings, and the callers save.
 // Choosing what to view is allowed in a read-only store.
-import {
-  completionDay,
-  dayKey,
-  isDayKey,
-  shiftCalendarAnchor,
-  showsInTodayList,
-  type OverdueTodoMode,
-  type TodoDateMode,
-} from '../dates'
+import { shiftCalendarAnchor } from '../calendar-grid'
+import { dayKey, isDayKey } from '../days'
 import type { TodoRecord } from '../records'
+import { completionDay, type OverdueTodoMode, showsInTodayList, type TodoDateMode } from '../todo-days'
 import { monthBounds, monthOf, weekOf } from './scope'
 import { hasActiveTodoList, scopeSettingOf, type BoardScope, type BoardViewState, type ScopeSettings } from './view-state'
 

@@ -1,10 +1,11 @@
 // The days a board scope covers and the to-dos it works on: records plus the projected
 // occurrences of repeating to-dos for those days, kept to the active to-do list category. Also the
 // day context the lists are sorted with. Pure functions; "today" is always passed in.
-import { calendarGridDays, isDayKey } from '../dates'
+import { calendarGridDays } from '../calendar-grid'
+import { isDayKey } from '../days'
 import { CATEGORY_KIND_LIST, type CategoryRecord, type TodoRecord } from '../records'
 import { repeatOccurrences } from '../repeat'
-import type { ScheduleOptions } from '../sorting'
+import type { ScheduleOptions } from '../todo-order'
 import type { BoardScope } from './view-state'
 
 export interface DayRangeKeys {

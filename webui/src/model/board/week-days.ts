@@ -1,8 +1,9 @@
 // Which days of a run of days an open or done to-do shows on, with the overdue carry of the
 // current week. A cheap test on the remembered range first, so that only to-dos that can show in
 // the run are asked day by day.
-import { hasStartedBy, showsOnDay, type TodoDateMode } from '../dates'
 import type { TodoRecord } from '../records'
+import { hasStartedBy } from '../schedule'
+import { showsOnDay, type TodoDateMode } from '../todo-days'
 import { completionDayOf, rangeOf } from './day-memo'
 
 /** How the overdue carry applies: only to a week that contains today, with the mode "show". */

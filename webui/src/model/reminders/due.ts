@@ -5,7 +5,7 @@
 // The reminder timer evaluates these rules for every reminder of an account on each wake-up, so the
 // exported functions share internal forms that take the moment's day boundaries computed once.
 
-import { dayKey, toLocalTimestamp } from '../dates'
+import { dayKey, toLocalTimestamp } from '../days'
 import { nextRepeatDate } from '../repeat/next-date'
 import { occurrenceDay } from '../repeat/series'
 import { shiftReminderToDay } from '../repeat/step-copies'

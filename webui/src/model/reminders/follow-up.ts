@@ -1,7 +1,7 @@
 // Follow-up reminders as the editor sees them: the settings it shows, the reminder it creates from
 // them, and where an owner-relative reminder falls.
 
-import { toLocalTimestamp } from '../dates'
+import { toLocalTimestamp } from '../days'
 import { firstFollowUpTime, normalizeCycleInterval } from './cycle'
 import { parseTime } from './time'
 import type { ReminderOwner, ReminderRecord } from './types'

@@ -1,5 +1,6 @@
 // Reminder rules of the task model: which reminder times are due, when the next one comes, quiet
-// hours, cyclic follow-ups, the plans a new occurrence inherits and the reminder centre's messages.
+// hours, cyclic follow-ups, the plans a new occurrence inherits, whether a series' next occurrence
+// reminds before its own day, and the reminder centre's messages.
 // Pure functions without framework imports; bad data gives null, false or empty results.
 
 export type {
@@ -33,6 +34,7 @@ export {
   type FollowUpReminderFields,
   type FollowUpSettings,
 } from './follow-up'
+export { nextOccurrenceReminder, type StepReminderMap } from './occurrence-reminder'
 export {
   mergeReminderMessages,
   reminderKindLabel,

@@ -2,7 +2,7 @@
 // timeline-note entries that is due now, and the wait until the next one. Both walk the same
 // candidates, so a reminder the delay waits for is one the queue then reports.
 
-import { dayKey } from '../dates'
+import { dayKey } from '../days'
 import { parseTimeline } from '../note-text'
 import { dueTimeAt, isCurrentOn, isLiveAt, occurrenceLastDay, reminderMoment } from './due'
 import { deferInWindow, deliveryInWindow, quietWindow } from './quiet-hours'

@@ -1,7 +1,7 @@
 // Reading reminder times. Stored times are local wall-clock texts; a text without a zone designator
 // is local time, and a bare day key is local midnight of that day. Nothing here throws.
 
-import { dayKey, toDate } from '../dates'
+import { dayKey, toDate } from '../days'
 
 /** The instant of a time text, a Date or milliseconds; null when unreadable. */
 export function parseTime(value: unknown): number | null {

@@ -3,14 +3,14 @@
 // Parsing never throws; a rule that fails any check is no rule at all (null).
 import {
   addDaysToKey,
+  type DateInput,
   dayKey,
   dayNumber,
   daysInMonthOf,
   isDayKey,
   todayKey,
   weekdayOfKey,
-  type DateInput,
-} from '../dates'
+} from '../days'
 import { isStatutoryWorkday } from '../workday-calendar'
 
 export const CUSTOM_RULE_PREFIX = 'custom:'

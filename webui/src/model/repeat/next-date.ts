@@ -1,5 +1,5 @@
 // The next occurrence day of every repeat rule, and the ahead count of a series.
-import { addDaysToKey, dayKey, daysInMonthOf, isDayKey, parseDayKey, weekdayOfKey, type DateInput } from '../dates'
+import { addDaysToKey, type DateInput, dayKey, daysInMonthOf, isDayKey, parseDayKey, weekdayOfKey } from '../days'
 import { isStatutoryWorkday } from '../workday-calendar'
 import { customRuleOf, nextCustomRuleKey } from './custom-rule'
 

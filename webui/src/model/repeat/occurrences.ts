@@ -1,6 +1,7 @@
 // Expansion of repeating series into projected occurrences for a range of days. Projections are
 // not stored: they are copies of the row whose content applies on their day, with an "occ:" id.
-import { addDaysToKey, dayKey, daysBetweenKeys, isDayKey, moveScheduleToDay, todayKey } from '../dates'
+import { addDaysToKey, dayKey, daysBetweenKeys, isDayKey, todayKey } from '../days'
+import { moveScheduleToDay } from '../schedule'
 import { CUSTOM_RULE_PREFIX } from './custom-rule'
 import { nextRepeatKey, normalizeRepeatAheadCount } from './next-date'
 import { isOccurrenceEdited, occurrenceDay, occurrenceId, seriesContentVersions, seriesKey } from './series'

@@ -1,7 +1,8 @@
 // Series of a repeating to-do: keys and occurrence days, projected-occurrence ids, the content
 // versions that decide which row gives a future occurrence its content, and how an edit of one
 // occurrence is carried to a later one.
-import { addDaysToKey, dayKey, daysBetweenKeys, isDayKey, moveScheduleToDay } from '../dates'
+import { addDaysToKey, dayKey, daysBetweenKeys, isDayKey } from '../days'
+import { moveScheduleToDay } from '../schedule'
 import { copyData, copyStepsForOccurrence, shiftReminderToDay } from './step-copies'
 import type { RepeatStep, RepeatTodo } from './types'
 

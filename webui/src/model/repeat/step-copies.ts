@@ -1,6 +1,15 @@
 // Copies of steps and reminder times for a new occurrence of a series: fresh ids, open state and
 // every time moved by whole calendar days.
-import { addDays, addDaysToKey, dayKey, daysBetweenKeys, isDayKey, toDate, toLocalTimestamp, type DateInput } from '../dates'
+import {
+  addDays,
+  addDaysToKey,
+  type DateInput,
+  dayKey,
+  daysBetweenKeys,
+  isDayKey,
+  toDate,
+  toLocalTimestamp,
+} from '../days'
 import type { RepeatReminder, RepeatStep } from './types'
 
 /** A reminder time moved by the whole days from one day to another, as a local timestamp, or null. */

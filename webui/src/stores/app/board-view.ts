@@ -19,7 +19,9 @@ import { todoCategory } from '../../model/actions/notes'
 import { activeTodoList as activeListOf, activeTodoListTagMissing as listTagMissing } from '../../model/actions/todo-lists'
 import * as board from '../../model/board'
 import type { BoardScope, HistoricalDecision } from '../../model/board'
-import { newRecordId, normalizeOverdueMode, normalizeTodoDateMode, todayKey } from '../../model/dates'
+import { todayKey } from '../../model/days'
+import { newRecordId } from '../../model/record-id'
+import { normalizeOverdueMode, normalizeTodoDateMode } from '../../model/todo-days'
 import { hiddenTodoIds, isInTodoList, type TodoList } from '../../model/list-names'
 import { isNotesMode, isTodoMode } from '../../model/navigation/active-category'
 import {
@@ -30,7 +32,8 @@ import {
   type TitleReference,
   type TodoRecord,
 } from '../../model/records'
-import { normalizeSortMode, stepAncestors } from '../../model/sorting'
+import { normalizeSortMode } from '../../model/todo-order'
+import { stepAncestors } from '../../model/step-tree'
 import { taskExpansion, type TaskExpansion } from '../../model/task-expansion'
 import type { ActionRunner } from './action-runner'
 import { keepSameCells, keepSameGroups, keepSameList } from './board-output'

@@ -1,7 +1,7 @@
 // Pure helpers the `app` store uses on whole snapshot documents: the check of a loaded document,
 // note bookkeeping at load, and the merges of replacement and privacy answers. Framework-free.
 
-import { toDate } from '../../model/dates'
+import { toDate } from '../../model/days'
 import { CATEGORY_KIND_NOTE, type AppSettings, type AppSnapshot } from '../../model/records'
 
 /**

@@ -5,7 +5,7 @@
 
 import { defineStore } from 'pinia'
 import { computed, toRef } from 'vue'
-import { todayKey } from '../../model/dates'
+import { todayKey } from '../../model/days'
 import { createActionRunner } from './action-runner'
 import { createAppearance } from './appearance'
 import { createBoardState, refreshViewToday } from './board-state'

@@ -4,7 +4,7 @@
 
 import { ref } from 'vue'
 import type { UndoOffer } from '../../model/actions'
-import { restoreTodoCopies, createUndoOffers, type UndoNotice } from '../../model/undo'
+import { createUndoOffers, restoreTodoCopies, type UndoNotice } from '../../model/actions/undo'
 import type { ActionRunner } from './action-runner'
 
 export function createUndo(runner: ActionRunner) {

@@ -4,7 +4,7 @@
 import { describe, expect, it } from 'vitest'
 import { completeTodos } from '../../../src/model/actions/bulk'
 import { toggleTodo } from '../../../src/model/actions/todos'
-import { jsonCopy } from '../../../src/model/undo'
+import { jsonCopy } from '../../../src/model/actions/undo'
 import type { AdvancedReminder } from '../../../src/model/records'
 import { context, step, todo } from './fixture'
 

@@ -10,6 +10,7 @@ import { addTodoStep, setTodoStepsExpanded, toggleTodoStep } from '../../../src/
 import { dismissTodoMessages, recordReminderMessage } from '../../../src/model/actions/fired-reminders'
 import type { ActionContext } from '../../../src/model/actions/context'
 import { toggleTag, toggleTodoPin } from '../../../src/model/actions/tags-pins'
+import { normalizeSnapshot } from '../../../src/model/normalize'
 import type { TagRecord } from '../../../src/model/records'
 import { context, snapshotText, step, todo, withTodos } from './fixture'
 
@@ -174,7 +175,17 @@ describe('updateTodo', () => {
     expect(ctx.snapshot.todos[0]!.steps[0]!.isDone).toBe(true)
   })
 
-  it('removing the rule of one occurrence removes the untouched future ones and suppresses them', () => {
+  /** The snapshot as the native side writes and reads it back: `repeatOccurrenceEdited` only when true. */
+  const reloaded = (ctx: ActionContext): ActionContext => {
+    const stored = JSON.parse(snapshotText(ctx)) as { todos: Record<string, unknown>[] }
+    for (const record of stored.todos) if (record.repeatOccurrenceEdited !== true) delete record.repeatOccurrenceEdited
+    return context(normalizeSnapshot(stored))
+  }
+
+  it.each([
+    ['as made in this session', (ctx: ActionContext) => ctx],
+    ['after a reload', reloaded],
+  ])('removing the rule of one occurrence removes the untouched future ones and suppresses them (%s)', (_when, load) => {
     const series = (id: string, day: string, extra = {}) =>
       todo({
         id,
@@ -186,10 +197,12 @@ describe('updateTodo', () => {
         repeatOccurrenceEdited: false,
         ...extra,
       })
-    const ctx = withTodos(
-      series('s', '2025-03-10'),
-      series('occ:s:2025-03-11', '2025-03-11'),
-      series('occ:s:2025-03-12', '2025-03-12', { isPinned: true, pinOrder: 1 }),
+    const ctx = load(
+      withTodos(
+        series('s', '2025-03-10'),
+        series('occ:s:2025-03-11', '2025-03-11'),
+        series('occ:s:2025-03-12', '2025-03-12', { isPinned: true, pinOrder: 1 }),
+      ),
     )
     const result = updateTodo(ctx, 's', { repeatRule: null })
     expect(result).toMatchObject({ changed: true, structural: true })

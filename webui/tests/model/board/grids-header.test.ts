@@ -13,8 +13,9 @@ import {
   showsOnAnyDay,
   type HeaderInput,
 } from '../../../src/model/board'
-import { addDaysToKey, showsOnDay } from '../../../src/model/dates'
+import { addDaysToKey } from '../../../src/model/days'
 import type { TodoRecord } from '../../../src/model/records'
+import { showsOnDay } from '../../../src/model/todo-days'
 import { ids, on, TODAY, todo } from './board-fixture'
 
 const WEEK = weekOf(TODAY)

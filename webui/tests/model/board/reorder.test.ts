@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import { canReorderTodo, reorderTodo, type ReorderView } from '../../../src/model/actions/reorder'
 import type { TodoListSortMode, TodoRecord } from '../../../src/model/records'
-import { sortTodos } from '../../../src/model/sorting'
+import { sortTodos } from '../../../src/model/todo-order'
 import { snapshotText, withTodos } from '../actions/fixture'
 import { ids, on, TODAY, todo } from './board-fixture'
 

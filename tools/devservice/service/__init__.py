@@ -1,0 +1,1 @@
+"""Development account and feedback service for velmora (tests and local runs only)."""
