@@ -36,6 +36,11 @@ struct BridgeMessage {
 inline constexpr std::size_t kMaxMessageDepth = 512;
 std::expected<BridgeMessage, std::string> parse_message(std::string_view text);
 
+// One JSON text of any kind, read as page messages are: refused when it is not JSON or nests
+// arrays and objects deeper than kMaxMessageDepth.
+enum class JsonTextFault { not_json, too_deep };
+std::expected<Json, JsonTextFault> read_json_text(std::string_view text);
+
 // Constant-time comparison of the invoke key.
 bool key_matches(std::string_view expected, std::string_view given);
 

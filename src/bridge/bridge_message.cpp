@@ -335,16 +335,19 @@ class TreeReader {
 
 }  // namespace
 
+std::expected<Json, JsonTextFault> read_json_text(std::string_view text) {
+  if (auto tree = TreeReader(text).read()) return std::move(*tree);
+  if (nested_deeper_than(text, kMaxMessageDepth)) return std::unexpected(JsonTextFault::too_deep);
+  Json parsed = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+  if (parsed.is_discarded()) return std::unexpected(JsonTextFault::not_json);
+  return parsed;
+}
+
 std::expected<BridgeMessage, std::string> parse_message(std::string_view text) {
   auto invalid = [] { return std::unexpected(std::string(kInvalidMessageText)); };
-  Json parsed;
-  if (auto tree = TreeReader(text).read()) {
-    parsed = std::move(*tree);
-  } else {
-    if (nested_deeper_than(text, kMaxMessageDepth)) return invalid();
-    parsed = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-  }
-  if (!parsed.is_object()) return invalid();
+  auto read = read_json_text(text);
+  if (!read || !read->is_object()) return invalid();
+  Json& parsed = *read;
 
   BridgeMessage message;
   if (auto key = parsed.find("key"); key != parsed.end()) {

@@ -1,5 +1,7 @@
 #include "line_protocol.hpp"
 
+#include "bridge/bridge.hpp"
+
 namespace velmora::harness {
 
 namespace {
@@ -16,8 +18,13 @@ std::string outcome(const std::expected<Json, std::string>& result) {
 }  // namespace
 
 InputLine parse_input_line(std::string_view text) {
-  Json line = Json::parse(text.begin(), text.end(), nullptr, false);
-  if (line.is_discarded()) return MalformedLine{"invalid harness line: not JSON"};
+  auto read = bridge::read_json_text(text);
+  if (!read && read.error() == bridge::JsonTextFault::too_deep) {
+    return MalformedLine{"invalid harness line: nested deeper than " + std::to_string(bridge::kMaxMessageDepth) +
+                         " levels"};
+  }
+  if (!read) return MalformedLine{"invalid harness line: not JSON"};
+  Json& line = *read;
   if (!line.is_object()) return MalformedLine{"invalid harness line: expected a JSON object"};
 
   if (auto it = line.find("harness"); it != line.end()) {
