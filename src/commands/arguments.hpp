@@ -18,7 +18,7 @@
 //   "state not managed for field `<key>` on command `<name>`. You must call `.manage()` before using this command"
 //   "current webview is not a WebviewWindow"
 // <found> follows the JSON reader's wording: null, boolean `true`, integer `5`,
-// floating point `1.5`, string "abc" (quoted and escaped), sequence, map.
+// floating point `1.5`, string "abc" (quoted and escaped, cut as quoted_value cuts), sequence, map.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +54,13 @@ std::string missing_key_text(std::string_view command, std::string_view key);
 // The JSON reader's description of an unexpected value: "null", "boolean `true`", "integer `5`",
 // "floating point `1.5`", "string \"abc\"", "sequence", "map".
 std::string describe_unexpected(const Json& value);
+// A value as argument errors quote it: whole up to kQuotedValueBytes bytes, else that many bytes at
+// most, never splitting a UTF-8 character, followed by "…". A long value sent in the wrong place (a
+// token, a whole document) is never echoed whole into a page or a log.
+inline constexpr std::size_t kQuotedValueBytes = 32;
+inline constexpr std::string_view kCutMark = "…";
+std::string_view quoted_value_prefix(std::string_view value);
+std::string quoted_value(std::string_view value);
 // "invalid type: <found>, expected <wanted>"
 std::string invalid_type(const Json& found, std::string_view wanted);
 // "invalid value: <found>, expected <wanted>"
