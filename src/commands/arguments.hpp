@@ -58,8 +58,6 @@ std::string describe_unexpected(const Json& value);
 // most, never splitting a UTF-8 character, followed by "…". A long value sent in the wrong place (a
 // token, a whole document) is never echoed whole into a page or a log.
 inline constexpr std::size_t kQuotedValueBytes = 32;
-inline constexpr std::string_view kCutMark = "…";
-std::string_view quoted_value_prefix(std::string_view value);
 std::string quoted_value(std::string_view value);
 // "invalid type: <found>, expected <wanted>"
 std::string invalid_type(const Json& found, std::string_view wanted);

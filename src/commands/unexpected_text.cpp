@@ -46,6 +46,19 @@ std::string float_text(double v) {
   return out + digits.substr(0, int_len) + "." + digits.substr(int_len);
 }
 
+constexpr std::string_view kCutMark = "…";
+
+std::string_view quoted_value_prefix(std::string_view value) {
+  if (value.size() <= kQuotedValueBytes) return value;
+  std::size_t cut = kQuotedValueBytes;
+  // Back to the first byte of the character the cut would split (at most three continuation
+  // bytes; text that is not UTF-8 is cut where the limit falls).
+  const auto continues = [&](std::size_t at) { return (static_cast<unsigned char>(value[at]) & 0xC0) == 0x80; };
+  for (std::size_t back = 0; back < 3 && cut > 0 && continues(cut); ++back) --cut;
+  if (continues(cut)) cut = kQuotedValueBytes;
+  return value.substr(0, cut);
+}
+
 void append_unicode_escape(std::string& out, std::uint32_t code) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned>(code));
@@ -84,17 +97,6 @@ std::string debug_quoted(std::string_view whole) {
 }
 
 }  // namespace
-
-std::string_view quoted_value_prefix(std::string_view value) {
-  if (value.size() <= kQuotedValueBytes) return value;
-  std::size_t cut = kQuotedValueBytes;
-  // Back to the first byte of the character the cut would split (at most three continuation
-  // bytes; text that is not UTF-8 is cut where the limit falls).
-  const auto continues = [&](std::size_t at) { return (static_cast<unsigned char>(value[at]) & 0xC0) == 0x80; };
-  for (std::size_t back = 0; back < 3 && cut > 0 && continues(cut); ++back) --cut;
-  if (continues(cut)) cut = kQuotedValueBytes;
-  return value.substr(0, cut);
-}
 
 std::string quoted_value(std::string_view value) {
   const std::string_view prefix = quoted_value_prefix(value);
