@@ -138,7 +138,8 @@ void register_commands(commands::CommandTable& table) {
   }, String{"phone"});
 
   // The web UI's whole user data, written all or nothing into the signed-in account's database.
-  table.add("save_snapshot", Run::Async, &storage::save::save_snapshot,
+  // Saves take effect in the order they were sent, so an earlier document never lands last.
+  table.add_in_arrival_order("save_snapshot", &storage::save::save_snapshot,
             commands::arg::Record<storage::snapshot::AppSnapshot>{"snapshot", &storage::snapshot::deserialize_app_snapshot},
             commands::arg::State<app_state::AppState>{"state"}, commands::arg::App{});
 

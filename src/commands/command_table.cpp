@@ -15,14 +15,19 @@ bool same_name(std::string_view a, std::string_view b) {
 bool CommandTable::dispatch(Invocation&& invocation) const {
   for (const auto& entry : entries_) {
     if (!same_name(entry.name, invocation.command)) continue;
+    // The place in line is taken here, on the dispatching thread: this is the arrival order.
+    // Leaving the line when the task ends, after the reply, keeps the replies in order too.
+    auto place = entry.line ? entry.line->join() : nullptr;
     if (entry.run == Run::Sync || invocation.app.runtime == nullptr) {
       Invocation inv = std::move(invocation);
-      (*entry.arm)(inv);
+      (*entry.arm)(inv, place.get());
       return true;
     }
     // The whole invocation moves into the task; no argument is read on this thread.
     Runtime* runtime = invocation.app.runtime;
-    runtime->spawn([arm = entry.arm, inv = std::move(invocation)]() mutable { (*arm)(inv); });
+    runtime->spawn([arm = entry.arm, inv = std::move(invocation), place = std::move(place)]() mutable {
+      (*arm)(inv, place.get());
+    });
     return true;
   }
   return false;

@@ -6,7 +6,10 @@
 // order and stops at the first failure, and replies exactly once:
 //  - synchronous commands: read and run on the calling thread (the command thread);
 //  - asynchronous commands: the whole invocation moves into a task on the runtime's
-//    asynchronous pool; the arguments are read there, then the body runs and replies.
+//    asynchronous pool; the arguments are read there, then the body runs and replies;
+//  - asynchronous commands registered with `add_in_arrival_order`: the same, but each call takes
+//    its place in the command's line on the dispatching thread, and its body waits until the
+//    bodies of all earlier calls of that command have ended.
 // Names that match nothing return false without a reply; the bridge answers
 // "Command <name> not found".
 //
@@ -27,6 +30,7 @@
 #include <vector>
 
 #include "commands/arguments.hpp"
+#include "commands/arrival_line.hpp"
 #include "commands/invocation.hpp"
 #include "commands/runtime.hpp"
 
@@ -64,7 +68,19 @@ class CommandTable {
   template <class Body, class... Specs>
   void add(std::string name, Run run, Body body, Specs... specs) {
     entries_.push_back(
-        Entry{std::move(name), run, std::make_shared<const Arm>(make_arm(std::move(body), std::move(specs)...))});
+        Entry{std::move(name), run, std::make_shared<const Arm>(make_arm(std::move(body), std::move(specs)...)),
+              std::nullopt});
+  }
+
+  // An asynchronous command whose calls take effect in the order they arrived: their arguments are
+  // read in parallel as for any asynchronous command (a large one does not hold up the next), and
+  // each body runs after the bodies of all earlier calls have ended. The order is that of
+  // `dispatch`, which the bridge calls from its one command thread.
+  template <class Body, class... Specs>
+  void add_in_arrival_order(std::string name, Body body, Specs... specs) {
+    entries_.push_back(Entry{std::move(name), Run::Async,
+                             std::make_shared<const Arm>(make_arm(std::move(body), std::move(specs)...)),
+                             ArrivalLine()});
   }
 
   // A command whose answer comes later, from whatever it waits for (a dialog, say), without holding
@@ -74,7 +90,8 @@ class CommandTable {
   template <class Body, class... Specs>
   void add_deferred(std::string name, Body body, Specs... specs) {
     entries_.push_back(Entry{std::move(name), Run::Sync,
-                             std::make_shared<const Arm>(make_deferred_arm(std::move(body), std::move(specs)...))});
+                             std::make_shared<const Arm>(make_deferred_arm(std::move(body), std::move(specs)...)),
+                             std::nullopt});
   }
 
   // True when a command of that name exists; it then has replied or will reply from its task
@@ -89,20 +106,24 @@ class CommandTable {
   std::size_t size() const { return entries_.size(); }
 
  private:
-  // Reads the arguments and runs the body; replies through the invocation.
-  using Arm = std::function<void(Invocation&)>;
+  // Reads the arguments and runs the body (after waiting for the place's turn, when the call has
+  // one); replies through the invocation.
+  using Arm = std::function<void(Invocation&, const ArrivalLine::Place*)>;
 
   struct Entry {
     std::string name;
     Run run;
     // Shared with the tasks of asynchronous calls, which may outlive the table.
     std::shared_ptr<const Arm> arm;
+    // Only for commands whose calls take effect in arrival order.
+    std::optional<ArrivalLine> line;
   };
 
   template <class Body, class... Specs>
   static Arm make_arm(Body body, Specs... specs) {
-    return [body = std::move(body), specs = std::make_tuple(std::move(specs)...)](Invocation& inv) {
-      Result result = run_arm(inv, body, specs);
+    return [body = std::move(body), specs = std::make_tuple(std::move(specs)...)](
+               Invocation& inv, const ArrivalLine::Place* place) {
+      Result result = run_arm(inv, body, specs, place);
       // The reply is sent outside the guard of run_arm: a reply channel that throws is never
       // answered a second time.
       if (inv.reply) inv.reply(std::move(result));
@@ -111,7 +132,8 @@ class CommandTable {
 
   template <class Body, class... Specs>
   static Arm make_deferred_arm(Body body, Specs... specs) {
-    return [body = std::move(body), specs = std::make_tuple(std::move(specs)...)](Invocation& inv) {
+    return [body = std::move(body), specs = std::make_tuple(std::move(specs)...)](Invocation& inv,
+                                                                                  const ArrivalLine::Place*) {
       std::optional<Responder> responder;
       Result failure = Json(nullptr);
       try {
@@ -143,12 +165,14 @@ class CommandTable {
   // the call's failure, so that no exception crosses the command boundary and the page's call
   // is still answered once.
   template <class Body, class... Specs>
-  static Result run_arm(Invocation& inv, const Body& body, const std::tuple<Specs...>& specs) {
+  static Result run_arm(Invocation& inv, const Body& body, const std::tuple<Specs...>& specs,
+                        const ArrivalLine::Place* place) {
     try {
       ArgumentContext ctx{inv.command, inv.payload, inv.window, inv.app};
       std::string failure;
       auto values = read_all(ctx, failure, specs, std::index_sequence_for<Specs...>{});
       if (!values) return std::unexpected(std::move(failure));
+      if (place) place->wait_turn();
       return to_result(std::apply(body, std::move(*values)));
     } catch (const std::exception& e) {
       return std::unexpected(std::string(e.what()));

@@ -65,6 +65,39 @@ class SaveThenLoad(unittest.TestCase):
                             reply["error"])
             self.assertEqual(load(h)["todos"], [])
 
+    def test_documents_that_would_empty_the_notes_and_lists_are_refused(self):
+        not_a_document = ("invalid args `snapshot` for command `save_snapshot`: "
+                          "invalid type: sequence, expected struct AppSnapshot")
+        with Harness() as h:
+            sign_in(h, "user-9")
+            data = load(h)
+            data["categories"][1]["content"] = "周五交房租"
+            self.assertIsNone(ok(h.call("save_snapshot", {"snapshot": data}, window="main")))
+            stored = load(h)
+            for document, error in (({}, "拒绝用未加载的空面板覆盖已有待办"), ([], not_a_document),
+                                    (["x"], not_a_document)):
+                reply = h.call("save_snapshot", {"snapshot": document}, window="main")
+                self.assertEqual(reply.get("error"), error, document)
+            self.assertEqual(load(h)["categories"], stored["categories"])
+
+    def test_saves_take_effect_in_the_order_they_were_sent(self):
+        # The first document is large, so it takes longest to read; the second, small one must
+        # still be the one that stays.
+        with Harness() as h:
+            sign_in(h, "user-10")
+            data = load(h)
+            list_id = data["categories"][0]["id"]
+            large = dict(data, todos=[
+                {"id": f"todo-{i:05}", "title": f"待办 {i}", "categoryId": list_id, "sortOrder": i,
+                 "notes": "备注" * 40, "steps": [{"id": f"s{i}-{j}", "title": f"步骤 {j}"} for j in range(5)]}
+                for i in range(4000)])
+            small = dict(data, todos=[{"id": "todo-last", "title": "最后一次", "categoryId": list_id}])
+            h.send({"id": "large", "command": "save_snapshot", "args": {"snapshot": large}, "window": "main"})
+            h.send({"id": "small", "command": "save_snapshot", "args": {"snapshot": small}, "window": "main"})
+            replies = [h.next_where(lambda line: line.get("id") in ("large", "small")) for _ in range(2)]
+            self.assertEqual(replies, [{"id": "large", "ok": None}, {"id": "small", "ok": None}])
+            self.assertEqual([t["title"] for t in load(h)["todos"]], ["最后一次"])
+
 
 if __name__ == "__main__":
     unittest.main()

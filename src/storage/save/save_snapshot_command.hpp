@@ -3,8 +3,10 @@
 // note group is protected, and on failure logs "storage.save_failed" (never the error's own text)
 // and replies with the error's display text.
 //
-// Threading: runs on the asynchronous runtime; the account slot's lock is held from the write
-// guard to the reply, so saves never interleave with each other or other database users. After a
+// Threading: runs on the asynchronous runtime, registered so that saves take effect in the order
+// they arrived (a large document sent first is not overtaken by a small one sent after it); the
+// account slot's lock is held from the write guard to the reply, so saves never interleave with
+// each other or other database users. After a
 // successful save a blocking task takes the lock once more to copy the write-ahead log into the
 // database file (in place when there is no runtime).
 #pragma once

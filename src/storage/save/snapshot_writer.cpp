@@ -170,15 +170,19 @@ PrivacyLockConfig next_config(const PrivacyLockConfig& current, const snap::AppS
   return next;
 }
 
-// Stored to-dos may be replaced by none only when the snapshot knows at least one stored category:
-// a web UI that failed to load shows fresh default lists with new ids.
-StorageResult<void> guard_empty_overwrite(Connection& connection, const snap::AppSnapshot& working) {
-  if (!working.todos.empty()) return {};
-  auto count = connection.query_int64("SELECT COUNT(*) FROM todos");
-  if (!count) return database_error(std::move(count.error()));
-  if (*count <= 0) return {};
+// A snapshot without to-dos replaces stored records only when it names a stored category (a
+// deliberate emptying keeps a known list or note): a web UI that failed to load shows fresh
+// default lists with new ids. Guarded are the records that make a load return the account's data
+// rather than the first-run data (to-dos and categories), so saving the first-run data of a new
+// account is never refused. The snapshot's own categories count, not the working copy's, to which
+// the protection pass adds back locked notes the web UI did not send.
+StorageResult<void> guard_empty_overwrite(Connection& connection, const snap::AppSnapshot& snapshot) {
+  if (!snapshot.todos.empty()) return {};
+  auto stored = connection.query_int64("SELECT EXISTS(SELECT 1 FROM todos) OR EXISTS(SELECT 1 FROM categories)");
+  if (!stored) return database_error(std::move(stored.error()));
+  if (*stored == 0) return {};
   std::unordered_set<std::string> incoming;
-  for (const auto& c : working.categories) incoming.insert(c.id);
+  for (const auto& c : snapshot.categories) incoming.insert(c.id);
   auto statement = connection.prepare("SELECT id FROM categories");
   if (!statement) return database_error(std::move(statement.error()));
   for (;;) {
@@ -251,10 +255,11 @@ class NoCheckpointOnCommit {
 };
 
 // The writes of one save, inside the savepoint the caller opened.
-StorageResult<void> write_inside_savepoint(AccountStore& store, const snap::AppSnapshot& working,
-                                           const PrivacyLockConfig& next, bool config_stored,
-                                           RecordsReport& records, InheritanceReport& inheritance) {
-  if (auto guarded = guard_empty_overwrite(store.connection, working); !guarded) return guarded;
+StorageResult<void> write_inside_savepoint(AccountStore& store, const snap::AppSnapshot& snapshot,
+                                           const snap::AppSnapshot& working, const PrivacyLockConfig& next,
+                                           bool config_stored, RecordsReport& records,
+                                           InheritanceReport& inheritance) {
+  if (auto guarded = guard_empty_overwrite(store.connection, snapshot); !guarded) return guarded;
   if (auto written = replace_all_records(store.connection, working, &records); !written) return written;
   if (auto inherited = inherit_remarks(store.connection, working.todos, inheritance); !inherited) return inherited;
   // An account that never configured the privacy lock gets no configuration row from a save.
@@ -354,8 +359,8 @@ StorageResult<void> write_snapshot(AccountStore& store, const snap::AppSnapshot&
   if (auto begun = begin_savepoint(connection, kWriteSavepoint); !begun) return database_error(std::move(begun.error()));
   RecordsReport records;
   InheritanceReport inheritance;
-  if (auto written = write_inside_savepoint(store, working, next, store.privacy.lock_config_json.has_value(), records,
-                                            inheritance);
+  if (auto written = write_inside_savepoint(store, snapshot, working, next, store.privacy.lock_config_json.has_value(),
+                                            records, inheritance);
       !written) {
     roll_back_savepoint(connection, kWriteSavepoint);
     return written;

@@ -1,7 +1,7 @@
 // The snapshot writer: turns one snapshot into the contents of the account database, all or
 // nothing. Besides copying records it keeps the user's data safe against a web UI that is out of
 // date or incomplete: it refuses a snapshot older than the last backup restore, refuses an empty
-// panel over stored to-dos, keeps the stored content of locked notes (and puts back locked notes
+// panel over stored to-dos, lists and notes, keeps the stored content of locked notes (and puts back locked notes
 // the snapshot left out), refuses protected-looking content for notes that are not protected,
 // keeps note-group privacy consistent with the note library and maintains the privacy
 // configuration, and carries remarks and their images along repeat series. After a successful

@@ -67,6 +67,9 @@ ReadStatus snapshot_field(std::size_t field, const Json& v, AppSnapshot& s) {
 }  // namespace
 
 std::expected<AppSnapshot, std::string> deserialize_app_snapshot(const Json& value) {
+  // Records may come as arrays of their field values, the document only as an object: `[]` or
+  // `["x"]` would otherwise read as an empty document and empty the account.
+  if (!value.is_object()) return std::unexpected(kind::wrong_type(value, "struct AppSnapshot").text());
   AppSnapshot snapshot;
   detail::Present<12> present;
   if (auto error =

@@ -2,7 +2,8 @@
 // `load_snapshot` and back by `save_snapshot`.
 //
 // Reading takes the value the command layer parsed (a tree, so a repeated key has already been
-// reduced to its last value), checks shapes and value kinds, fills every absent member and field
+// reduced to its last value), refuses a document that is not an object (records inside it may
+// also be arrays of their field values), checks shapes and value kinds, fills every absent member and field
 // from its default and skips unknown keys. The first problem refuses the whole document with a
 // reason naming where and what, e.g. "todos[0].priority: invalid type: floating point `1.5`,
 // expected i64". `save_snapshot` reads its argument as

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -307,6 +308,58 @@ TEST(DeferredCommands, ReplyOnceWhetherAnsweredFailedOrDropped) {
   EXPECT_EQ(*call({{"prompt", "drop"}}), std::vector<Result>{std::unexpected(std::string(Responder::kUnansweredText))});
   EXPECT_EQ(call({{"prompt", "throw"}})->size(), 1u);
   EXPECT_EQ(table.run_of("pick_color"), Run::Sync);
+}
+
+// The first call's argument is read only after the second's has been (a large document sent
+// first, a small one right after); the bodies still run, and reply, in the order of dispatch. A
+// first call whose argument fails does not hold up the second.
+TEST(InArrivalOrderCommands, AnEarlierCallTakesEffectFirstEvenWhenItsArgumentReadsLast) {
+  for (const bool first_fails : {false, true}) {
+    SCOPED_TRACE(first_fails ? "first argument fails" : "both read");
+    Runtime runtime{4, 1};
+    CommandTable table;
+    std::promise<void> second_read;
+    std::shared_future<void> second_was_read = second_read.get_future().share();
+    std::mutex mutex;
+    std::vector<std::string> applied;
+    std::vector<std::string> replied;
+    table.add_in_arrival_order(
+        "save", [&](std::string document) -> VoidResult {
+          std::lock_guard lock(mutex);
+          applied.push_back(document);
+          return {};
+        },
+        arg::Record<std::string>{"document", [&](const Json& v) -> std::expected<std::string, std::string> {
+                                   if (v == "second") second_read.set_value();
+                                   if (v == "first") second_was_read.wait();
+                                   if (first_fails && v == "first") return std::unexpected(std::string("unreadable"));
+                                   return v.get<std::string>();
+                                 }});
+    for (const char* document : {"first", "second"}) {
+      table.dispatch(Invocation{"save", std::nullopt, Json{{"document", document}}, AppHandle{nullptr, nullptr, &runtime},
+                                [&, document](Result) {
+                                  std::lock_guard lock(mutex);
+                                  replied.emplace_back(document);
+                                }});
+    }
+    runtime.wait_idle();
+    EXPECT_EQ(applied, (first_fails ? std::vector<std::string>{"second"} : std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(replied, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(table.run_of("save"), Run::Async);
+  }
+}
+
+TEST(ArrivalLine, APlaceLeftAheadOfItsTurnDropsOutOfTheLine) {
+  ArrivalLine line;
+  auto first = line.join();
+  auto second = line.join();
+  auto third = line.join();
+  second.reset();  // a call discarded before it ran
+  first.reset();
+  third->wait_turn();  // returns at once: nobody ahead is left
+  auto fourth = line.join();
+  third.reset();
+  fourth->wait_turn();
 }
 
 }  // namespace

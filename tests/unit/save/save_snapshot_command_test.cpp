@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 
 #include "commands/app_handle.hpp"
+#include "commands/arguments.hpp"
 #include "platform/fake/fake_shell.hpp"
 #include "storage/database/migration_journal.hpp"
 #include "storage/database/store_access.hpp"
 #include "startup_preferences/device_copy.hpp"
 #include "storage/save/save_snapshot_command.hpp"
+#include "storage/snapshot/snapshot_document.hpp"
 #include "tests/unit/save/save_fixture.hpp"
 
 namespace velmora::storage::save::testing {
@@ -120,6 +123,60 @@ TEST_F(SaveSnapshotCommand, AStoredListLetsAnEmptyPanelClearTheToDos) {
   s.categories = {category("l1", 1), category("other", 1)};
   ASSERT_TRUE(run(s));
   EXPECT_EQ(storage::testing::int_of(store().connection, "SELECT COUNT(*) FROM todos"), 0);
+}
+
+// Documents a page may send (read as the command reads its argument) against what the account
+// holds. Only records that make a load return the account's own data are protected, so the
+// first-run data of a new account, or of one holding only plain notes and tags, is saved.
+TEST_F(SaveSnapshotCommand, DocumentsThatWouldEmptyTheAccountAreRefused) {
+  const commands::arg::Record<snap::AppSnapshot> argument{"snapshot", &snap::deserialize_app_snapshot};
+  auto lists_and_notes = sample_snapshot();
+  lists_and_notes.todos.clear();
+  snap::AppSnapshot plain_notes_and_tags;
+  plain_notes_and_tags.notes.resize(1);
+  plain_notes_and_tags.notes[0].id = "p1";
+  plain_notes_and_tags.tags = {tag("g1", "work")};
+  const struct {
+    const char* name;
+    std::optional<snap::AppSnapshot> stored;
+  } states[] = {
+      {"a new account", std::nullopt},
+      {"plain notes and tags only", plain_notes_and_tags},
+      {"lists and notes without to-dos", lists_and_notes},
+      {"to-dos", sample_snapshot()},
+  };
+  constexpr char kNotADocument[] =
+      "invalid args `snapshot` for command `save_snapshot`: invalid type: sequence, expected struct AppSnapshot";
+  constexpr char kRefused[] = "拒绝用未加载的空面板覆盖已有待办";
+  const struct {
+    const char* name;
+    nlohmann::json document;
+    // The reply per stored state, in the order above; empty: saved.
+    std::array<std::string, 4> replies;
+  } documents[] = {
+      {"empty object", nlohmann::json::object(), {"", "", kRefused, kRefused}},
+      {"empty array", nlohmann::json::array(), {kNotADocument, kNotADocument, kNotADocument, kNotADocument}},
+      {"array of a string", nlohmann::json::array({"x"}), {kNotADocument, kNotADocument, kNotADocument, kNotADocument}},
+      {"first-run data of a page that failed to load", snap::app_snapshot_to_json(snap::default_app_data()),
+       {"", "", kRefused, kRefused}},
+      {"emptying that keeps a known list", {{"categories", {{{"id", "l1"}, {"kind", 1}}}}}, {"", "", "", ""}},
+  };
+  for (const auto& d : documents) {
+    for (std::size_t i = 0; i < std::size(states); ++i) {
+      SCOPED_TRACE(std::string(d.name) + " over " + states[i].name);
+      TearDown();
+      SetUp();
+      if (states[i].stored) ASSERT_TRUE(run(*states[i].stored));
+      const std::string before = dump();
+      const commands::Payload payload = nlohmann::json{{"snapshot", d.document}};
+      const std::optional<commands::CallingWindow> window;
+      const commands::AppHandle app;
+      auto read = argument.read({"save_snapshot", payload, window, app});
+      const auto reply = read ? run(*read) : commands::VoidResult(std::unexpected(read.error()));
+      EXPECT_EQ(reply ? std::string() : reply.error(), d.replies[i]);
+      if (!d.replies[i].empty()) EXPECT_EQ(dump(), before);
+    }
+  }
 }
 
 TEST_F(SaveSnapshotCommand, EmitsThePrivacyStatusAfterEverySaveOnlyWhileSomethingIsProtected) {

@@ -18,7 +18,9 @@ struct Refusal {
 const Refusal kRefusals[] = {
     {R"("x")", R"(invalid type: string "x", expected struct AppSnapshot)"},
     {"null", "invalid type: null, expected struct AppSnapshot"},
-    {"[0,1,2,3,4,5,6,7,8,9,null,{},1]", "invalid length 13, expected fewer elements in array"},
+    {"[]", "invalid type: sequence, expected struct AppSnapshot"},
+    {R"(["x"])", "invalid type: sequence, expected struct AppSnapshot"},
+    {"[0,1,2,3,4,5,6,7,8,9,null,{},1]", "invalid type: sequence, expected struct AppSnapshot"},
     {R"({"todos":null})", "todos: invalid type: null, expected a sequence"},
     {R"({"todos":{}})", "todos: invalid type: map, expected a sequence"},
     {R"({"schemaVersion":10.0})", "schemaVersion: invalid type: floating point `10.0`, expected i64"},
