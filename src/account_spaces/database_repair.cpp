@@ -69,7 +69,8 @@ storage::StorageResult<std::string> quarantine_database(const fs::path& folder) 
   if (!id) return std::unexpected(StorageError::io(id.error()));
   const auto stamp = storage::local_time_stamp(std::chrono::system_clock::now());
   const auto target = folder / kRecoveryFolderName / ("corrupt-" + stamp + "-" + *id);
-  if (auto made = lib::create_private_folders(target); !made) return std::unexpected(StorageError::io(made.error()));
+  if (auto made = lib::make_private_folder(target.parent_path()); !made) return std::unexpected(StorageError::io(made.error()));
+  if (auto made = lib::make_private_folder(target); !made) return std::unexpected(StorageError::io(made.error()));
   for (const char* suffix : {"", "-wal", "-shm"}) {
     const std::string name = std::string(kDatabaseName) + suffix;
     const auto source = folder / name;

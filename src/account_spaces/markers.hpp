@@ -1,7 +1,7 @@
 // Marker files of account data spaces and of the data home (ownership, claims, decisions): each is
 // written once and never changed. Writing the value a marker already holds (compared trimmed)
-// succeeds without touching it; any other value is a conflict. A new marker goes to a uniquely named
-// ".marker-<uuid>" sibling that is then renamed onto its name, so a crash leaves none or all of it.
+// succeeds without touching it; any other value is a conflict. A new marker is written with
+// lib::write_text_atomically, so a crash leaves none or all of it.
 // Any thread; two writers of the same new marker both succeed and the last rename wins.
 #pragma once
 

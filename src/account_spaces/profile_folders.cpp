@@ -82,7 +82,7 @@ std::expected<fs::path, std::string> create_account_profile(const fs::path& data
     return location;
   }
   const auto profiles = data_home / kProfilesName;
-  if (auto made = lib::create_private_folders(profiles); !made) return std::unexpected(made.error());
+  if (auto made = lib::make_private_folder(profiles); !made) return std::unexpected(made.error());
   auto id = new_uuid();
   if (!id) return std::unexpected(id.error());
   const auto temporary = profiles / (".creating-" + *id);

@@ -18,9 +18,11 @@
 #include "app_lifecycle/startup_force_reveal.hpp"
 #include "app_state/app_state.hpp"
 #include "commands/state_registry.hpp"
+#include "data_home/private_home.hpp"
 #include "data_home/resolve.hpp"
 #include "diagnostics/log.hpp"
 #include "lib/paths.hpp"
+#include "lib/private_folder.hpp"
 #include "manifest/manifest.hpp"
 #include "platform/secret_service/secret_service_keychain.hpp"
 #include "platform/shell.hpp"
@@ -155,6 +157,9 @@ std::expected<void, std::string> run_setup(commands::AppHandle app, LaunchFlags 
   auto data_home = data_home::resolve_data_home(*app_data_folder);
   if (!data_home) return Fatal(data_home.error());
 
+  if (auto made = data_home::make_data_home_private(*data_home); !made) {
+    return Fatal("无法初始化运行状态：" + made.error());
+  }
   auto session = app_lifecycle::start_session(*data_home);
   if (!session) return Fatal("无法初始化运行状态：" + session.error());
   const bool previous_exit_unclean = session->previous_exit_unclean;
@@ -184,6 +189,9 @@ std::expected<void, std::string> run_setup(commands::AppHandle app, LaunchFlags 
   // No account data space is mounted at start: the slot holds the locked-session store, which
   // refuses every write until an account's space is mounted after sign-in.
   const fs::path session_locked = *data_home / kSessionLockedFolder;
+  if (auto made = lib::make_private_folder(session_locked); !made) {
+    return Fatal("无法初始化锁定数据上下文：" + storage::storage_error_message(storage::StorageError::io(made.error())));
+  }
   auto locked_store = storage::open_database(session_locked, *keychain);
   if (!locked_store) return Fatal("无法初始化锁定数据上下文：" + storage::storage_error_message(locked_store.error()));
 

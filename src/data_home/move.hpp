@@ -17,8 +17,11 @@
 namespace velmora::data_home {
 
 // The target of a move to the folder the user picked: the canonical picked folder when it is
-// named "Pemblor", else "Pemblor" inside it. Fails when the folder does not exist, cannot be made
-// canonical, or the target lies inside the current data home (being the current home is allowed).
+// named "Pemblor", else "Pemblor" inside it. Fails with "请选择一个已存在且可写入的文件夹" when the
+// picked path is not absolute, holds a NUL or is not an existing folder, and when a probe file
+// cannot be made where the move writes (beside the target, and in it when it is a folder already);
+// fails too when the folder cannot be made canonical or the target lies inside the current data
+// home. Being the current home is allowed, and then nothing is probed.
 std::expected<std::filesystem::path, std::string> plan_data_home(const std::filesystem::path& chosen_parent,
                                                                  const std::filesystem::path& current_data_home);
 
@@ -40,7 +43,10 @@ using MoveVerification = std::function<std::expected<void, std::string>(const st
 // The start-up verification: the target must be a data home, else "新位置数据校验失败".
 std::expected<void, std::string> verify_moved_home_at_startup(const std::filesystem::path& target);
 
-// Moves the data home `source` to `target`; returns the new home (canonical when possible).
+// Moves the data home `source` to `target`; returns the new home (canonical when possible). A
+// target that is a link, or that holds a link in the place of one of its data entries, is refused
+// before anything is changed, with kUnsupportedEntryText (tree_copy.hpp). The target and what the
+// move puts in it are made private (private_home.hpp).
 std::expected<std::filesystem::path, MoveFailure> move_data_home(const std::filesystem::path& app_data_folder,
                                                                  const std::filesystem::path& source,
                                                                  const std::filesystem::path& target,

@@ -1,6 +1,7 @@
 #include "data_home/tree_copy.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -15,8 +16,6 @@
 namespace velmora::data_home {
 namespace fs = std::filesystem;
 namespace {
-
-constexpr std::string_view kUnsupportedEntry = "数据目录包含不支持的链接或特殊文件，已停止更改位置";
 
 std::error_code last_error() { return {errno, std::system_category()}; }
 
@@ -76,16 +75,25 @@ std::error_code copy_bytes(int in, int out) {
 std::error_code copy_file_once(const fs::path& from, const fs::path& to) {
   FileDescriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
   if (in.get() < 0) return last_error();
-  FileDescriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  // A file already in the destination is written in place: never through a link, and private.
+  FileDescriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (out.get() < 0) return last_error();
+  if (::fchmod(out.get(), 0600) != 0) return last_error();
   if (auto error = copy_bytes(in.get(), out.get())) return error;
   if (::fsync(out.get()) != 0) return last_error();
   if (::close(out.release()) != 0) return last_error();
   return {};
 }
 
+bool is_link(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_symlink(fs::symlink_status(path, ec));
+}
+
 std::expected<void, std::string> copy_folder(const fs::path& source, const fs::path& destination) {
-  if (auto created = lib::create_private_folders(destination); !created) return created;
+  // The destination may already hold folders (a target of the user's own): they must be real ones.
+  if (is_link(destination)) return std::unexpected(std::string(kUnsupportedEntryText));
+  if (auto made = lib::make_private_folder(destination); !made) return made;
   std::error_code ec;
   fs::directory_iterator it(source, ec);
   if (ec) return std::unexpected(ec.message());
@@ -101,8 +109,9 @@ std::expected<void, std::string> copy_folder(const fs::path& source, const fs::p
       if (auto copied = copy_folder(from, to); !copied) return copied;
       continue;
     }
-    if (!fs::is_regular_file(status)) return std::unexpected(std::string(kUnsupportedEntry));
+    if (!fs::is_regular_file(status)) return std::unexpected(std::string(kUnsupportedEntryText));
     const std::error_code failure = retry_while_busy(from, [&] { return copy_file_once(from, to); });
+    if (failure.value() == ELOOP && is_link(to)) return std::unexpected(std::string(kUnsupportedEntryText));
     // Every file counts: the source is deleted once the move finishes, so a file left out here
     // would be lost, whatever its name.
     if (failure) return std::unexpected("无法复制 " + from.string() + "：" + failure.message());

@@ -36,7 +36,8 @@ inline constexpr std::size_t kLogQueueCapacity = 64;
 std::mutex& log_lock();
 
 // Appends one line to <data_home>/logs/velmora.log, rotating first when the file is at least
-// kRotateAtBytes. `context` must be an object (a non-object is logged as {}).
+// kRotateAtBytes. `context` must be an object (a non-object is logged as {}). The folder is made
+// 0700 and the file 0600; a link in the place of either is not followed and the line is lost.
 void write_log_line(const std::filesystem::path& data_home, std::string_view event, Json context);
 
 // The line as written, without the trailing "\n" (exposed for tests).

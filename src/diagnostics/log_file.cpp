@@ -8,6 +8,7 @@
 
 #include "diagnostics/log.hpp"
 #include "lib/local_time.hpp"
+#include "lib/private_folder.hpp"
 
 namespace velmora::diagnostics {
 namespace {
@@ -25,12 +26,11 @@ bool entry_exists(const fs::path& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
+// The log folder must be a real folder: a link in its place is not followed, and nothing is logged.
 bool ensure_logs_folder(const fs::path& logs) {
   struct stat st{};
-  if (::stat(logs.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
-  std::error_code ec;
-  fs::create_directories(logs, ec);  // mode 0777 less the umask
-  return !ec && fs::is_directory(logs, ec);
+  if (::lstat(logs.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  return lib::create_private_folders(logs).has_value();
 }
 
 std::uintmax_t current_size(const fs::path& file) {
@@ -61,7 +61,7 @@ bool rotate(const fs::path& logs) {
 }
 
 void append(const fs::path& file, std::string_view line) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return;
   while (!line.empty()) {
     const ssize_t n = ::write(fd, line.data(), line.size());

@@ -1,6 +1,7 @@
 #include "lib/atomic_file.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,6 +49,23 @@ std::expected<std::string, std::string> random_uuid() {
 
 }  // namespace
 
+std::expected<void, std::string> write_new_file(const std::filesystem::path& path, std::string_view text) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return std::unexpected(failure("cannot create", path, errno));
+  // The umask may only take bits away; setting the mode again makes it exactly 0600.
+  bool written = ::fchmod(fd, 0600) == 0 && write_all(fd, text) && ::fsync(fd) == 0;
+  int error = written ? 0 : errno;
+  if (::close(fd) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (!written) {
+    ::unlink(path.c_str());
+    return std::unexpected(failure("cannot write", path, error));
+  }
+  return {};
+}
+
 std::expected<void, std::string> write_text_atomically(const std::filesystem::path& path, std::string_view text) {
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   auto id = random_uuid();
@@ -55,21 +73,8 @@ std::expected<void, std::string> write_text_atomically(const std::filesystem::pa
   const std::string name = path.has_filename() ? path.filename().string() : std::string("data");
   const std::filesystem::path temp = folder / (".tmp-" + name + "-" + *id);
 
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return std::unexpected(failure("cannot create", temp, errno));
-
-  // The data must be on disk before the rename makes it the target's content.
-  if (!write_all(fd, text) || ::fsync(fd) != 0) {
-    const int error = errno;
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return std::unexpected(failure("cannot write", temp, error));
-  }
-  if (::close(fd) != 0) {
-    const int error = errno;
-    ::unlink(temp.c_str());
-    return std::unexpected(failure("cannot write", temp, error));
-  }
+  // The data is on disk before the rename makes it the target's content.
+  if (auto written = write_new_file(temp, text); !written) return written;
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     const int error = errno;
     ::unlink(temp.c_str());

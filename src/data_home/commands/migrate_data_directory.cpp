@@ -13,6 +13,7 @@
 #include "data_home/file_operations.hpp"
 #include "data_home/layout.hpp"
 #include "data_home/move.hpp"
+#include "lib/private_folder.hpp"
 #include "storage/database/database_backups.hpp"
 #include "storage/database/open_database.hpp"
 #include "storage/database/store_access.hpp"
@@ -115,9 +116,7 @@ std::expected<void, std::string> reopen(const MigrationContext& context, const f
                                         const Remembered& remembered) {
   platform::Keychain& keychain = *context.services.keychain;
   const fs::path session_folder = home / data_home::kSessionLockedName;
-  std::error_code ec;
-  fs::create_directories(session_folder, ec);
-  if (ec) return std::unexpected(ec.message());
+  if (auto made = lib::make_private_folder(session_folder); !made) return std::unexpected(std::move(made.error()));
   auto placeholder = storage::open_database(session_folder, keychain);
   if (!placeholder) return std::unexpected(storage::storage_error_message(placeholder.error()));
   {

@@ -1,7 +1,12 @@
 #include "storage/database/connection.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace velmora::storage {
@@ -13,6 +18,20 @@ std::string message_of(sqlite3* db, int rc) {
     if (text != nullptr) return text;
   }
   return sqlite3_errstr(rc);
+}
+
+// SQLite creates a database file 0644 less the umask and gives its "-wal", "-shm" and journal files
+// the database file's mode: a file made 0600 beforehand keeps all of them private whatever the
+// umask; an existing file is tightened where the system lets it be. The in-memory and temporary
+// databases have no file.
+SqlResult make_private_database_file(const std::filesystem::path& file) {
+  if (file.empty() || file == ":memory:") return {};
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return std::unexpected(file.string() + ": " + std::strerror(errno));
+  struct stat st{};
+  if (::fstat(fd, &st) == 0 && (st.st_mode & 07777) != 0600) (void)::fchmod(fd, 0600);
+  ::close(fd);
+  return {};
 }
 
 SqlResult bind_result(sqlite3_stmt* stmt, int rc) {
@@ -103,7 +122,10 @@ std::string Statement::column_text(int column) const {
 
 std::expected<Connection, std::string> Connection::open(const std::filesystem::path& file, Mode mode) {
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
-  if (mode == Mode::ReadWriteCreate) flags |= SQLITE_OPEN_CREATE;
+  if (mode == Mode::ReadWriteCreate) {
+    if (auto made = make_private_database_file(file); !made) return std::unexpected(std::move(made.error()));
+    flags |= SQLITE_OPEN_CREATE;
+  }
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {

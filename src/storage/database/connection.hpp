@@ -62,6 +62,8 @@ class Connection {
  public:
   enum class Mode { ReadWriteCreate, ReadWrite };
 
+  // With ReadWriteCreate the database file is made (or kept) mode 0600 before SQLite opens it, and
+  // a link in its place is refused.
   static std::expected<Connection, std::string> open(const std::filesystem::path& file, Mode mode);
 
   Connection(Connection&& other) noexcept;

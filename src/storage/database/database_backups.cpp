@@ -139,7 +139,7 @@ StorageResult<std::vector<DatabaseBackup>> list_database_backups(const std::file
 StorageResult<std::filesystem::path> copy_database_to_backups(AccountStore& store, bool automatic) {
   if (auto done = checkpoint_wal(store); !done) return std::unexpected(std::move(done.error()));
   const auto folder = store.data_directory / "backups";
-  if (auto made = lib::create_private_folders(folder); !made) return std::unexpected(StorageError::io(made.error()));
+  if (auto made = lib::make_private_folder(folder); !made) return std::unexpected(StorageError::io(made.error()));
   const auto target = folder / (std::string(automatic ? "velmora-auto-" : "velmora-") + next_backup_stamp() + ".db");
   if (auto copied = copy_file_atomically(store.data_directory / kDatabaseFileName, target); !copied) {
     return std::unexpected(StorageError::io(std::move(copied.error())));

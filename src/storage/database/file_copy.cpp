@@ -16,11 +16,17 @@ namespace {
 
 std::string system_text(int error) { return std::strerror(error); }
 
-// Gives the copy the source's modification time (when asked) and forces it to stable storage.
+// Makes the copy private (it was made with the source's mode), gives it the source's modification
+// time (when asked) and forces it to stable storage.
 std::expected<void, std::string> finish_copy(const std::filesystem::path& source, const std::filesystem::path& copy,
                                              bool keep_modified_time) {
-  const int fd = ::open(copy.c_str(), O_WRONLY | O_CLOEXEC);
+  const int fd = ::open(copy.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return std::unexpected(system_text(errno));
+  if (::fchmod(fd, 0600) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return std::unexpected(system_text(error));
+  }
   if (keep_modified_time) {
     struct stat st{};
     if (::stat(source.c_str(), &st) != 0) {

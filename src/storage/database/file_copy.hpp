@@ -1,6 +1,7 @@
 // Whole-file copies that never leave a target half written: the source is copied to a sibling in
 // the target's folder, flushed to disk, and renamed over the target. On failure the sibling is
-// removed and the target is untouched. Errors are the system's texts. Thread-safe.
+// removed and the target is untouched. The copy has mode 0600. Errors are the system's texts.
+// Thread-safe.
 #pragma once
 
 #include <chrono>

@@ -1,8 +1,6 @@
 #include "storage/database/migration_journal.hpp"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -11,6 +9,8 @@
 #include <sstream>
 #include <thread>
 
+#include "lib/atomic_file.hpp"
+#include "lib/private_folder.hpp"
 #include "lib/secure_random.hpp"
 #include "privacy/privacy_messages.hpp"
 #include "privacy/private_envelope.hpp"
@@ -56,28 +56,6 @@ std::expected<std::string, std::string> new_uuid_v4() {
     text.push_back(kHex[(*bytes)[i] & 0x0f]);
   }
   return text;
-}
-
-std::expected<void, std::string> write_new_file(const std::filesystem::path& path, std::string_view text) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return std::unexpected(system_text(errno));
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      return std::unexpected(system_text(error));
-    }
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  if (::fsync(fd) != 0) {
-    const int error = errno;
-    ::close(fd);
-    return std::unexpected(system_text(error));
-  }
-  if (::close(fd) != 0) return std::unexpected(system_text(errno));
-  return {};
 }
 
 }  // namespace
@@ -132,7 +110,7 @@ std::expected<void, std::string> save_migration_journal(platform::Keychain& keyc
   if (!text) return std::unexpected(std::move(text.error()));
   auto sealed = privacy::seal_private_text(keychain, *text, privacy::kMigrationJournalAad);
   if (!sealed) return std::unexpected(std::move(sealed.error()));
-  return write_new_file(path, *sealed);
+  return lib::write_new_file(path, *sealed);
 }
 
 std::expected<Journal, std::string> load_migration_journal(platform::Keychain& keychain,
@@ -156,9 +134,7 @@ std::expected<Journal, std::string> load_migration_journal(platform::Keychain& k
 std::expected<void, std::string> write_migration_file_atomically(const std::filesystem::path& source,
                                                                  const std::filesystem::path& target) {
   if (!target.has_parent_path() || !target.has_filename()) return std::unexpected(std::string("文件位置无效"));
-  std::error_code ec;
-  std::filesystem::create_directories(target.parent_path(), ec);
-  if (ec) return std::unexpected(ec.message());
+  if (auto made = lib::create_private_folders(target.parent_path()); !made) return made;
   auto uuid = new_uuid_v4();
   if (!uuid) return std::unexpected(std::move(uuid.error()));
   return copy_file_through_sibling(source, target, ".migration-write-" + *uuid, true);

@@ -57,7 +57,7 @@ StorageResult<void> make_safety_copy_if_due(AccountStore& store) {
 
   if (auto done = run(store.connection, "PRAGMA wal_checkpoint(TRUNCATE);"); !done) return done;
   const auto backups = store.data_directory / "backups";
-  if (auto made = lib::create_private_folders(backups); !made) return std::unexpected(StorageError::io(made.error()));
+  if (auto made = lib::make_private_folder(backups); !made) return std::unexpected(StorageError::io(made.error()));
   const auto name = "velmora-before-schema-2-" + local_time_stamp(std::chrono::system_clock::now()) + ".db";
   if (auto copied = copy_file_atomically(store.data_directory / "velmora.db", backups / name); !copied) {
     return std::unexpected(StorageError::io(std::move(copied.error())));

@@ -73,7 +73,7 @@ TEST_F(MarkerTest, WrittenOnceAndNeverChanged) {
   fs::create_directory(root_ / "dir-marker");
   EXPECT_EQ(write_account_marker(root_ / "dir-marker", "v").error(), kMarkerUnreadableText);
   for (const auto& entry : fs::directory_iterator(root_)) {
-    EXPECT_FALSE(entry.path().filename().string().starts_with(".marker-")) << entry.path();
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".tmp-")) << entry.path();
   }
 }
 

@@ -104,6 +104,70 @@ TEST_F(Move, LinksAndSpecialFilesStopTheMoveAndLeaveTheSourceInUse) {
   EXPECT_TRUE(fs::is_symlink(source_ / "profiles" / "acct" / "link"));
 }
 
+TEST_F(Move, LinksWhereTheMoveWritesAreRefusedAndWhatTheyNameStaysUntouched) {
+  put(source_ / "session-active", "2026-12-17T08:00:00+08:00");
+  put(source_ / "logs" / "velmora.log", "line\n");
+  const fs::path elsewhere = root_ / "elsewhere-files";
+  struct Case {
+    const char* name;
+    fs::path link;  // made to point at `elsewhere` or a file in it
+    bool to_file;
+    MoveFailurePoint point;
+  };
+  const Case cases[] = {
+      {"the target itself", target_, false, MoveFailurePoint::before_copy},
+      {"a folder the copy writes into", target_ / "logs", false, MoveFailurePoint::before_copy},
+      {"a folder the copy leaves out", target_ / "session-locked", false, MoveFailurePoint::before_copy},
+      {"a file the copy writes", target_ / "session-active", true, MoveFailurePoint::after_copy},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(target_);
+    fs::remove_all(elsewhere);
+    put(elsewhere / "file", "theirs");
+    fs::create_directories(c.link.parent_path());
+    if (c.to_file) {
+      fs::create_symlink(elsewhere / "file", c.link);
+    } else {
+      fs::create_directory_symlink(elsewhere, c.link);
+    }
+    auto moved = move();
+    ASSERT_FALSE(moved) << c.name;
+    EXPECT_EQ(moved.error().text, "数据目录包含不支持的链接或特殊文件，已停止更改位置") << c.name;
+    EXPECT_EQ(moved.error().point, c.point) << c.name;
+    expect_rolled_back();
+    EXPECT_TRUE(fs::is_symlink(c.link)) << c.name;
+    EXPECT_EQ(listing(elsewhere), (std::set<std::string>{"file=theirs"})) << c.name;
+  }
+}
+
+TEST_F(Move, TheMovedHomeIsPrivateWhateverTheUmaskAndTheModesItHadBefore) {
+  put(source_ / "session-active", "2026-12-17T08:00:00+08:00");
+  put(source_ / "logs" / "velmora.log", "line\n");
+  for (const fs::path& p : {source_ / "logs", source_ / "profiles" / "acct", source_ / "session-active"}) {
+    fs::permissions(p, fs::perms::all);
+  }
+  for (bool target_was_there : {false, true}) {
+    fs::remove_all(target_);
+    if (target_was_there) {
+      fs::create_directories(target_ / "profiles");
+      fs::permissions(target_, fs::perms::all);
+      fs::permissions(target_ / "profiles", fs::perms::all);
+    }
+    const mode_t saved = ::umask(0);
+    auto moved = move();
+    ::umask(saved);
+    ASSERT_TRUE(moved) << moved.error().text;
+    EXPECT_EQ(fs::status(target_).permissions(), fs::perms::owner_all);
+    for (const auto& entry : fs::recursive_directory_iterator(target_)) {
+      const fs::perms expected = entry.is_directory() ? fs::perms::owner_all
+                                                      : fs::perms::owner_read | fs::perms::owner_write;
+      EXPECT_EQ(entry.symlink_status().permissions(), expected) << entry.path() << " " << target_was_there;
+    }
+    // Back to the old place for the next round.
+    ASSERT_TRUE(move_data_home(app_, target_, source_, verify_moved_home_at_startup)) << target_was_there;
+  }
+}
+
 TEST_F(Move, AFileThatCannotBeCopiedFailsTheMoveWhateverItsName) {
   for (const fs::path& failing : {source_ / "profiles" / "acct" / "velmora.db", source_ / "backups" / "b1.db"}) {
     int attempts = 0;
@@ -328,8 +392,16 @@ TEST_F(Move, PlanningTheTarget) {
       {source_ / "inner", std::unexpected(std::string("新位置不能放在当前数据目录内部"))},
       {root_ / "missing", std::unexpected(std::string("请选择一个已存在且可写入的文件夹"))},
       {source_ / ".pemblor-home", std::unexpected(std::string("请选择一个已存在且可写入的文件夹"))},
+      // Only an absolute path, whole: nothing resolved against the working folder, nothing cut at a NUL.
+      {".", std::unexpected(std::string("请选择一个已存在且可写入的文件夹"))},
+      {"../", std::unexpected(std::string("请选择一个已存在且可写入的文件夹"))},
+      {fs::path((root_ / "picked").string() + std::string("\0/etc", 5)),
+       std::unexpected(std::string("请选择一个已存在且可写入的文件夹"))},
+      // A folder where nothing can be written, whoever asks.
+      {"/proc", std::unexpected(std::string("请选择一个已存在且可写入的文件夹"))},
   };
   for (const Case& c : cases) EXPECT_EQ(plan_data_home(c.parent, source_), c.expected) << c.parent;
+  EXPECT_TRUE(directory_is_empty(root_ / "picked" / "Pemblor"));  // the probes are gone
 }
 
 TEST_F(Move, PathQuestions) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
@@ -121,6 +122,17 @@ TEST_F(DatabaseBackups, PlainCopyIsACompleteDatabase) {
   auto db = Connection::open(*copy, Connection::Mode::ReadWrite);
   ASSERT_TRUE(db);
   EXPECT_EQ(testing::int_of(*db, "SELECT COUNT(*) FROM todos"), 1);
+}
+
+TEST_F(DatabaseBackups, CopiesArePrivateWhateverTheDatabaseFileAllows) {
+  add_todo();
+  fs::permissions(root_ / "velmora.db", static_cast<fs::perms>(0644));
+  const mode_t saved = ::umask(0);
+  auto copy = copy_database_to_backups(*store_, false);
+  ::umask(saved);
+  ASSERT_TRUE(copy) << storage_error_message(copy.error());
+  EXPECT_EQ(fs::status(root_ / "backups").permissions(), fs::perms::owner_all);
+  EXPECT_EQ(fs::status(*copy).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(BackupStamp, UniqueWithinTheProcess) {

@@ -140,6 +140,37 @@ TEST_F(OpenDatabase, FailuresCarryTheirDisplayTexts) {
   EXPECT_EQ(storage_error_message(junk.error()), "数据库错误：file is not a database");
 }
 
+TEST_F(OpenDatabase, TheDatabaseAndItsSidecarsArePrivateWhateverTheUmask) {
+  const auto folder = root_ / "space";
+  const mode_t saved = ::umask(0);
+  auto store = open_database(folder, keychain_);
+  ::umask(saved);
+  ASSERT_TRUE(store) << storage_error_message(store.error());
+  ASSERT_TRUE(set_app_meta(*store, "k", "v"));
+  const auto mode_of = [](const std::filesystem::path& p) { return std::filesystem::status(p).permissions(); };
+  EXPECT_EQ(mode_of(folder), std::filesystem::perms::owner_all);
+  for (const char* name : {"velmora.db", "velmora.db-wal", "velmora.db-shm"}) {
+    ASSERT_TRUE(std::filesystem::exists(folder / name)) << name;
+    EXPECT_EQ(mode_of(folder / name), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << name;
+  }
+}
+
+TEST_F(OpenDatabase, ALinkInThePlaceOfTheDatabaseIsRefused) {
+  namespace fs = std::filesystem;
+  std::ofstream(root_ / "empty-file");
+  for (const char* named : {"empty-file", "no-file"}) {
+    const fs::path space = root_ / (std::string("space-") + named);
+    fs::create_directory(space);
+    fs::create_symlink(root_ / named, space / "velmora.db");
+    auto store = open_database(space, keychain_);
+    ASSERT_FALSE(store) << named;
+    EXPECT_TRUE(storage_error_message(store.error()).starts_with("数据库错误：")) << storage_error_message(store.error());
+  }
+  EXPECT_EQ(fs::file_size(root_ / "empty-file"), 0u);
+  EXPECT_FALSE(fs::exists(root_ / "no-file"));
+}
+
 TEST_F(OpenDatabase, JournalModeDeleteLeavesOneFileAndAUsableStore) {
   auto store = open_database(root_, keychain_);
   ASSERT_TRUE(store);

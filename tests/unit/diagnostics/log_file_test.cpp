@@ -113,13 +113,33 @@ TEST_F(LogFolder, FileInPlaceOfTheLogsFolderWritesNothing) {
   EXPECT_TRUE(fs::is_regular_file(logs()));
 }
 
-TEST_F(LogFolder, FolderAndFileModesFollowTheUmask) {
-  const mode_t saved = ::umask(027);
-  write_log_line(home_ / "nested" / "home", "e", Json::object());
-  ::umask(saved);
-  const fs::path folder = home_ / "nested" / "home" / "logs";
-  EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, static_cast<fs::perms>(0750));
-  EXPECT_EQ(fs::status(folder / "velmora.log").permissions() & fs::perms::all, static_cast<fs::perms>(0640));
+TEST_F(LogFolder, FolderAndFileArePrivateWhateverTheUmask) {
+  for (mode_t mask : {mode_t{0}, mode_t{027}}) {
+    const fs::path home = home_ / ("umask-" + std::to_string(mask)) / "home";
+    const mode_t saved = ::umask(mask);
+    write_log_line(home, "e", Json::object());
+    ::umask(saved);
+    EXPECT_EQ(fs::status(home / "logs").permissions() & fs::perms::all, fs::perms::owner_all) << mask;
+    EXPECT_EQ(fs::status(home / "logs" / "velmora.log").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write)
+        << mask;
+  }
+}
+
+TEST_F(LogFolder, LinksInThePlaceOfTheFolderOrTheFileAreNotFollowed) {
+  const fs::path elsewhere = home_ / "elsewhere";
+  plant(elsewhere / "velmora.log", "theirs\n");
+  const fs::path linked_folder = home_ / "linked-folder";
+  fs::create_directories(linked_folder);
+  fs::create_directory_symlink(elsewhere, linked_folder / "logs");
+  const fs::path linked_file = home_ / "linked-file";
+  fs::create_directories(linked_file / "logs");
+  fs::create_symlink(elsewhere / "velmora.log", linked_file / "logs" / "velmora.log");
+
+  write_log_line(linked_folder, "e", Json::object());
+  write_log_line(linked_file, "e", Json::object());
+  EXPECT_EQ(read(elsewhere / "velmora.log"), "theirs\n");
+  EXPECT_TRUE(fs::is_symlink(linked_file / "logs" / "velmora.log"));
 }
 
 TEST_F(LogFolder, ConcurrentWritersNeverInterleaveAcrossARotation) {

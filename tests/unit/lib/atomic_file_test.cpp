@@ -66,6 +66,80 @@ TEST_F(TempFolder, FailureLeavesTheTargetAndNoTemporary) {
   EXPECT_FALSE(write_text_atomically(root_ / "missing" / "file", "x"));
 }
 
+// Runs `body` under each umask a user may have set, the most permissive first.
+template <typename Body>
+void under_each_umask(Body body) {
+  for (mode_t mask : {mode_t{0}, mode_t{022}, mode_t{077}}) {
+    const mode_t saved = ::umask(mask);
+    body(mask);
+    ::umask(saved);
+  }
+}
+
+fs::perms mode_of(const fs::path& p) { return fs::symlink_status(p).permissions() & fs::perms::all; }
+
+TEST_F(TempFolder, WrittenFilesAndMadeFoldersArePrivateWhateverTheUmask) {
+  under_each_umask([&](mode_t mask) {
+    const fs::path at = root_ / ("umask-" + std::to_string(mask));
+    ASSERT_TRUE(create_private_folders(at / "a" / "b"));
+    ASSERT_TRUE(write_new_file(at / "new", "n"));
+    ASSERT_TRUE(write_text_atomically(at / "replaced", "r"));
+    for (const fs::path& folder : {at, at / "a", at / "a" / "b"}) {
+      EXPECT_EQ(mode_of(folder), fs::perms::owner_all) << folder;
+    }
+    for (const fs::path& file : {at / "new", at / "replaced"}) {
+      EXPECT_EQ(mode_of(file), fs::perms::owner_read | fs::perms::owner_write) << file;
+    }
+  });
+}
+
+TEST_F(TempFolder, NewFilesAreNeverWrittenOverAnythingOrThroughALink) {
+  std::ofstream(root_ / "elsewhere") << "theirs";
+  fs::create_symlink(root_ / "elsewhere", root_ / "link");
+  fs::create_symlink(root_ / "nowhere", root_ / "dangling");
+  fs::create_directory(root_ / "folder");
+  std::ofstream(root_ / "file") << "old";
+  for (const char* name : {"link", "dangling", "folder", "file"}) {
+    auto written = write_new_file(root_ / name, "new");
+    ASSERT_FALSE(written) << name;
+    EXPECT_NE(written.error().find(name), std::string::npos) << written.error();
+  }
+  EXPECT_EQ(read(root_ / "elsewhere"), "theirs");
+  EXPECT_FALSE(fs::exists(root_ / "nowhere"));
+  EXPECT_EQ(read(root_ / "file"), "old");
+  ASSERT_TRUE(write_new_file(root_ / "fresh", "content"));
+  EXPECT_EQ(read(root_ / "fresh"), "content");
+}
+
+TEST_F(TempFolder, FoldersWrittenIntoAreTightenedAndMustNotBeLinks) {
+  fs::create_directories(root_ / "open" / "inside");
+  fs::permissions(root_ / "open", fs::perms::all);
+  ASSERT_TRUE(make_private_folder(root_ / "open"));
+  EXPECT_EQ(mode_of(root_ / "open"), fs::perms::owner_all);
+  EXPECT_TRUE(fs::is_directory(root_ / "open" / "inside"));
+  ASSERT_TRUE(make_private_folder(root_ / "made" / "deep"));
+  EXPECT_EQ(mode_of(root_ / "made" / "deep"), fs::perms::owner_all);
+  // Only access is taken away: a folder its owner made read-only stays so.
+  fs::create_directory(root_ / "read-only");
+  fs::permissions(root_ / "read-only", static_cast<fs::perms>(0555));
+  ASSERT_TRUE(make_private_folder(root_ / "read-only"));
+  EXPECT_EQ(mode_of(root_ / "read-only"), static_cast<fs::perms>(0500));
+
+  fs::create_directory(root_ / "theirs");
+  fs::permissions(root_ / "theirs", static_cast<fs::perms>(0755));
+  fs::create_directory_symlink(root_ / "theirs", root_ / "linked");
+  std::ofstream(root_ / "plain") << "x";
+  for (const char* name : {"linked", "plain"}) {
+    auto made = make_private_folder(root_ / name);
+    ASSERT_FALSE(made) << name;
+    EXPECT_NE(made.error().find(name), std::string::npos) << made.error();
+  }
+  EXPECT_EQ(mode_of(root_ / "theirs"), static_cast<fs::perms>(0755));
+  // The folders above may be reached through a link.
+  ASSERT_TRUE(make_private_folder(root_ / "linked" / "below"));
+  EXPECT_TRUE(fs::is_directory(root_ / "theirs" / "below"));
+}
+
 TEST_F(TempFolder, PrivateFoldersAreCreatedWithParentsAndMode0700) {
   const fs::path deep = root_ / "a" / "b" / "c";
   ASSERT_TRUE(create_private_folders(deep));
