@@ -1,11 +1,18 @@
 // Loading a large account: 10,000 to-dos (each with notes, two steps, a completion change and two
 // tags) in 20 lists, read into the snapshot (`load_app_data`), and the whole load_snapshot body on
-// top (write guard, privacy status, reply tree).
+// top (write guard, privacy status, reply text); and, for scale, a plain read of the same to-do
+// and tag rows into records, each column copied as it is (the list columns kept as their text).
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/fake/fake_keychain.hpp"
 #include "storage/database/open_database.hpp"
@@ -94,4 +101,121 @@ void BM_LoadSnapshotReply10000Todos(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadSnapshotReply10000Todos)->Unit(benchmark::kMillisecond);
 
+// The floor: the to-do rows and their tag links read with plain prepared statements, every column
+// copied into the record's field (steps and completion changes as their stored text).
+void BM_PlainReadTodos10000(benchmark::State& state) {
+  LargeAccount account;
+  if (!account.store) return state.SkipWithError("filling the database failed");
+  sqlite3* db = account.store->connection.handle();
+  const auto text = [](sqlite3_stmt* s, int i) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+    return std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
+  };
+  const auto optional_text = [&](sqlite3_stmt* s, int i) {
+    return sqlite3_column_type(s, i) == SQLITE_NULL ? std::optional<std::string>() : text(s, i);
+  };
+  for (auto _ : state) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT id,title,is_done,created_at,completed_at,due_date,due_end_date,remind_at,"
+                       "reminder_fired,notes,sort_order,priority,category_id,repeat_rule,repeat_series_id,"
+                       "repeat_parent_id,steps_json,deleted_at,is_pinned,pin_order,repeat_occurrence_date,"
+                       "reminder_acknowledged_at,completion_time_changes_json,updated_at,schedule_has_time,list_id,"
+                       "repeat_ahead_count,repeat_content_version,repeat_occurrence_edited,progress_percent,"
+                       "title_references_json FROM todos",
+                       -1, &s, nullptr);
+    std::vector<storage::snapshot::TodoRecord> todos;
+    std::vector<std::string> lists;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      storage::snapshot::TodoRecord t;
+      t.id = text(s, 0);
+      t.title = text(s, 1);
+      t.is_done = sqlite3_column_int64(s, 2) != 0;
+      t.created_at = text(s, 3);
+      t.completed_at = optional_text(s, 4);
+      t.due_date = optional_text(s, 5);
+      t.due_end_date = optional_text(s, 6);
+      t.remind_at = optional_text(s, 7);
+      t.reminder_fired = sqlite3_column_int64(s, 8) != 0;
+      t.notes = text(s, 9);
+      t.sort_order = sqlite3_column_int64(s, 10);
+      t.priority = sqlite3_column_int64(s, 11);
+      t.category_id = text(s, 12);
+      t.repeat_rule = optional_text(s, 13);
+      t.repeat_series_id = optional_text(s, 14);
+      t.repeat_parent_id = optional_text(s, 15);
+      lists.push_back(text(s, 16));
+      t.deleted_at = optional_text(s, 17);
+      t.is_pinned = sqlite3_column_int64(s, 18) != 0;
+      t.pin_order = sqlite3_column_int64(s, 19);
+      t.repeat_occurrence_date = optional_text(s, 20);
+      t.reminder_acknowledged_at = optional_text(s, 21);
+      lists.push_back(text(s, 22));
+      t.updated_at = optional_text(s, 23);
+      t.schedule_has_time = sqlite3_column_int64(s, 24) != 0;
+      t.list_id = optional_text(s, 25);
+      if (sqlite3_column_type(s, 26) != SQLITE_NULL) t.repeat_ahead_count = sqlite3_column_int64(s, 26);
+      t.repeat_content_version = optional_text(s, 27);
+      t.repeat_occurrence_edited = sqlite3_column_int64(s, 28) != 0;
+      t.progress_percent = static_cast<std::uint8_t>(sqlite3_column_int64(s, 29));
+      lists.push_back(text(s, 30));
+      todos.push_back(std::move(t));
+    }
+    sqlite3_finalize(s);
+    std::unordered_map<std::string_view, storage::snapshot::TodoRecord*> by_id;
+    for (auto& t : todos) by_id.emplace(t.id, &t);
+    sqlite3_prepare_v2(db, "SELECT todo_id,tag_id FROM todo_tags ORDER BY todo_id,tag_id", -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      if (auto it = by_id.find(text(s, 0)); it != by_id.end()) it->second->tag_ids.push_back(text(s, 1));
+    }
+    sqlite3_finalize(s);
+    if (todos.size() != 10000) return state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(todos.data());
+  }
+}
+BENCHMARK(BM_PlainReadTodos10000)->Unit(benchmark::kMillisecond);
+
+// Prints the medians as usual, then the ratios the load is judged by: the records alone and the
+// whole load_snapshot body against the plain read of the same rows.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& run : runs) {
+      if (run.aggregate_name == "median") medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void print_ratios() const {
+    const double floor = median("BM_PlainReadTodos10000");
+    if (floor <= 0) return;
+    std::printf("ratio to the plain read (medians): records %.2f; load_snapshot %.2f (target < 2)\n",
+                median("BM_LoadAppData10000Todos") / floor, median("BM_LoadSnapshotReply10000Todos") / floor);
+  }
+
+ private:
+  double median(const std::string& name) const {
+    auto it = medians_.find(name);
+    return it == medians_.end() ? 0 : it->second;
+  }
+  std::map<std::string, double> medians_;
+};
+
 }  // namespace
+
+int main(int argc, char** argv) {
+  // Every benchmark is repeated, with the repetitions interleaved, so that a change in the
+  // machine's load hits both sides of a ratio alike.
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  std::string repetitions = "--benchmark_repetitions=5";
+  std::string aggregates = "--benchmark_report_aggregates_only=true";
+  args.insert(args.begin() + 1, {interleave.data(), repetitions.data(), aggregates.data()});
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.print_ratios();
+  benchmark::Shutdown();
+  return 0;
+}

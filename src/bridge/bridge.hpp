@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "commands/command_table.hpp"
+#include "lib/json_reader.hpp"
 
 namespace velmora::bridge {
 
@@ -33,13 +34,8 @@ struct BridgeMessage {
 // a string "cmd", a string "key" when present, and, when present, an object (or null) "args"; a
 // missing "key" parses as "". Messages nesting arrays and objects deeper than kMaxMessageDepth
 // are refused the same way (deep values would exhaust the stack when copied or printed).
-inline constexpr std::size_t kMaxMessageDepth = 512;
+inline constexpr std::size_t kMaxMessageDepth = lib::kMaxJsonDepth;
 std::expected<BridgeMessage, std::string> parse_message(std::string_view text);
-
-// One JSON text of any kind, read as page messages are: refused when it is not JSON or nests
-// arrays and objects deeper than kMaxMessageDepth.
-enum class JsonTextFault { not_json, too_deep };
-std::expected<Json, JsonTextFault> read_json_text(std::string_view text);
 
 // Constant-time comparison of the invoke key.
 bool key_matches(std::string_view expected, std::string_view given);

@@ -32,6 +32,7 @@
 
 #include "commands/invocation.hpp"
 #include "commands/state_registry.hpp"
+#include "lib/json_value_text.hpp"
 
 namespace velmora::commands {
 
@@ -51,18 +52,12 @@ std::expected<const Json*, std::string> payload_value(const ArgumentContext& ctx
 std::string invalid_args(std::string_view command, std::string_view key, std::string_view text);
 // "command <name> missing required key <key>"
 std::string missing_key_text(std::string_view command, std::string_view key);
-// The JSON reader's description of an unexpected value: "null", "boolean `true`", "integer `5`",
-// "floating point `1.5`", "string \"abc\"", "sequence", "map".
-std::string describe_unexpected(const Json& value);
-// A value as argument errors quote it: whole up to kQuotedValueBytes bytes, else that many bytes at
-// most, never splitting a UTF-8 character, followed by "…". A long value sent in the wrong place (a
-// token, a whole document) is never echoed whole into a page or a log.
-inline constexpr std::size_t kQuotedValueBytes = 32;
-std::string quoted_value(std::string_view value);
-// "invalid type: <found>, expected <wanted>"
-std::string invalid_type(const Json& found, std::string_view wanted);
-// "invalid value: <found>, expected <wanted>"
-std::string invalid_value(const Json& found, std::string_view wanted);
+// The JSON reader's description of an unexpected value, the "invalid type" / "invalid value"
+// texts built on it, and a value as argument errors quote it.
+using lib::describe_unexpected;
+using lib::invalid_type;
+using lib::invalid_value;
+using lib::quoted_value;
 
 // Value readers, shared by the argument kinds and by record readers of later modules.
 // Each returns the reader's bare text on failure (not yet wrapped with the key).

@@ -1,6 +1,6 @@
 #include "line_protocol.hpp"
 
-#include "bridge/bridge.hpp"
+#include "lib/json_reader.hpp"
 
 namespace velmora::harness {
 
@@ -18,10 +18,9 @@ std::string outcome(const std::expected<Json, std::string>& result) {
 }  // namespace
 
 InputLine parse_input_line(std::string_view text) {
-  auto read = bridge::read_json_text(text);
-  if (!read && read.error() == bridge::JsonTextFault::too_deep) {
-    return MalformedLine{"invalid harness line: nested deeper than " + std::to_string(bridge::kMaxMessageDepth) +
-                         " levels"};
+  auto read = lib::read_json(text);
+  if (!read && read.error() == lib::kTooDeepText) {
+    return MalformedLine{"invalid harness line: " + std::string(lib::kTooDeepText)};
   }
   if (!read) return MalformedLine{"invalid harness line: not JSON"};
   Json& line = *read;

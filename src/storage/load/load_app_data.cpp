@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 
+#include "lib/json_reader.hpp"
+#include "lib/parallel_slices.hpp"
 #include "storage/database/schema.hpp"
 #include "storage/database/store_queries.hpp"
 #include "storage/load/row_mappers.hpp"
@@ -17,9 +18,8 @@ namespace {
 using snapshot::Json;
 
 template <class Record>
-StorageResult<void> load_into(AccountStore& store, std::string_view query,
-                              StorageResult<Record> (*mapper)(const RowCursor&), std::vector<Record>& out) {
-  auto rows = load_rows(store.connection, query, mapper);
+StorageResult<void> load_into(AccountStore& store, std::vector<Record>& out) {
+  auto rows = load_table<Record>(store.connection);
   if (!rows) return std::unexpected(std::move(rows.error()));
   out = std::move(*rows);
   return {};
@@ -52,44 +52,26 @@ StorageResult<void> attach_tag_ids(AccountStore& store, std::vector<snapshot::To
 constexpr std::size_t kTodosPerListThread = 512;
 constexpr unsigned kMaxListThreads = 8;
 
-void read_all_todo_lists(std::vector<snapshot::TodoRecord>& todos, const std::vector<TodoListTexts>& lists) {
-  const auto read_slice = [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) read_todo_lists(todos[i], lists[i]);
-  };
-  const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t wanted = todos.size() / kTodosPerListThread;
-  const std::size_t threads = std::min<std::size_t>({wanted, hardware, kMaxListThreads});
-  if (threads <= 1) return read_slice(0, todos.size());
+using TodoLists = StoredLists<snapshot::TodoRecord>;
 
-  const std::size_t slice = (todos.size() + threads - 1) / threads;
-  std::vector<std::jthread> workers;
-  workers.reserve(threads - 1);
-  try {
-    for (std::size_t t = 1; t < threads; ++t) {
-      const std::size_t begin = std::min(todos.size(), t * slice);
-      workers.emplace_back(read_slice, begin, std::min(todos.size(), begin + slice));
-    }
-  } catch (const std::system_error&) {
-    // No thread to be had: the slices without a worker are read here.
-    for (std::size_t t = workers.size() + 1; t < threads; ++t) {
-      const std::size_t begin = std::min(todos.size(), t * slice);
-      read_slice(begin, std::min(todos.size(), begin + slice));
-    }
-  }
-  read_slice(0, std::min(todos.size(), slice));
+void read_all_todo_lists(std::vector<snapshot::TodoRecord>& todos, const std::vector<TodoLists>& lists) {
+  lib::run_slices(todos.size(), lib::plan_slices(todos.size(), kTodosPerListThread, kMaxListThreads),
+                  [&](std::size_t, std::size_t begin, std::size_t end) {
+                    for (std::size_t i = begin; i < end; ++i) read_stored_lists(todos[i], lists[i]);
+                  });
 }
 
 StorageResult<std::vector<snapshot::TodoRecord>> load_todos(AccountStore& store) {
-  auto cursor = RowCursor::open(store.connection, kTodoQuery);
+  auto cursor = RowCursor::open(store.connection, load_query<snapshot::TodoRecord>());
   if (!cursor) return std::unexpected(std::move(cursor.error()));
   std::vector<snapshot::TodoRecord> todos;
-  std::vector<TodoListTexts> lists;
+  std::vector<TodoLists> lists;
   for (;;) {
     auto row = cursor->step();
     if (!row) return std::unexpected(std::move(row.error()));
     if (!*row) break;
-    TodoListTexts texts;
-    auto todo = map_todo_row_without_lists(*cursor, texts);
+    TodoLists texts;
+    auto todo = map_row_without_lists<snapshot::TodoRecord>(*cursor, texts);
     if (!todo) return std::unexpected(std::move(todo.error()));
     todos.push_back(std::move(*todo));
     lists.push_back(std::move(texts));
@@ -107,11 +89,9 @@ StorageResult<Json> load_settings(AccountStore& store) {
   if (!*row) return Json::object();
   auto text = cursor->text_view(0);
   if (!text) return std::unexpected(std::move(text.error()));
-  try {
-    return Json::parse(text->begin(), text->end());
-  } catch (const Json::exception& error) {
-    return std::unexpected(StorageError::json(error.what()));
-  }
+  auto settings = lib::read_json(*text);
+  if (!settings) return std::unexpected(StorageError::json(std::move(settings.error())));
+  return std::move(*settings);
 }
 
 StorageResult<snapshot::MigrationInfo> load_migration(AccountStore& store) {
@@ -137,10 +117,10 @@ std::int64_t cloud_sync_revision(AccountStore& store) {
   if (!row || !*row) return 0;
   auto text = cursor->text_view(0);
   if (!text) return 0;
-  Json state = Json::parse(text->begin(), text->end(), nullptr, false);
-  if (state.is_discarded() || !state.is_object()) return 0;
-  auto revision = state.find("revision");
-  if (revision == state.end() || !revision->is_number_integer()) return 0;
+  auto state = lib::read_json(*text);
+  if (!state || !state->is_object()) return 0;
+  auto revision = state->find("revision");
+  if (revision == state->end() || !revision->is_number_integer()) return 0;
   if (revision->is_number_unsigned() && revision->get<std::uint64_t>() > INT64_MAX) return 0;
   return revision->get<std::int64_t>();
 }
@@ -155,26 +135,13 @@ StorageResult<snapshot::AppSnapshot> load_app_data(AccountStore& store) {
   if (!todos) return std::unexpected(std::move(todos.error()));
   data.todos = std::move(*todos);
   if (auto done = attach_tag_ids(store, data.todos); !done) return std::unexpected(done.error());
-  auto categories = load_categories(store);
-  if (!categories) return std::unexpected(std::move(categories.error()));
-  data.categories = std::move(*categories);
-  if (auto done = load_into(store, kTagQuery, &map_tag_row, data.tags); !done) return std::unexpected(done.error());
-  auto notes = load_legacy_notes(store);
-  if (!notes) return std::unexpected(std::move(notes.error()));
-  data.notes = std::move(*notes);
-  if (auto done = load_into(store, kTodoTemplateQuery, &map_todo_template_row, data.templates); !done) {
-    return std::unexpected(done.error());
-  }
-  if (auto done = load_into(store, kQuickAddPresetQuery, &map_quick_add_preset_row, data.quick_add_presets); !done) {
-    return std::unexpected(done.error());
-  }
-  if (auto done = load_into(store, kSavedFilterQuery, &map_saved_filter_row, data.saved_filters); !done) {
-    return std::unexpected(done.error());
-  }
-  if (auto done = load_into(store, kAdvancedReminderQuery, &map_advanced_reminder_row, data.advanced_reminders);
-      !done) {
-    return std::unexpected(done.error());
-  }
+  if (auto done = load_into(store, data.categories); !done) return std::unexpected(done.error());
+  if (auto done = load_into(store, data.tags); !done) return std::unexpected(done.error());
+  if (auto done = load_into(store, data.notes); !done) return std::unexpected(done.error());
+  if (auto done = load_into(store, data.templates); !done) return std::unexpected(done.error());
+  if (auto done = load_into(store, data.quick_add_presets); !done) return std::unexpected(done.error());
+  if (auto done = load_into(store, data.saved_filters); !done) return std::unexpected(done.error());
+  if (auto done = load_into(store, data.advanced_reminders); !done) return std::unexpected(done.error());
 
   auto settings = load_settings(store);
   if (!settings) return std::unexpected(std::move(settings.error()));

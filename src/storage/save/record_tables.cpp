@@ -16,7 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "storage/snapshot/json_output.hpp"
+#include "storage/snapshot/record_fields.hpp"
 #include "storage/snapshot/record_writers.hpp"
 
 // Only what differs is written. Every table's stored rows are read first as exact signatures of
@@ -102,7 +102,26 @@ class Row {
     return at == signature.size();
   }
 
-  void clear() { values_.clear(); }
+  void clear() {
+    values_.clear();
+    next_ = 0;
+  }
+
+  // Starts a row of `columns` values, each then set by at(place) and one of the value functions.
+  void start(std::size_t columns) {
+    values_.assign(columns, Value{Kind::Null, 0, 0, {}});
+    if (texts_.size() < columns) texts_.resize(columns);
+    next_ = columns;
+  }
+  Row& at(std::size_t place) {
+    next_ = place;
+    return *this;
+  }
+  // An empty text the row keeps for the value at `place`, for values made for the row.
+  std::string& text_at(std::size_t place) {
+    texts_[place].clear();
+    return texts_[place];
+  }
 
   SqlResult bind(Statement& statement) const {
     for (std::size_t i = 0; i < values_.size(); ++i) {
@@ -187,10 +206,17 @@ class Row {
     std::string_view s;
   };
   Row& push(Value value) {
-    values_.push_back(value);
+    if (next_ < values_.size()) {
+      values_[next_] = value;
+    } else {
+      values_.push_back(value);
+    }
+    ++next_;
     return *this;
   }
   std::vector<Value> values_;
+  std::size_t next_ = 0;  // where the next value goes
+  std::vector<std::string> texts_;
 };
 
 struct StatementCloser {
@@ -471,11 +497,9 @@ bool same_steps(const std::vector<snap::TodoStep>& a, const std::vector<snap::To
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     const auto &x = a[i], &y = b[i];
-    if (x.id != y.id || x.title != y.title || x.is_done != y.is_done || x.notes != y.notes ||
-        x.priority != y.priority || x.due_date != y.due_date || x.remind_at != y.remind_at ||
-        x.reminder_fired != y.reminder_fired || x.extras.size() != y.extras.size()) {
-      return false;
-    }
+    bool same = x.extras.size() == y.extras.size();
+    snap::each_field<snap::TodoStep>([&](const auto& f) { same = same && x.*f.member == y.*f.member; });
+    if (!same) return false;
     for (auto p = x.extras.begin(), q = y.extras.begin(); p != x.extras.end(); ++p, ++q) {
       if (p->first != q->first || !same_json(p->second, q->second)) return false;
     }
@@ -521,129 +545,95 @@ class StepTexts {
 std::mutex step_texts_lock;
 StepTexts step_texts;
 
-// Compact JSON arrays through the snapshot's own text writer, which never fails on odd bytes.
-template <class T>
-std::string json_list(const std::vector<T>& values) {
-  std::string text;
-  snap::JsonText out(text);
-  out.begin_array();
-  for (const auto& value : values) {
-    if constexpr (std::is_same_v<T, std::string>) {
-      out.string(value);
-    } else {
-      out.integer(value);
-    }
-  }
-  out.end_array();
-  return text;
-}
-
-constexpr std::string_view kUpsertCategory =
-    "INSERT INTO categories(id,title,kind,sort_order,content,created_at,updated_at,is_floating,float_left,float_top,"
-    "float_width,float_height,is_float_pinned,is_archived,archived_at,archived_from_index,rail_pin_order,deleted_at,"
-    "tag_ids_json,title_references_json) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,?18,?19,?20)"
-    " ON CONFLICT(id) DO UPDATE SET title=excluded.title,kind=excluded.kind,sort_order=excluded.sort_order,"
-    "content=excluded.content,created_at=excluded.created_at,updated_at=excluded.updated_at,"
-    "is_floating=excluded.is_floating,float_left=excluded.float_left,float_top=excluded.float_top,"
-    "float_width=excluded.float_width,float_height=excluded.float_height,is_float_pinned=excluded.is_float_pinned,"
-    "is_archived=excluded.is_archived,archived_at=excluded.archived_at,archived_from_index=excluded.archived_from_index,"
-    "rail_pin_order=excluded.rail_pin_order,deleted_at=excluded.deleted_at,tag_ids_json=excluded.tag_ids_json,"
-    "title_references_json=excluded.title_references_json";
-
-constexpr std::string_view kUpsertTag =
-    "INSERT INTO tags(id,name,color,sort_order) VALUES (?1,?2,?3,?4)"
-    " ON CONFLICT(id) DO UPDATE SET name=excluded.name,color=excluded.color,sort_order=excluded.sort_order";
-
-constexpr std::string_view kUpsertTodo =
-    "INSERT INTO todos(id,title,is_done,created_at,completed_at,due_date,due_end_date,remind_at,reminder_fired,notes,"
-    "sort_order,priority,category_id,repeat_rule,repeat_series_id,repeat_parent_id,steps_json,deleted_at,is_pinned,"
-    "pin_order,repeat_occurrence_date,reminder_acknowledged_at,completion_time_changes_json,updated_at,"
-    "schedule_has_time,list_id,repeat_ahead_count,repeat_content_version,repeat_occurrence_edited,progress_percent,"
-    "title_references_json) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,?18,?19,?20,?21,?22,"
-    "?23,?24,?25,?26,?27,?28,?29,?30,?31)"
-    " ON CONFLICT(id) DO UPDATE SET title=excluded.title,is_done=excluded.is_done,created_at=excluded.created_at,"
-    "completed_at=excluded.completed_at,due_date=excluded.due_date,due_end_date=excluded.due_end_date,"
-    "remind_at=excluded.remind_at,reminder_fired=excluded.reminder_fired,notes=excluded.notes,"
-    "sort_order=excluded.sort_order,priority=excluded.priority,category_id=excluded.category_id,"
-    "repeat_rule=excluded.repeat_rule,repeat_series_id=excluded.repeat_series_id,"
-    "repeat_parent_id=excluded.repeat_parent_id,steps_json=excluded.steps_json,deleted_at=excluded.deleted_at,"
-    "is_pinned=excluded.is_pinned,pin_order=excluded.pin_order,repeat_occurrence_date=excluded.repeat_occurrence_date,"
-    "reminder_acknowledged_at=excluded.reminder_acknowledged_at,"
-    "completion_time_changes_json=excluded.completion_time_changes_json,updated_at=excluded.updated_at,"
-    "schedule_has_time=excluded.schedule_has_time,list_id=excluded.list_id,"
-    "repeat_ahead_count=excluded.repeat_ahead_count,repeat_content_version=excluded.repeat_content_version,"
-    "repeat_occurrence_edited=excluded.repeat_occurrence_edited,progress_percent=excluded.progress_percent,"
-    "title_references_json=excluded.title_references_json";
-
 constexpr std::string_view kLinkTag = "INSERT OR IGNORE INTO todo_tags(todo_id,tag_id) VALUES (?1,?2)";
-
-constexpr std::string_view kUpsertLegacyNote =
-    "INSERT INTO legacy_notes VALUES (?1,?2,?3,?4,?5,?6)"
-    " ON CONFLICT(id) DO UPDATE SET title=excluded.title,content=excluded.content,created_at=excluded.created_at,"
-    "updated_at=excluded.updated_at,sort_order=excluded.sort_order";
-
-constexpr std::string_view kUpsertTemplate =
-    "INSERT INTO todo_templates(id,name,title,notes,priority,tag_ids_json,steps_json,due_offset_days,created_at,"
-    "updated_at,sort_order) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11)"
-    " ON CONFLICT(id) DO UPDATE SET name=excluded.name,title=excluded.title,notes=excluded.notes,"
-    "priority=excluded.priority,tag_ids_json=excluded.tag_ids_json,steps_json=excluded.steps_json,"
-    "due_offset_days=excluded.due_offset_days,created_at=excluded.created_at,updated_at=excluded.updated_at,"
-    "sort_order=excluded.sort_order";
-
-constexpr std::string_view kUpsertPreset =
-    "INSERT INTO quick_add_presets(id,name,due_offset_days,reminder_time,priority,tag_ids_json,repeat_rule,created_at,"
-    "updated_at,sort_order) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10)"
-    " ON CONFLICT(id) DO UPDATE SET name=excluded.name,due_offset_days=excluded.due_offset_days,"
-    "reminder_time=excluded.reminder_time,priority=excluded.priority,tag_ids_json=excluded.tag_ids_json,"
-    "repeat_rule=excluded.repeat_rule,created_at=excluded.created_at,updated_at=excluded.updated_at,"
-    "sort_order=excluded.sort_order";
-
-constexpr std::string_view kUpsertFilter =
-    "INSERT INTO saved_filters(id,name,scope,list_filter,tag_ids_json,priorities_json,reminder,created_at,updated_at,"
-    "sort_order) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10)"
-    " ON CONFLICT(id) DO UPDATE SET name=excluded.name,scope=excluded.scope,list_filter=excluded.list_filter,"
-    "tag_ids_json=excluded.tag_ids_json,priorities_json=excluded.priorities_json,reminder=excluded.reminder,"
-    "created_at=excluded.created_at,updated_at=excluded.updated_at,sort_order=excluded.sort_order";
-
-constexpr std::string_view kUpsertReminder =
-    "INSERT INTO advanced_reminders(id,todo_id,remind_at,kind,label,offset_minutes,repeat_interval_minutes,"
-    "repeat_remaining,status,fired_at,dismissed_at,created_at,updated_at,source_plan_id,repeat_until_done,cycle_mode,"
-    "calendar_rule) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17)"
-    " ON CONFLICT(id) DO UPDATE SET todo_id=excluded.todo_id,remind_at=excluded.remind_at,kind=excluded.kind,"
-    "label=excluded.label,offset_minutes=excluded.offset_minutes,"
-    "repeat_interval_minutes=excluded.repeat_interval_minutes,repeat_remaining=excluded.repeat_remaining,"
-    "status=excluded.status,fired_at=excluded.fired_at,dismissed_at=excluded.dismissed_at,"
-    "created_at=excluded.created_at,updated_at=excluded.updated_at,source_plan_id=excluded.source_plan_id,"
-    "repeat_until_done=excluded.repeat_until_done,cycle_mode=excluded.cycle_mode,calendar_rule=excluded.calendar_rule";
 
 constexpr std::string_view kUpsertSettings =
     "INSERT INTO app_settings(id,json) VALUES (1,?1) ON CONFLICT(id) DO UPDATE SET json=excluded.json";
 
-constexpr std::string_view kSelectCategories =
-    "SELECT id,title,kind,sort_order,content,created_at,updated_at,is_floating,float_left,float_top,float_width,"
-    "float_height,is_float_pinned,is_archived,archived_at,archived_from_index,rail_pin_order,deleted_at,tag_ids_json,"
-    "title_references_json FROM categories";
-constexpr std::string_view kSelectTags = "SELECT id,name,color,sort_order FROM tags";
-constexpr std::string_view kSelectTodos =
-    "SELECT id,title,is_done,created_at,completed_at,due_date,due_end_date,remind_at,reminder_fired,notes,sort_order,"
-    "priority,category_id,repeat_rule,repeat_series_id,repeat_parent_id,steps_json,deleted_at,is_pinned,pin_order,"
-    "repeat_occurrence_date,reminder_acknowledged_at,completion_time_changes_json,updated_at,schedule_has_time,"
-    "list_id,repeat_ahead_count,repeat_content_version,repeat_occurrence_edited,progress_percent,"
-    "title_references_json FROM todos";
-constexpr std::string_view kSelectLegacyNotes = "SELECT id,title,content,created_at,updated_at,sort_order FROM legacy_notes";
-constexpr std::string_view kSelectTemplates =
-    "SELECT id,name,title,notes,priority,tag_ids_json,steps_json,due_offset_days,created_at,updated_at,sort_order"
-    " FROM todo_templates";
-constexpr std::string_view kSelectPresets =
-    "SELECT id,name,due_offset_days,reminder_time,priority,tag_ids_json,repeat_rule,created_at,updated_at,sort_order"
-    " FROM quick_add_presets";
-constexpr std::string_view kSelectFilters =
-    "SELECT id,name,scope,list_filter,tag_ids_json,priorities_json,reminder,created_at,updated_at,sort_order"
-    " FROM saved_filters";
-constexpr std::string_view kSelectReminders =
-    "SELECT id,todo_id,remind_at,kind,label,offset_minutes,repeat_interval_minutes,repeat_remaining,status,fired_at,"
-    "dismissed_at,created_at,updated_at,source_plan_id,repeat_until_done,cycle_mode,calendar_rule"
-    " FROM advanced_reminders";
+// "INSERT INTO <table>(<columns>) VALUES (?1,..) ON CONFLICT(id) DO UPDATE SET <column>=excluded.<column>,.."
+// over the columns of Record's table in place order (the id first).
+template <class Record>
+const std::string& upsert_statement() {
+  static const std::string text = [] {
+    const auto& columns = snap::column_names<Record>;
+    std::string names, values, updates;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const std::string name(columns[i]);
+      names += (i > 0 ? "," : "") + name;
+      values += (i > 0 ? ",?" : "?") + std::to_string(i + 1);
+      if (i > 0) updates += (i > 1 ? "," : "") + name + "=excluded." + name;
+    }
+    return "INSERT INTO " + std::string(snap::Fields<Record>::table) + "(" + names + ") VALUES (" + values +
+           ") ON CONFLICT(id) DO UPDATE SET " + updates;
+  }();
+  return text;
+}
+
+template <class Record>
+Table table_of() {
+  static const std::string remove = "DELETE FROM " + std::string(snap::Fields<Record>::table) + " WHERE id=?1";
+  return Table(snap::select_columns<Record>(), upsert_statement<Record>(), remove);
+}
+
+// One value into its column, by the kind of its field; the values are viewed where they are, or
+// kept by the row where the column holds text made from them.
+namespace as = snap::as;
+void bind_value(Row& row, std::size_t at, const std::string& v, as::Text) { row.at(at).text(v); }
+void bind_value(Row& row, std::size_t at, const std::optional<std::string>& v, as::OptionalText) { row.at(at).text(v); }
+void bind_value(Row& row, std::size_t at, bool v, as::Flag) { row.at(at).flag(v); }
+void bind_value(Row& row, std::size_t at, std::int64_t v, as::Whole) { row.at(at).integer(v); }
+void bind_value(Row& row, std::size_t at, const std::optional<std::int64_t>& v, as::OptionalWhole) {
+  row.at(at).integer(v);
+}
+// A to-do is complete only through its done flag; the percentage stops short of it.
+void bind_value(Row& row, std::size_t at, std::uint8_t v, as::Percent) {
+  row.at(at).integer(std::min<std::int64_t>(v, 99));
+}
+void bind_value(Row& row, std::size_t at, const std::optional<std::uint32_t>& v, as::Count) { row.at(at).integer(v); }
+void bind_value(Row& row, std::size_t at, double v, as::Real) { row.at(at).real(v); }
+void bind_value(Row& row, std::size_t at, const std::optional<double>& v, as::OptionalReal) { row.at(at).real(v); }
+template <class List, class Kind>
+void bind_value(Row& row, std::size_t at, const List& values, Kind) {
+  std::string& text = row.text_at(at);
+  snap::append_json_list(text, values);
+  row.at(at).text(text);
+}
+void bind_value(Row& row, std::size_t at, const std::optional<snap::Json>& v, as::FreeJson) {
+  if (!v) {
+    row.at(at).null();
+    return;
+  }
+  std::string& text = row.text_at(at);
+  text = v->dump(-1, ' ', false, snap::Json::error_handler_t::replace);
+  row.at(at).text(text);
+}
+
+// The row of one record, in column order. The steps of to-dos come from the memo of the last save.
+template <class Record>
+void fill_row(Row& row, const Record& record) {
+  row.start(snap::column_count<Record>);
+  snap::each_field<Record>([&](const auto& f) {
+    if (!f.stored()) return;
+    const auto at = static_cast<std::size_t>(f.column.position);
+    const auto& value = record.*f.member;
+    if constexpr (std::is_same_v<Record, snap::TodoRecord> &&
+                  std::is_same_v<std::remove_cvref_t<decltype(value)>, std::vector<snap::TodoStep>>) {
+      row.at(at).text(step_texts.text_for(record.id, value));
+    } else {
+      bind_value(row, at, value, f.kind);
+    }
+  });
+}
+
+// Puts every record of a list that needs nothing but its row.
+template <class Record>
+StorageResult<void> put_all(Connection& connection, Table& table, Row& row, const std::vector<Record>& records) {
+  for (const auto& r : records) {
+    fill_row(row, r);
+    if (auto done = table.put(connection, r.id, row); !done) return done;
+  }
+  return {};
+}
 
 #define VELMORA_TRY(expr)                          \
   do {                                             \
@@ -864,29 +854,20 @@ StorageResult<void> write_settings(Connection& connection, const snap::Json& set
 
 StorageResult<void> replace_all_records(Connection& connection, const snap::AppSnapshot& snapshot,
                                         RecordsReport* report) {
-  Table categories(kSelectCategories, kUpsertCategory, "DELETE FROM categories WHERE id=?1");
-  Table tags(kSelectTags, kUpsertTag, "DELETE FROM tags WHERE id=?1");
-  Table todos(kSelectTodos, kUpsertTodo, "DELETE FROM todos WHERE id=?1");
-  Table notes(kSelectLegacyNotes, kUpsertLegacyNote, "DELETE FROM legacy_notes WHERE id=?1");
-  Table templates(kSelectTemplates, kUpsertTemplate, "DELETE FROM todo_templates WHERE id=?1");
-  Table presets(kSelectPresets, kUpsertPreset, "DELETE FROM quick_add_presets WHERE id=?1");
-  Table filters(kSelectFilters, kUpsertFilter, "DELETE FROM saved_filters WHERE id=?1");
-  Table reminders(kSelectReminders, kUpsertReminder, "DELETE FROM advanced_reminders WHERE id=?1");
+  Table categories = table_of<snap::CategoryRecord>();
+  Table tags = table_of<snap::TagRecord>();
+  Table todos = table_of<snap::TodoRecord>();
+  Table notes = table_of<snap::NoteRecord>();
+  Table templates = table_of<snap::TodoTemplate>();
+  Table presets = table_of<snap::QuickAddPreset>();
+  Table filters = table_of<snap::SavedFilter>();
+  Table reminders = table_of<snap::AdvancedReminder>();
   for (Table* table : {&categories, &tags, &todos, &notes, &templates, &presets, &filters, &reminders}) {
     VELMORA_TRY(table->load(connection));
   }
 
   Row row;  // reused: one allocation for all records
-  for (const auto& c : snapshot.categories) {
-    const std::string tag_ids = json_list(c.tag_ids);
-    const std::string references = snap::serialize_json_list(c.title_references);
-    row.clear();
-    row.text(c.id).text(c.title).integer(c.kind).integer(c.sort_order).text(c.content).text(c.created_at);
-    row.text(c.updated_at).flag(c.is_floating).real(c.float_left).real(c.float_top).real(c.float_width);
-    row.real(c.float_height).flag(c.is_float_pinned).flag(c.is_archived).text(c.archived_at);
-    row.integer(c.archived_from_index).integer(c.rail_pin_order).text(c.deleted_at).text(tag_ids).text(references);
-    VELMORA_TRY(categories.put(connection, c.id, row));
-  }
+  VELMORA_TRY(put_all(connection, categories, row, snapshot.categories));
 
   // Dropped tags go first, so a name they held can be taken by another tag of this snapshot.
   RecordsReport left_out;
@@ -900,74 +881,22 @@ StorageResult<void> replace_all_records(Connection& connection, const snap::AppS
   VELMORA_TRY(tags.prune(connection));
   VELMORA_TRY(free_changing_tag_names(connection, tags, kept_tags));
   for (const auto* t : kept_tags) {
-    row.clear();
-    row.text(t->id).text(t->name).text(t->color).integer(t->sort_order);
+    fill_row(row, *t);
     VELMORA_TRY(tags.put(connection, t->id, row));
   }
 
   std::unique_lock memo(step_texts_lock);
-  for (const auto& t : snapshot.todos) {
-    const std::string& steps = step_texts.text_for(t.id, t.steps);
-    const std::string changes = snap::serialize_completion_time_change(t.completion_time_changes);
-    const std::string references = snap::serialize_json_list(t.title_references);
-    // A to-do is complete only through its done flag; the percentage stops short of it.
-    const std::int64_t progress = std::min<std::int64_t>(t.progress_percent, 99);
-    row.clear();
-    row.text(t.id).text(t.title).flag(t.is_done).text(t.created_at).text(t.completed_at).text(t.due_date);
-    row.text(t.due_end_date).text(t.remind_at).flag(t.reminder_fired).text(t.notes).integer(t.sort_order);
-    row.integer(t.priority).text(t.category_id).text(t.repeat_rule).text(t.repeat_series_id);
-    row.text(t.repeat_parent_id).text(steps).text(t.deleted_at).flag(t.is_pinned).integer(t.pin_order);
-    row.text(t.repeat_occurrence_date).text(t.reminder_acknowledged_at).text(changes).text(t.updated_at);
-    row.flag(t.schedule_has_time).text(t.list_id).integer(t.repeat_ahead_count).text(t.repeat_content_version);
-    row.flag(t.repeat_occurrence_edited).integer(progress).text(references);
-    if (auto done = todos.put(connection, t.id, row); !done) {
-      step_texts.finish();
-      return done;
-    }
-  }
+  const auto stored = put_all(connection, todos, row, snapshot.todos);
   step_texts.finish();
   memo.unlock();
+  VELMORA_TRY(stored);
   VELMORA_TRY(write_links(connection, snapshot.todos, todos.repeated(), known_tags, left_out));
 
-  for (const auto& n : snapshot.notes) {
-    row.clear();
-    row.text(n.id).text(n.title).text(n.content).text(n.created_at).text(n.updated_at).integer(n.sort_order);
-    VELMORA_TRY(notes.put(connection, n.id, row));
-  }
-  for (const auto& t : snapshot.templates) {
-    const std::string tag_ids = json_list(t.tag_ids);
-    const std::string steps = snap::serialize_todo_step(t.steps);
-    row.clear();
-    row.text(t.id).text(t.name).text(t.title).text(t.notes).integer(t.priority).text(tag_ids).text(steps);
-    row.integer(t.due_offset_days).text(t.created_at).text(t.updated_at).integer(t.sort_order);
-    VELMORA_TRY(templates.put(connection, t.id, row));
-  }
-  for (const auto& p : snapshot.quick_add_presets) {
-    const std::string tag_ids = json_list(p.tag_ids);
-    row.clear();
-    row.text(p.id).text(p.name).integer(p.due_offset_days).text(p.reminder_time).integer(p.priority).text(tag_ids);
-    row.text(p.repeat_rule).text(p.created_at).text(p.updated_at).integer(p.sort_order);
-    VELMORA_TRY(presets.put(connection, p.id, row));
-  }
-  for (const auto& f : snapshot.saved_filters) {
-    const std::string tag_ids = json_list(f.tag_ids);
-    const std::string priorities = json_list(f.priorities);
-    row.clear();
-    row.text(f.id).text(f.name).text(f.scope).text(f.list_filter).text(tag_ids).text(priorities).text(f.reminder);
-    row.text(f.created_at).text(f.updated_at).integer(f.sort_order);
-    VELMORA_TRY(filters.put(connection, f.id, row));
-  }
-  for (const auto& r : snapshot.advanced_reminders) {
-    const std::optional<std::string> rule =
-        r.calendar_rule ? std::optional<std::string>(r.calendar_rule->dump(-1, ' ', false, snap::Json::error_handler_t::replace))
-                        : std::nullopt;
-    row.clear();
-    row.text(r.id).text(r.todo_id).text(r.remind_at).text(r.kind).text(r.label).integer(r.offset_minutes);
-    row.integer(r.repeat_interval_minutes).integer(r.repeat_remaining).text(r.status).text(r.fired_at);
-    row.text(r.dismissed_at).text(r.created_at).text(r.updated_at).text(r.source_plan_id);
-    row.flag(r.repeat_until_done).text(r.cycle_mode).text(rule);
-    VELMORA_TRY(reminders.put(connection, r.id, row));
-  }
+  VELMORA_TRY(put_all(connection, notes, row, snapshot.notes));
+  VELMORA_TRY(put_all(connection, templates, row, snapshot.templates));
+  VELMORA_TRY(put_all(connection, presets, row, snapshot.quick_add_presets));
+  VELMORA_TRY(put_all(connection, filters, row, snapshot.saved_filters));
+  VELMORA_TRY(put_all(connection, reminders, row, snapshot.advanced_reminders));
 
   // What hung on dropped rows goes with them through the foreign-key cascades and triggers.
   for (Table* table : {&todos, &tags, &categories, &notes, &templates, &presets, &filters, &reminders}) {

@@ -12,7 +12,7 @@
 
 namespace velmora::storage::save {
 
-// Every row of `categories` (privacy flags unset), in no particular order.
+// Every row of `categories` (privacy flags unset), in no particular order, read as the load reads it.
 StorageResult<std::vector<snapshot::CategoryRecord>> read_stored_categories(Connection& connection);
 // Every row of `legacy_notes`.
 StorageResult<std::vector<snapshot::NoteRecord>> read_stored_plain_notes(Connection& connection);

@@ -4,7 +4,7 @@
 #include <limits>
 #include <utility>
 
-#include "commands/arguments.hpp"
+#include "lib/json_value_text.hpp"
 #include "storage/snapshot/json_output.hpp"
 #include "storage/snapshot/read_error.hpp"
 #include "storage/snapshot/stored_text.hpp"
@@ -19,11 +19,11 @@ ReadStatus read_integer(const Json& v, std::string_view wanted, T& out) {
   if (v.is_number_unsigned() || v.is_number_integer()) {
     const bool fits = v.is_number_unsigned() ? std::in_range<T>(v.get<std::uint64_t>())
                                              : std::in_range<T>(v.get<std::int64_t>());
-    if (!fits) return ReadError{{}, commands::invalid_value(v, wanted)};
+    if (!fits) return ReadError{{}, lib::invalid_value(v, wanted)};
     out = v.is_number_unsigned() ? static_cast<T>(v.get<std::uint64_t>()) : static_cast<T>(v.get<std::int64_t>());
     return std::nullopt;
   }
-  return ReadError{{}, commands::invalid_type(v, wanted)};
+  return ReadError{{}, lib::invalid_type(v, wanted)};
 }
 
 ReadStatus read_field(std::size_t field, const Json& v, CalendarBounds& b) {
@@ -51,7 +51,7 @@ std::expected<CalendarBounds, std::string> deserialize_calendar_bounds(const Jso
     }
     return bounds;
   }
-  if (!value.is_object()) return std::unexpected(commands::invalid_type(value, "struct CalendarBounds"));
+  if (!value.is_object()) return std::unexpected(lib::invalid_type(value, "struct CalendarBounds"));
   for (std::size_t i = 0; i < kKeys.size(); ++i) {
     const auto found = value.find(kKeys[i]);
     if (found == value.end()) return std::unexpected("missing field `" + std::string(kKeys[i]) + "`");

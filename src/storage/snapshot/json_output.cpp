@@ -157,6 +157,11 @@ void JsonText::json(const Json& value) {
   out_ += value.dump(-1, ' ', false, kReplace);
 }
 
+void JsonText::raw(std::string_view text) {
+  separate();
+  out_.append(text);
+}
+
 // ---- OrderedTree ------------------------------------------------------------------------------
 
 OrderedJson& OrderedTree::place(OrderedJson value) {

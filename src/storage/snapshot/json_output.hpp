@@ -36,6 +36,8 @@ class JsonText {
   void unsigned_integer(std::uint64_t u);
   void real(double d);
   void json(const Json& value);
+  // A value already written as compact text by a JsonText.
+  void raw(std::string_view text);
 
  private:
   void separate();

@@ -43,66 +43,13 @@ std::string new_record_id() {
   return out;
 }
 
-TodoRecord default_todo_record() {
-  TodoRecord r;
-  r.id = new_record_id();
-  r.created_at = now_text();
-  return r;
-}
-
-CategoryRecord default_category_record() {
-  CategoryRecord r;
-  r.id = new_record_id();
-  r.created_at = now_text();
-  r.updated_at = r.created_at;
-  return r;
-}
-
-NoteRecord default_note_record() {
-  NoteRecord r;
-  r.id = new_record_id();
-  r.created_at = now_text();
-  r.updated_at = r.created_at;
-  return r;
-}
-
-TagRecord default_tag_color() {
-  TagRecord r;
-  r.id = new_record_id();
-  return r;
-}
-
-TodoTemplate default_todo_template() {
-  TodoTemplate r;
-  r.id = new_record_id();
-  r.created_at = now_text();
-  r.updated_at = r.created_at;
-  return r;
-}
-
-QuickAddPreset default_quick_add_preset() {
-  QuickAddPreset r;
-  r.id = new_record_id();
-  r.created_at = now_text();
-  r.updated_at = r.created_at;
-  return r;
-}
-
-SavedFilter default_saved_filter() {
-  SavedFilter r;
-  r.id = new_record_id();
-  r.created_at = now_text();
-  r.updated_at = r.created_at;
-  return r;
-}
-
-AdvancedReminder default_advanced_reminder() {
-  AdvancedReminder r;
-  r.id = new_record_id();
-  r.remind_at = now_text();
-  r.created_at = r.remind_at;
-  r.updated_at = r.remind_at;
-  return r;
-}
+TodoRecord default_todo_record() { return fresh_record<TodoRecord>(); }
+CategoryRecord default_category_record() { return fresh_record<CategoryRecord>(); }
+NoteRecord default_note_record() { return fresh_record<NoteRecord>(); }
+TagRecord default_tag_color() { return fresh_record<TagRecord>(); }
+TodoTemplate default_todo_template() { return fresh_record<TodoTemplate>(); }
+QuickAddPreset default_quick_add_preset() { return fresh_record<QuickAddPreset>(); }
+SavedFilter default_saved_filter() { return fresh_record<SavedFilter>(); }
+AdvancedReminder default_advanced_reminder() { return fresh_record<AdvancedReminder>(); }
 
 }  // namespace velmora::storage::snapshot

@@ -6,9 +6,12 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
+#include <type_traits>
 
 #include "lib/local_time.hpp"
+#include "storage/snapshot/record_fields.hpp"
 #include "storage/snapshot/snapshot_records.hpp"
 
 namespace velmora::storage::snapshot {
@@ -20,6 +23,34 @@ std::string new_record_id();
 // that hold it exactly; none when zero), then "+00:00" (never "Z").
 using lib::rfc3339_utc;
 inline std::string now_text() { return lib::rfc3339_utc_now(); }
+
+// Gives the fields whose default is a new id or the current time (their table's Fill) those values
+// where `absent(place of the field)` is true; all time fields of the record get one text.
+template <class Record, class Absent>
+void fill_fresh(Record& out, Absent absent) {
+  std::string now;
+  std::size_t at = 0;
+  each_field<Record>([&](const auto& f) {
+    const std::size_t place = at++;
+    if constexpr (std::is_same_v<typename std::remove_cvref_t<decltype(f)>::value_type, std::string>) {
+      if (f.fill == Fill::Plain || !absent(place)) return;
+      if (f.fill == Fill::NewId) {
+        out.*f.member = new_record_id();
+        return;
+      }
+      if (now.empty()) now = now_text();
+      out.*f.member = now;
+    }
+  });
+}
+
+// A record of the plain defaults with a new id and the current time where its table says so.
+template <class Record>
+Record fresh_record() {
+  Record r;
+  fill_fresh(r, [](std::size_t) { return true; });
+  return r;
+}
 
 // Each makes a new id and uses one "now" text for all its time fields (the to-do: `createdAt` only;
 // its `updatedAt` stays none). The tag has no time fields.

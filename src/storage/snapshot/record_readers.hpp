@@ -3,7 +3,8 @@
 // Every record but the step is an object whose known keys are read by their kind and whose other
 // keys are skipped, or an array of its values in key order. A missing key takes the field's default;
 // where that default is a new id or the current time it is made once per record read (so a record
-// without `createdAt` and `updatedAt` gets the same text in both). A present null is accepted only
+// without `createdAt` and `updatedAt` gets the same text in both). The fields, their kinds and
+// defaults are the record's table (record_fields.hpp). A present null is accepted only
 // for optional kinds. Failures are the reader's text with the path of the offending key, such as
 // "priority: invalid type: floating point `1.5`, expected i64".
 //
@@ -18,7 +19,6 @@
 #include <string_view>
 #include <vector>
 
-#include "storage/snapshot/read_error.hpp"
 #include "storage/snapshot/snapshot_records.hpp"
 
 namespace velmora::storage::snapshot {
@@ -49,20 +49,5 @@ std::span<const std::string_view> todo_template_field();
 std::span<const std::string_view> quick_add_preset_field();
 std::span<const std::string_view> saved_filter_field();
 std::span<const std::string_view> advanced_reminder_field();
-
-namespace detail {
-// The same readers with the failure still split into path and message, for the readers of the
-// lists and of the whole document.
-ReadStatus read_record(const Json& v, TodoRecord& out);
-ReadStatus read_record(const Json& v, TodoStep& out);
-ReadStatus read_record(const Json& v, CompletionTimeChange& out);
-ReadStatus read_record(const Json& v, CategoryRecord& out);
-ReadStatus read_record(const Json& v, NoteRecord& out);
-ReadStatus read_record(const Json& v, TagRecord& out);
-ReadStatus read_record(const Json& v, TodoTemplate& out);
-ReadStatus read_record(const Json& v, QuickAddPreset& out);
-ReadStatus read_record(const Json& v, SavedFilter& out);
-ReadStatus read_record(const Json& v, AdvancedReminder& out);
-}  // namespace detail
 
 }  // namespace velmora::storage::snapshot

@@ -6,26 +6,46 @@
 namespace velmora::storage::snapshot {
 namespace {
 
-template <class Value>
-OrderedJson tree_of(const Value& value) {
+template <class Record>
+OrderedJson tree_of(const Record& record) {
   OrderedTree out;
-  if constexpr (requires { detail::write_record(out, value); }) {
-    detail::write_record(out, value);
-  } else {
-    detail::write_records(out, value);
-  }
+  detail::write_record(out, record);
   return out.take();
 }
 
 template <class Record>
-std::string text_of_list(const std::vector<Record>& records) {
-  std::string text;
-  JsonText out(text);
+OrderedJson tree_of(const std::vector<Record>& records) {
+  OrderedTree out;
   detail::write_records(out, records);
+  return out.take();
+}
+
+template <class Value, class Kind>
+void append_list(std::string& text, const Value& values, Kind kind) {
+  JsonText out(text);
+  detail::write_value(out, values, kind);
+}
+
+template <class Value>
+std::string text_of_list(const Value& values) {
+  std::string text;
+  append_json_list(text, values);
   return text;
 }
 
 }  // namespace
+
+void append_json_list(std::string& out, const std::vector<std::string>& values) {
+  append_list(out, values, as::text_list);
+}
+void append_json_list(std::string& out, const std::vector<std::int64_t>& values) {
+  append_list(out, values, as::whole_list);
+}
+void append_json_list(std::string& out, const std::vector<Json>& values) { append_list(out, values, as::free_list); }
+void append_json_list(std::string& out, const std::vector<TodoStep>& steps) { append_list(out, steps, as::records); }
+void append_json_list(std::string& out, const std::vector<CompletionTimeChange>& changes) {
+  append_list(out, changes, as::records);
+}
 
 std::string serialize_todo_step(const std::vector<TodoStep>& steps) { return text_of_list(steps); }
 
@@ -33,12 +53,7 @@ std::string serialize_completion_time_change(const std::vector<CompletionTimeCha
   return text_of_list(changes);
 }
 
-std::string serialize_json_list(const std::vector<Json>& values) {
-  std::string text;
-  JsonText out(text);
-  detail::write_free_list(out, values);
-  return text;
-}
+std::string serialize_json_list(const std::vector<Json>& values) { return text_of_list(values); }
 
 OrderedJson serialize_todo_steps(const std::vector<TodoStep>& steps) { return tree_of(steps); }
 OrderedJson serialize_category_records(const std::vector<CategoryRecord>& categories) {

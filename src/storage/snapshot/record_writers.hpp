@@ -21,6 +21,14 @@
 
 namespace velmora::storage::snapshot {
 
+// Appends the compact text of a list value: texts, whole numbers, free JSON values, steps or
+// completion changes (the stored list columns).
+void append_json_list(std::string& out, const std::vector<std::string>& values);
+void append_json_list(std::string& out, const std::vector<std::int64_t>& values);
+void append_json_list(std::string& out, const std::vector<Json>& values);
+void append_json_list(std::string& out, const std::vector<TodoStep>& steps);
+void append_json_list(std::string& out, const std::vector<CompletionTimeChange>& changes);
+
 // Compact text of a step list / completion-change list / list of free JSON values.
 std::string serialize_todo_step(const std::vector<TodoStep>& steps);
 std::string serialize_completion_time_change(const std::vector<CompletionTimeChange>& changes);

@@ -1,90 +1,73 @@
 #include "storage/snapshot/snapshot_document.hpp"
 
+#include <string>
+#include <type_traits>
+#include <vector>
+
 #include "lib/local_time.hpp"
+#include "lib/parallel_slices.hpp"
 #include "storage/snapshot/json_output.hpp"
 #include "storage/snapshot/record_defaults.hpp"
-#include "storage/snapshot/record_readers.hpp"
 #include "storage/snapshot/record_reading.hpp"
 #include "storage/snapshot/record_writing.hpp"
-#include "storage/snapshot/value_kinds.hpp"
 
 namespace velmora::storage::snapshot {
-namespace {
-
-using detail::KeyTable;
-
-template <class Record>
-ReadStatus record_list(const Json& v, std::vector<Record>& out) {
-  return detail::read_list(v, out, [](const Json& item, Record& record) { return detail::read_record(item, record); });
-}
-
-const KeyTable<3>& migration_keys() {
-  static const KeyTable<3> table({"importedLegacyData", "legacySource", "importedAt"});
-  return table;
-}
-
-ReadStatus migration_field(std::size_t field, const Json& v, MigrationInfo& m) {
-  switch (field) {
-    case 0: return kind::flag(v, m.imported_legacy_data);
-    case 1: return kind::optional_text(v, m.legacy_source);
-    default: return kind::optional_text(v, m.imported_at);
-  }
-}
-
-const KeyTable<12>& snapshot_keys() {
-  static const KeyTable<12> table({"privacy", "schemaVersion", "todos", "notes", "categories", "tags", "templates",
-                                   "quickAddPresets", "savedFilters", "advancedReminders", "settings",
-                                   "migration"});
-  return table;
-}
-
-ReadStatus snapshot_field(std::size_t field, const Json& v, AppSnapshot& s) {
-  switch (field) {
-    case 0:
-      if (v.is_null()) {
-        s.privacy.reset();
-      } else {
-        s.privacy = v;
-      }
-      return std::nullopt;
-    case 1: return kind::whole(v, s.schema_version);
-    case 2: return record_list(v, s.todos);
-    case 3: return record_list(v, s.notes);
-    case 4: return record_list(v, s.categories);
-    case 5: return record_list(v, s.tags);
-    case 6: return record_list(v, s.templates);
-    case 7: return record_list(v, s.quick_add_presets);
-    case 8: return record_list(v, s.saved_filters);
-    case 9: return record_list(v, s.advanced_reminders);
-    case 10: s.settings = v; return std::nullopt;
-    default: {
-      detail::Present<3> present;
-      return detail::read_fields(v, migration_keys(), "struct MigrationInfo", &migration_field, s.migration, present);
-    }
-  }
-}
-
-}  // namespace
 
 std::expected<AppSnapshot, std::string> deserialize_app_snapshot(const Json& value) {
   // Records may come as arrays of their field values, the document only as an object: `[]` or
   // `["x"]` would otherwise read as an empty document and empty the account.
   if (!value.is_object()) return std::unexpected(kind::wrong_type(value, "struct AppSnapshot").text());
   AppSnapshot snapshot;
-  detail::Present<12> present;
-  if (auto error =
-          detail::read_fields(value, snapshot_keys(), "struct AppSnapshot", &snapshot_field, snapshot, present)) {
-    return std::unexpected(error->text());
-  }
+  if (auto error = detail::read_record(value, snapshot)) return std::unexpected(error->text());
   return snapshot;
 }
 
+namespace {
+
+// The to-dos are most of a large document: beyond a few hundred they are written on several
+// threads, each slice into a text of its own, and joined in order.
+constexpr std::size_t kTodosPerThread = 512;
+constexpr unsigned kMaxThreads = 8;
+// Roughly what a to-do takes, so that a large text is not copied while it grows.
+constexpr std::size_t kTodoTextSize = 1024;
+
+std::string todo_list_text(const std::vector<TodoRecord>& todos) {
+  const auto slices = lib::plan_slices(todos.size(), kTodosPerThread, kMaxThreads);
+  std::vector<std::string> parts(slices.count);
+  lib::run_slices(todos.size(), slices, [&](std::size_t slice, std::size_t begin, std::size_t end) {
+    std::string& part = parts[slice];
+    part.reserve((end - begin) * kTodoTextSize);
+    JsonText out(part);
+    out.begin_array();
+    for (std::size_t i = begin; i < end; ++i) detail::write_record(out, todos[i]);
+    out.end_array();
+  });
+  if (parts.size() == 1) return std::move(parts.front());
+  std::string text = "[";
+  text.reserve(todos.size() * kTodoTextSize);
+  for (const auto& part : parts) {
+    if (part.size() <= 2) continue;  // an empty slice
+    if (text.size() > 1) text.push_back(',');
+    text.append(part, 1, part.size() - 2);
+  }
+  text.push_back(']');
+  return text;
+}
+
+}  // namespace
+
 std::string serialize_app_snapshot(const AppSnapshot& snapshot) {
+  const std::string todos = todo_list_text(snapshot.todos);
   std::string text;
-  // Roughly what a to-do takes, so that a large document is not copied while it grows.
-  text.reserve(1024 + snapshot.todos.size() * 1024 + snapshot.categories.size() * 640);
+  text.reserve(1024 + todos.size() + snapshot.categories.size() * 640);
   JsonText out(text);
-  detail::write_record(out, snapshot);
+  detail::write_record_with(out, snapshot, [&](JsonText& o, const auto& value) {
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(value)>, std::vector<TodoRecord>>) {
+      o.raw(todos);
+      return true;
+    }
+    return false;
+  });
   return text;
 }
 

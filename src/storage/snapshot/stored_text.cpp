@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "lib/json_reader.hpp"
 #include "storage/snapshot/read_error.hpp"
-#include "storage/snapshot/record_readers.hpp"
 #include "storage/snapshot/record_reading.hpp"
-#include "storage/snapshot/value_kinds.hpp"
 
 namespace velmora::storage::snapshot {
 namespace {
@@ -27,7 +26,7 @@ class GuardingBuilder final : public nlohmann::json_sax<Json> {
 
   bool start_object(std::size_t) override {
     if (!place(Json::object())) return false;
-    open_.push_back(last_);
+    if (!open(last_)) return false;
     if (open_.size() == depth_) {
       seen_ = 0;
       ++objects_at_depth_;
@@ -40,8 +39,7 @@ class GuardingBuilder final : public nlohmann::json_sax<Json> {
   }
   bool start_array(std::size_t) override {
     if (!place(Json::array())) return false;
-    open_.push_back(last_);
-    return true;
+    return open(last_);
   }
   bool end_array() override {
     open_.pop_back();
@@ -81,6 +79,16 @@ class GuardingBuilder final : public nlohmann::json_sax<Json> {
   std::string error_;
 
  private:
+  // Enters a container; refuses one nested deeper than the limit of every JSON read.
+  bool open(Json* container) {
+    if (open_.size() == lib::kMaxJsonDepth) {
+      error_ = lib::kTooDeepText;
+      return false;
+    }
+    open_.push_back(container);
+    return true;
+  }
+
   bool place(Json value) {
     if (open_.empty()) {
       root = std::move(value);
@@ -115,7 +123,7 @@ std::expected<std::vector<Record>, std::string> read_stored_list(std::string_vie
   auto tree = parse_guarding_keys(text, known, 2);
   if (!tree) return std::unexpected(std::move(tree.error()));
   std::vector<Record> out;
-  auto error = detail::read_list(*tree, out, [](const Json& item, Record& r) { return detail::read_record(item, r); });
+  auto error = detail::read_records(*tree, out);
   if (error) return std::unexpected(error->text());
   return out;
 }
@@ -131,12 +139,12 @@ std::expected<Json, std::string> parse_guarding_keys(std::string_view text, std:
 }
 
 std::expected<std::vector<TodoStep>, std::string> deserialize_todo_step(std::string_view text) {
-  return read_stored_list<TodoStep>(text, todo_step_field());
+  return read_stored_list<TodoStep>(text, record_keys<TodoStep>);
 }
 
 std::expected<std::vector<CompletionTimeChange>, std::string> deserialize_completion_time_changes(
     std::string_view text) {
-  return read_stored_list<CompletionTimeChange>(text, completion_time_change_field());
+  return read_stored_list<CompletionTimeChange>(text, record_keys<CompletionTimeChange>);
 }
 
 }  // namespace velmora::storage::snapshot

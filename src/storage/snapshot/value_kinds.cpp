@@ -3,7 +3,7 @@
 #include <limits>
 #include <utility>
 
-#include "commands/arguments.hpp"
+#include "lib/json_value_text.hpp"
 
 namespace velmora::storage::snapshot::kind {
 namespace {
@@ -18,13 +18,13 @@ template <class T>
 ReadStatus integer(const Json& v, std::string_view wanted, T& out) {
   if (v.is_number_unsigned()) {
     const auto u = v.get_ref<const Json::number_unsigned_t&>();
-    if (!std::in_range<T>(u)) return ReadError{{}, commands::invalid_value(v, wanted)};
+    if (!std::in_range<T>(u)) return ReadError{{}, lib::invalid_value(v, wanted)};
     out = static_cast<T>(u);
     return std::nullopt;
   }
   if (v.is_number_integer()) {
     const auto i = v.get_ref<const Json::number_integer_t&>();
-    if (!std::in_range<T>(i)) return ReadError{{}, commands::invalid_value(v, wanted)};
+    if (!std::in_range<T>(i)) return ReadError{{}, lib::invalid_value(v, wanted)};
     out = static_cast<T>(i);
     return std::nullopt;
   }
@@ -48,7 +48,7 @@ ReadStatus list(const Json& v, std::vector<T>& out, Element element) {
 }  // namespace
 
 ReadError wrong_type(const Json& found, std::string_view wanted) {
-  return ReadError{{}, commands::invalid_type(found, wanted)};
+  return ReadError{{}, lib::invalid_type(found, wanted)};
 }
 
 ReadStatus text(const Json& v, std::string& out) {

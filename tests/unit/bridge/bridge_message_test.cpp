@@ -67,28 +67,6 @@ TEST(ParseMessage, RefusesMessagesNestedTooDeeply) {
   EXPECT_TRUE(parse_message(in_string).has_value());
 }
 
-TEST(ReadJsonText, ReadsAnyKindWithinTheDepthLimitAndTellsWhyItRefuses) {
-  const auto deep = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
-  for (const std::string text : {"[1,2]", "42", R"("t")", "null", R"({"a":{"b":[]}})"}) {
-    auto read = read_json_text(text);
-    ASSERT_TRUE(read.has_value()) << text;
-    EXPECT_EQ(*read, Json::parse(text)) << text;
-  }
-  EXPECT_TRUE(read_json_text(deep(kMaxMessageDepth)).has_value());
-  const std::pair<std::string, JsonTextFault> refused[] = {
-      {"", JsonTextFault::not_json},
-      {"{", JsonTextFault::not_json},
-      {"[1,]", JsonTextFault::not_json},
-      {deep(kMaxMessageDepth + 1), JsonTextFault::too_deep},
-      {R"({"id":)" + deep(200000) + "}", JsonTextFault::too_deep},
-  };
-  for (const auto& [text, fault] : refused) {
-    auto read = read_json_text(text);
-    ASSERT_FALSE(read.has_value()) << text.substr(0, 40);
-    EXPECT_EQ(read.error(), fault) << text.substr(0, 40);
-  }
-}
-
 // The same tree as the library's parser builds, down to the kind of every number.
 bool same_tree(const Json& a, const Json& b) {
   if (a.type() != b.type()) return false;

@@ -85,6 +85,23 @@ TEST(SnapshotRoundTrip, NullPrivacyUnknownMembersAndSettingsOrder) {
             R"("migration":{"importedLegacyData":false,"legacySource":null,"importedAt":null}})");
 }
 
+// A large document's to-dos are written in slices and joined: the text must still be the tree's,
+// whatever the number of to-dos against the slice size.
+TEST(SnapshotRoundTrip, LargeDocumentsAreWrittenAsTheirTree) {
+  const AppSnapshot full = read(fixture("full_snapshot.json"));
+  for (const std::size_t count : {511u, 1024u, 1025u, 5000u}) {
+    SCOPED_TRACE(count);
+    AppSnapshot s = full;
+    s.todos.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+      TodoRecord t = full.todos[i % full.todos.size()];
+      t.id = "t" + std::to_string(i);
+      s.todos.push_back(std::move(t));
+    }
+    EXPECT_EQ(serialize_app_snapshot(s), app_snapshot_to_json(s).dump());
+  }
+}
+
 TEST(SnapshotRoundTrip, TodoWithOnlyATitle) {
   const AppSnapshot s = read(R"({"todos":[{"title":"买菜","followUpIntervalMinutes":30}]})");
   const TodoRecord& t = s.todos.at(0);

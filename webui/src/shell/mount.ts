@@ -4,7 +4,7 @@
 import { createApp, type App, type Component } from 'vue'
 import { createPinia } from 'pinia'
 import { useAppStore } from '../stores/app'
-import { showNotice } from './prompt'
+import { confirmAction, showNotice } from './prompt'
 import { usesStore, type WindowRoute } from './route'
 import { reportSettingsWindowStartupFailure, showNoteWindowStartupFailure } from './startup-failure'
 
@@ -39,8 +39,11 @@ export async function mountWindow(route: WindowRoute, target: Element, loaders: 
     if (usesStore(route)) {
       const pinia = createPinia()
       app.use(pinia)
-      // The store's refusals (read-only account, data transfer running) reach the user as notices.
-      useAppStore(pinia).onNotice((message) => void showNotice(message))
+      // The store's refusals (read-only account, data transfer running) reach the user as notices,
+      // and its questions through the confirm dialog.
+      const store = useAppStore(pinia)
+      store.onNotice((message) => void showNotice(message))
+      store.registerConfirmDialog((message, accept) => confirmAction(message, accept))
     }
     app.mount(target)
     return app

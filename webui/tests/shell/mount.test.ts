@@ -2,8 +2,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { flushPromises } from '@vue/test-utils'
 import type { App } from 'vue'
+import { toLocalTimestamp } from '../../src/model/dates'
 import { entryViews, mountWindow } from '../../src/shell/mount'
+import { answerPrompt, appPrompt } from '../../src/shell/prompt'
 import { routeWindow } from '../../src/shell/route'
+import { TRANSFER_BUSY_MESSAGE, useAppStore } from '../../src/stores/app'
 import { installFakeBridge, removeFakeBridge } from '../fake-bridge'
 
 let target: HTMLElement
@@ -44,6 +47,26 @@ describe('mountWindow', () => {
     mounted?.unmount()
     mounted = await mountWindow(routeWindow('?note-image-preview=1'), target)
     expect(mounted?.config.globalProperties.$pinia).toBeUndefined()
+  })
+
+  it("gives the store the shell's dialogs: its questions and its refusals reach the prompt", async () => {
+    mounted = await mountWindow(routeWindow('?quick-add=1'), target)
+    const app = useAppStore(mounted!.config.globalProperties.$pinia)
+    app.replaceSnapshot({
+      todos: [{ id: 't1', title: '买牛奶', isDone: true, completedAt: toLocalTimestamp(new Date()), categoryId: 'list' }],
+      categories: [{ id: 'list', title: '待办', kind: 1, sortOrder: 0 }],
+      settings: { activeCategoryId: 'list' },
+    })
+
+    const clearing = app.clearCompleted()
+    expect(appPrompt.value).toMatchObject({ kind: 'confirm', message: '将 1 条已完成事项移到回收站，继续？', accept: '清理' })
+    answerPrompt(false)
+    await clearing
+
+    app.dataTransferBusy = true
+    app.toggleTodo('t1')
+    expect(appPrompt.value).toMatchObject({ kind: 'notice', message: TRANSFER_BUSY_MESSAGE })
+    answerPrompt(true)
   })
 })
 

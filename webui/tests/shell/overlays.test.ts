@@ -1,10 +1,5 @@
-// Overlay flags, the registry's selectors, and the one-popup rule.
+// The overlay registry's selectors, and the one-popup rule.
 import { describe, expect, it, vi } from 'vitest'
-import {
-  closeGlobalOverlays,
-  createOverlayState,
-  openGlobalOverlay,
-} from '../../src/shell/overlay-state'
 import {
   collapseBlockingOverlayIds,
   hasCollapseBlockingOverlay,
@@ -19,25 +14,6 @@ const fragment = (html: string) => {
   root.innerHTML = html
   return root
 }
-
-describe('overlay flags', () => {
-  it('opening tags closes the other global overlays and the menus, not the drawers', () => {
-    const state = createOverlayState()
-    Object.assign(state, {
-      archiveOpen: true, trashOpen: true, searchOpen: true, reminderCenterOpen: true, tagManagerOpen: true,
-      settingsOpen: true, noteNavigatorOpen: true, templateManagerOpen: true, appMenuOpen: true, addMenuOpen: true,
-      openTodoMenuId: 't1',
-    })
-    openGlobalOverlay('tags', state)
-    expect({ ...state }).toEqual({
-      archiveOpen: true, trashOpen: true, searchOpen: true, reminderCenterOpen: false, tagManagerOpen: true,
-      settingsOpen: false, noteNavigatorOpen: false, templateManagerOpen: false, appMenuOpen: false, addMenuOpen: false,
-      openTodoMenuId: null,
-    })
-    closeGlobalOverlays(undefined, state)
-    expect(state.tagManagerOpen).toBe(false)
-  })
-})
 
 describe('overlay registry', () => {
   it.each([

@@ -4,7 +4,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { THEME_CHANGED_EVENT, THEME_STORAGE_KEY } from '../../src/appearance'
 import { PROGRESS_READ_ONLY } from '../../src/model/actions'
-import { createOverlayState, overlayState } from '../../src/shell/overlay-state'
+import { createOverlayState, overlayState } from '../../src/stores/app/overlay-flags'
 import { EDIT_SAVE_DELAY_MS, TRANSFER_BUSY_MESSAGE } from '../../src/stores/app'
 import { removeFakeBridge } from '../fake-bridge'
 import { createFixture, settle, storedDocument } from './app-store-fixture'
@@ -77,7 +77,7 @@ describe('record actions', () => {
 
   it('reads reminder messages through the same context', async () => {
     const { app } = await readyFixture()
-    expect(app.pendingReminderMessages()).toStrictEqual([])
+    expect(app.pendingReminderMessages).toStrictEqual([])
   })
 })
 
@@ -125,5 +125,102 @@ describe('appearance of a shown snapshot', () => {
 
     fake.emit(THEME_CHANGED_EVENT, { themeId: 'matcha-calm' })
     expect(root.getAttribute('data-theme')).toBe('matcha-calm')
+  })
+})
+
+describe('adding a to-do with tag names', () => {
+  function documentWithTag(): Record<string, unknown> {
+    return { ...storedDocument(), tags: [{ id: 'g1', name: '工作', color: '#E8734A', sortOrder: 0 }] }
+  }
+
+  it.each([
+    ['creates each new name once, letter case ignored, and reuses an existing tag', true],
+    ['creates nothing in a read-only store', false],
+  ])('%s', async (_case, allowed) => {
+    const { app } = await readyFixture(documentWithTag())
+    app.setMutationsAllowed(allowed)
+
+    const added = app.addTodoWithDetails({ title: '周会', tagNames: ['Work', ' work ', '工作', ' ', 'WORK'] })
+
+    if (!allowed) {
+      expect(added).toBeNull()
+      expect(app.snapshot.tags.map((tag) => tag.name)).toStrictEqual(['工作'])
+      return
+    }
+    const created = app.snapshot.tags.filter((tag) => tag.name === 'Work')
+    expect(created).toHaveLength(1)
+    expect(app.snapshot.tags).toHaveLength(2)
+    expect(added!.tagIds).toStrictEqual([created[0]!.id, 'g1'])
+  })
+})
+
+describe('reminder getters', () => {
+  it('list the waiting messages and their to-dos, newest first, and follow every change', async () => {
+    const { app } = await readyFixture()
+    expect([app.pendingReminderMessages, app.pendingReminders, app.pendingReminderCount]).toStrictEqual([[], [], 0])
+
+    const first = app.recordReminderMessage('t1', '2026-03-10T09:00:00.000', 'advance', 'r1', null, '2026-03-10T09:00:05.000')
+    expect(first).toMatchObject({
+      todoId: 't1',
+      scheduledAt: '2026-03-10T09:00:00.000',
+      kind: 'advance',
+      sourceReminderId: 'r1',
+      firedAt: '2026-03-10T09:00:05.000',
+      status: 'pending',
+    })
+    expect(first).not.toHaveProperty('stepId')
+    app.recordReminderMessage('t2', '2026-03-10T10:00:00.000')
+    app.recordReminderMessage('t1', '2026-03-10T11:00:00.000', 'base', null, null, '2026-03-10T11:00:00.000')
+
+    // The message recorded without a time is the newest: it fired now, as a "base" reminder.
+    expect(app.pendingReminderMessages.map((message) => [message.todoId, message.kind])).toStrictEqual([
+      ['t2', 'base'],
+      ['t1', 'base'],
+      ['t1', 'advance'],
+    ])
+    expect(app.pendingReminders.map((todo) => todo.id)).toStrictEqual(['t2', 't1'])
+    expect(app.pendingReminderCount).toBe(3)
+
+    app.toggleTodo('t2')
+    expect(app.pendingReminders.map((todo) => todo.id)).toStrictEqual(['t1'])
+    expect(app.pendingReminderCount).toBe(2)
+  })
+
+  it('list every advanced reminder by time, then by creation, and no occurrence waits without a series', async () => {
+    const reminder = (id: string, remindAt: string, createdAt: string) => ({
+      id,
+      todoId: 't1',
+      remindAt,
+      kind: 'custom',
+      label: '提醒',
+      status: 'scheduled',
+      createdAt,
+      updatedAt: createdAt,
+    })
+    const document = {
+      ...storedDocument(),
+      advancedReminders: [
+        reminder('late', '2026-03-12T09:00:00.000', '2026-03-02T08:00:00.000'),
+        reminder('early', '2026-03-11T09:00:00.000', '2026-03-03T08:00:00.000'),
+        reminder('late-older', '2026-03-12T09:00:00.000', '2026-03-01T08:00:00.000'),
+      ],
+    }
+    const { app } = await readyFixture(document)
+    expect(app.advancedReminders.map((entry) => entry.id)).toStrictEqual(['early', 'late-older', 'late'])
+    expect(app.notificationReminders.map((entry) => entry.id)).toStrictEqual(['early', 'late-older', 'late'])
+    expect(app.nextRepeatReminderAt).toBe(Number.POSITIVE_INFINITY)
+  })
+})
+
+describe('the look in force', () => {
+  it('reads the normalised theme, its record and the opacity, and follows their changes', async () => {
+    const document = storedDocument() as { settings: Record<string, unknown> }
+    Object.assign(document.settings, { themeId: 'clear-night', panelOpacityPercent: 47 })
+    const { app } = await readyFixture(document)
+    expect([app.effectiveThemeId, app.currentTheme.name, app.panelOpacityPercent]).toStrictEqual(['dark-heal', '深色治愈', 45])
+
+    app.setTheme('rose-mist')
+    app.setPanelOpacity(62)
+    expect([app.effectiveThemeId, app.currentTheme.name, app.panelOpacityPercent]).toStrictEqual(['rose-mist', '玫瑰晨雾', 60])
   })
 })

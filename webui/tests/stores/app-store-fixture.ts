@@ -3,6 +3,7 @@
 
 import { createPinia, setActivePinia } from 'pinia'
 import { vi } from 'vitest'
+import { confirmAction } from '../../src/shell/prompt'
 import { useAppStore, type AppStore } from '../../src/stores/app'
 import { installFakeBridge, type FakeBridge } from '../fake-bridge'
 
@@ -51,9 +52,12 @@ export function createFixture(options: { holdSaves?: boolean; document?: unknown
       pending.push({ snapshot: args.snapshot as Record<string, any>, resolve: () => resolve(null), reject })
     })
   })
+  const app = useAppStore()
+  // As the window that mounts the store installs it.
+  app.registerConfirmDialog((message, accept) => confirmAction(message, accept))
   return {
     fake,
-    app: useAppStore(),
+    app,
     pending,
     saves: () => fake.calls.filter((call) => call.cmd === 'save_snapshot').map((call) => call.args.snapshot as Record<string, any>),
     broadcasts: () => fake.calls.filter((call) => call.cmd === 'plugin:event|emit').map((call) => call.args),

@@ -3,7 +3,7 @@
 // view's today holding still over midnight, and the overdue review through the store.
 
 import { afterEach, describe, expect, it, vi } from 'vitest'
-import { createOverlayState, overlayState } from '../../src/shell/overlay-state'
+import { createOverlayState, overlayState } from '../../src/stores/app/overlay-flags'
 import { EDIT_SAVE_DELAY_MS } from '../../src/stores/app'
 import { LIST_TAG_MISSING_MESSAGE } from '../../src/stores/app/board-view'
 import { removeFakeBridge } from '../fake-bridge'
@@ -256,8 +256,17 @@ describe('adding from the main list', () => {
   ] as const)('in %s a new to-do is due %s', async (scope, day) => {
     const { app } = await readyBoard()
     app.setBoardScope(scope)
+    expect(app.composerDefaultDay()).toBe(day)
     const added = app.addTodo('  新的  ')
     expect(added).toMatchObject({ title: '新的', dueDate: day ? on(day) : null, tagIds: [], listId: '__default__' })
+  })
+
+  it('in the week a new to-do is due on the selected day', async () => {
+    const { app } = await readyBoard()
+    app.setBoardScope('week')
+    app.selectDate('2025-03-12')
+    expect(app.composerDefaultDay()).toBe('2025-03-12')
+    expect(app.addTodo('周三的事')!.dueDate).toBe(on('2025-03-12'))
   })
 
   it('in a list whose tag was deleted it refuses with the text', async () => {

@@ -3,7 +3,7 @@
 
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { NOTE_ACCOUNT_SWITCHED } from '../../src/model/navigation/note-references'
-import { createOverlayState, overlayState } from '../../src/shell/overlay-state'
+import { createOverlayState, overlayState } from '../../src/stores/app/overlay-flags'
 import { STRUCTURAL_SAVE_DELAY_MS } from '../../src/stores/app/save-timing'
 import { removeFakeBridge } from '../fake-bridge'
 import { createFixture, settle, storedDocument } from './app-store-fixture'

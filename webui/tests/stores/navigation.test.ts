@@ -12,7 +12,7 @@ import {
   NOTE_UNAVAILABLE,
 } from '../../src/model/navigation/note-references'
 import type { CategoryRecord } from '../../src/model/records'
-import { createOverlayState } from '../../src/shell/overlay-state'
+import { createOverlayState } from '../../src/stores/app/overlay-flags'
 import { createNavigation, type NavigationCore } from '../../src/stores/app/navigation'
 
 function category(id: string, kind: number, sortOrder: number, fields: Partial<CategoryRecord> = {}): CategoryRecord {
@@ -45,7 +45,7 @@ function harness() {
     lastError: ref(''),
     savePending: ref(false),
     overlays: createOverlayState(),
-    pages: () => pages,
+    pages,
     generation: () => generation,
     scheduleSave: vi.fn(),
     saveNow: vi.fn(async () => {}),

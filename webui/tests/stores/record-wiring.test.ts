@@ -4,7 +4,7 @@
 
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { EDIT_SAVE_DELAY_MS, SCROLL_SAVE_DELAY_MS, TRANSFER_BUSY_MESSAGE } from '../../src/stores/app'
-import { createOverlayState, overlayState } from '../../src/shell/overlay-state'
+import { createOverlayState, overlayState } from '../../src/stores/app/overlay-flags'
 import { answerPrompt, appPrompt } from '../../src/shell/prompt'
 import { removeFakeBridge } from '../fake-bridge'
 import { createFixture, settle, storedDocument } from './app-store-fixture'

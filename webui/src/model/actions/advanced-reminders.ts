@@ -99,9 +99,12 @@ export function newReminderRecord(
 
 /** The to-do's reminders that are not dismissed, by time, then by creation. */
 export function advancedRemindersForTodo(ctx: ActionContext, todoId: string): AdvancedReminder[] {
-  return ctx.snapshot.advancedReminders
-    .filter((r) => r.todoId === todoId && r.status !== 'dismissed')
-    .sort((a, b) => compareText(a.remindAt, b.remindAt) || compareText(a.createdAt, b.createdAt))
+  return advancedRemindersInOrder(ctx.snapshot.advancedReminders.filter((r) => r.todoId === todoId && r.status !== 'dismissed'))
+}
+
+/** The reminders by time, then by creation, in a new list. */
+export function advancedRemindersInOrder(reminders: readonly AdvancedReminder[]): AdvancedReminder[] {
+  return [...reminders].sort((a, b) => compareText(a.remindAt, b.remindAt) || compareText(a.createdAt, b.createdAt))
 }
 
 function compareText(a: unknown, b: unknown): number {

@@ -1,8 +1,9 @@
-// Showing a snapshot's look in this window (theme, panel opacity, interface font and reading
-// preferences, each read from the settings and normalised by its applier), and the store's actions
-// that change one of them, save it and tell the other windows. Page thread only.
+// The look of the `app` store: showing a snapshot's look in this window (theme, panel opacity,
+// interface font and reading preferences, each read from the settings and normalised by its
+// applier), the getters of the look in force, and the actions that change one of them, save it and
+// tell the other windows. The main window also follows theme changes made elsewhere. Page thread only.
 
-import type { Ref } from 'vue'
+import { computed, type Ref } from 'vue'
 import {
   applyOpacity,
   applyReadingPreferences,
@@ -12,6 +13,8 @@ import {
   broadcastOpacity,
   broadcastReading,
   broadcastTheme,
+  listenTheme,
+  themeById,
   type ReadingPreferences,
 } from '../../appearance'
 import { errorText } from '../../bridge'
@@ -26,8 +29,9 @@ import {
 } from '../../model/appearance'
 import type { AppSettings, AppSnapshot } from '../../model/records'
 import { STRUCTURAL_SAVE_DELAY_MS } from './save-timing'
+import { isMainWindow } from './window-kind'
 
-export function applySnapshotAppearance(settings: AppSnapshot['settings']): void {
+function applySnapshotAppearance(settings: AppSnapshot['settings']): void {
   applyTheme(normalizeThemeId(settings.themeId))
   applyOpacity(settings.panelOpacityPercent)
   applyUiFont(settings.uiFontFamily, settings.uiFontSize, settings.uiFontId)
@@ -40,7 +44,7 @@ export function applySnapshotAppearance(settings: AppSnapshot['settings']): void
   })
 }
 
-export interface AppearanceCore {
+export interface AppearanceNeeds {
   snapshot: Ref<AppSnapshot>
   mutationsAllowed: Ref<boolean>
   lastError: Ref<string>
@@ -68,8 +72,19 @@ function ignoreFailure(sending: Promise<void>): void {
  * windows and saves at once when the setting changed. A read-only store still shows the change but
  * writes nothing.
  */
-export function createAppearancePart(core: AppearanceCore) {
+export function createAppearance(core: AppearanceNeeds) {
   const settings = (): AppSettings => core.snapshot.value.settings
+
+  if (isMainWindow()) listenTheme()
+
+  const effectiveThemeId = computed(() => normalizeThemeId(core.snapshot.value.settings.themeId))
+  const currentTheme = computed(() => themeById(effectiveThemeId.value))
+  const panelOpacityPercent = computed(() => normalizeOpacity(core.snapshot.value.settings.panelOpacityPercent))
+
+  /** Shows the look of a snapshot just put in place. */
+  function showSnapshotAppearance(): void {
+    applySnapshotAppearance(settings())
+  }
 
   function save(delay = STRUCTURAL_SAVE_DELAY_MS): void {
     if (core.mutationsAllowed.value) core.scheduleSave(delay)
@@ -147,6 +162,9 @@ export function createAppearancePart(core: AppearanceCore) {
   }
 
   return {
+    effectiveThemeId,
+    currentTheme,
+    panelOpacityPercent,
     setTheme,
     applyExternalTheme,
     refreshThemeAccess,
@@ -154,5 +172,7 @@ export function createAppearancePart(core: AppearanceCore) {
     setUiFont,
     setUiFontSize,
     setReadingPreferences,
+    /** For the store: applied whenever a snapshot is shown. */
+    showSnapshotAppearance,
   }
 }

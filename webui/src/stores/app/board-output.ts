@@ -1,20 +1,8 @@
-// How the board's getters hand out what they built from the plain records: lists of the reactive
-// records (the ones components edit through the store's actions), and the previous list or grid
-// again when a rebuild came out the same, so that a change the board does not show leaves the
+// How the board's getters hand out what they built from the plain records: the previous list or
+// grid again when a rebuild came out the same, so that a change the board does not show leaves the
 // views alone. Pure helpers; page thread only.
 
-import { reactive, toRaw } from 'vue'
 import type { DayCell, WeekDayGroup } from '../../model/board'
-
-/** The records of a list as plain objects, whatever the list holds. */
-export function plainRecords<T extends object>(list: readonly T[]): T[] {
-  return list.map((record) => toRaw(record))
-}
-
-/** The reactive record of each plain one (Vue keeps one proxy per record, so this finds it). */
-export function storedRecords<T extends object>(list: readonly T[]): T[] {
-  return list.map((record) => reactive(record) as T)
-}
 
 function sameItems<T>(previous: readonly T[], next: readonly T[]): boolean {
   if (previous.length !== next.length) return false

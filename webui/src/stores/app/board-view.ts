@@ -1,22 +1,18 @@
-// The board part of the `app` store: what the main panel's board shows (scope, dates, sections,
-// the to-do in focus) and the lists, grids, header texts and overdue review derived from it, plus
-// the actions that add to and reorder the board's list. The view state lives as long as the
-// window; the scope and the section flags are also kept in the settings and restored when a
-// snapshot is shown. The lists are built from the plain records: observing every field of
-// thousands of reactive to-dos costs more than building the lists, so they are rebuilt when the
-// store's to-do revision moves (every change through `mutate`), when the arrays are replaced or
-// when a view or settings value they read changes. They hand out the reactive records, and keep
-// their previous value when a rebuild shows the same. Page thread only.
+// The board of the `app` store: the lists, grids, header texts and overdue review derived from the
+// board's view state (board-state.ts), and the actions that switch the view and add to and reorder
+// the board's list. The scope and the section flags are also kept in the settings and restored when
+// a snapshot is shown. The lists are built from the plain records (plain-records.ts), so they are
+// rebuilt when a change goes through `mutate`, when the arrays are replaced or when a view or
+// settings value they read changes. They hand out the reactive records, and keep their previous
+// value when a rebuild shows the same. Page thread only.
 
-import { computed, reactive, toRaw, toRefs, type Ref } from 'vue'
+import { computed, toRefs, type Ref } from 'vue'
 import {
   clearTodoFilter,
   todoFilterPredicate,
   type ActionContext,
   type DropPosition,
   type NewTodoRequest,
-  type TodoFilter,
-  type TodoViewState,
 } from '../../model/actions'
 import { canReorderTodo as canReorderAction, reorderTodo as reorderAction, type ReorderView } from '../../model/actions/reorder'
 import { todoCategory } from '../../model/actions/notes'
@@ -36,34 +32,29 @@ import {
 } from '../../model/records'
 import { normalizeSortMode, stepAncestors } from '../../model/sorting'
 import { taskExpansion, type TaskExpansion } from '../../model/task-expansion'
-import { keepSameCells, keepSameGroups, keepSameList, plainRecords, storedRecords } from './board-output'
-import type { ActionRunnerKit, BoundActions, recordActionTable } from './record-actions'
-
-type RecordActions = BoundActions<typeof recordActionTable>
+import type { ActionRunner } from './action-runner'
+import { keepSameCells, keepSameGroups, keepSameList } from './board-output'
+import type { BoardState } from './board-state'
+import { storedRecords, type PlainRecords } from './plain-records'
 
 /** Set in the list scope when its list (or the list's tag) is gone and a to-do cannot be added. */
 export const LIST_TAG_MISSING_MESSAGE = '清单关联的标签已删除，请先编辑清单并重新选择标签'
 
 /** What the board needs from the rest of the store. */
-export interface BoardCore {
+export interface BoardViewNeeds {
   snapshot: Ref<AppSnapshot>
-  /** Moves on every change made through the store's `mutate`. */
-  todosRevision: Readonly<Ref<number>>
+  records: Readonly<Ref<PlainRecords>>
+  view: BoardState
   mutationsAllowed: Ref<boolean>
   lastError: Ref<string>
-  runner: ActionRunnerKit
+  runner: ActionRunner
   scheduleSave: (delay?: number) => void
-  /** The to-do filter, kept with the saved filters. */
-  todoFilter: Ref<TodoFilter>
   /** The category the panel shows. */
   activeCategory: Readonly<Ref<CategoryRecord | null>>
   /** Makes a category the active one (the navigation's switch). */
   activateCategory: (id: string) => unknown
   addTodoWithDetails: (request: NewTodoRequest, keepRequestedDay?: boolean) => TodoRecord | null
   setTodoStepsExpanded: (todoId: string, expanded: boolean) => void
-  /** The occurrence passes, which also take today anew for the lists. */
-  ensureRepeatReminderOccurrences: RecordActions['ensureRepeatReminderOccurrences']
-  ensureCalendarRepeatOccurrences: RecordActions['ensureCalendarRepeatOccurrences']
   /** Today's day key; the local clock by default. */
   today?: () => string
 }
@@ -71,59 +62,24 @@ export interface BoardCore {
 /** Extra fields a to-do added from the main list may carry (the composer's details). */
 export type AddTodoDetails = Partial<NewTodoRequest> & Record<string, unknown>
 
-/** The array's own object: its records are read without being observed. */
-function toRawList<T>(list: readonly T[] | null | undefined): readonly T[] {
-  const raw = toRaw(list)
-  return Array.isArray(raw) ? raw : []
-}
-
 /** A getter handing out the reactive records of a plain list, the same array while they stay the same. */
 function handedOut<T extends object>(plain: Readonly<Ref<readonly T[]>>) {
   return computed((previous?: T[]) => keepSameList(previous, storedRecords(plain.value)))
 }
 
-export function createBoardView(core: BoardCore) {
-  const { snapshot } = core
-  const today = core.today ?? todayKey
-  const view = reactive(board.initialBoardView(today()))
+export function createBoardView(needs: BoardViewNeeds) {
+  const { snapshot, records, view } = needs
+  const today = needs.today ?? todayKey
   const settings = (): AppSettings => snapshot.value.settings
   const todoLists = (): Partial<TodoList>[] => settings().todoLists as Partial<TodoList>[]
 
-  function context(allowed = core.mutationsAllowed.value): ActionContext {
-    return core.runner.actionContext(snapshot.value, allowed)
-  }
-
-  /** The board's state as the filter actions read and change it (the filter itself is elsewhere). */
-  const filterView: TodoViewState = {
-    get boardScope() {
-      return view.boardScope
-    },
-    set boardScope(scope) {
-      view.boardScope = scope
-    },
-    get selectedDate() {
-      return view.selectedDate
-    },
-    set selectedDate(day) {
-      view.selectedDate = day
-    },
-    get listFilter() {
-      return view.listFilter
-    },
-    set listFilter(filter) {
-      view.listFilter = filter
-    },
-    get todoFilter() {
-      return core.todoFilter.value
-    },
-    set todoFilter(filter) {
-      core.todoFilter.value = filter
-    },
+  function context(allowed = needs.mutationsAllowed.value): ActionContext {
+    return needs.runner.actionContext(snapshot.value, allowed)
   }
 
   /** Writes a view setting's save; the view itself changes also in a read-only store. */
   function saveViewSettings(): void {
-    if (core.mutationsAllowed.value) core.scheduleSave()
+    if (needs.mutationsAllowed.value) needs.scheduleSave()
   }
 
   // --- settings read by the lists --------------------------------------------------------------
@@ -136,17 +92,6 @@ export function createBoardView(core: BoardCore) {
   // Copied once per change of the lists, so that testing every to-do against them observes nothing.
   const plainTodoLists = computed(() => todoLists().map((list) => ({ ...list })))
 
-  // --- the records -------------------------------------------------------------------------------
-
-  /** The to-dos and advanced reminders as plain objects, taken anew after every change. */
-  const records = computed(() => {
-    void core.todosRevision.value
-    return {
-      todos: plainRecords(toRawList(snapshot.value.todos)),
-      advancedReminders: plainRecords(toRawList(snapshot.value.advancedReminders)),
-    }
-  })
-
   // --- the scope's to-dos ----------------------------------------------------------------------
 
   const monthGrid = computed(() => board.monthGridOf(view.periodAnchor))
@@ -155,7 +100,7 @@ export function createBoardView(core: BoardCore) {
   const rangeTodos = computed(() =>
     board.repeatViewTodos(records.value.todos, rangeStart.value, rangeEnd.value, view.viewToday, settings().repeatSuppressedOccurrences),
   )
-  const scopeTodos = computed(() => board.categoryTodos(rangeTodos.value, core.activeCategory.value, listCategoryId.value))
+  const scopeTodos = computed(() => board.categoryTodos(rangeTodos.value, needs.activeCategory.value, listCategoryId.value))
   const dateHiddenIds = computed(() => hiddenTodoIds(scopeTodos.value, plainTodoLists.value, tagIds.value, 'date'))
   const visibleTodos = computed(() => board.withoutHidden(scopeTodos.value, dateHiddenIds.value))
 
@@ -169,7 +114,7 @@ export function createBoardView(core: BoardCore) {
   })
 
   const sortContext = computed(() => board.sortContext(view))
-  const passesFilter = computed(() => todoFilterPredicate(core.todoFilter.value, records.value.advancedReminders))
+  const passesFilter = computed(() => todoFilterPredicate(view.todoFilter, records.value.advancedReminders))
   const listInput = computed<board.BoardListInput>(() => ({
     view,
     visible: visibleTodos.value,
@@ -204,8 +149,8 @@ export function createBoardView(core: BoardCore) {
 
   const headerInput = computed<board.HeaderInput>(() => ({
     scope: view.boardScope,
-    notesMode: isNotesMode(core.activeCategory.value),
-    activeCategory: core.activeCategory.value,
+    notesMode: isNotesMode(needs.activeCategory.value),
+    activeCategory: needs.activeCategory.value,
     activeList: activeList.value,
     periodAnchor: view.periodAnchor,
     today: view.viewToday,
@@ -264,16 +209,16 @@ export function createBoardView(core: BoardCore) {
   )
 
   function setOverdueTodoMode(mode: unknown): void {
-    core.runner.runFull((ctx) => board.setOverdueTodoMode(ctx, mode))
+    needs.runner.runFull((ctx) => board.setOverdueTodoMode(ctx, mode))
   }
 
   function postponeHistoricalReview(): void {
-    core.runner.runFull((ctx) => board.postponeHistoricalReview(ctx))
+    needs.runner.runFull((ctx) => board.postponeHistoricalReview(ctx))
   }
 
   function reviewHistoricalTodos(decisions: readonly HistoricalDecision[], mode?: unknown): board.ReviewOutcome {
     const rows = historicalTodos.value
-    return { ...core.runner.runFull((ctx) => board.reviewHistoricalTodos(ctx, rows, decisions, mode)).result.value }
+    return { ...needs.runner.runFull((ctx) => board.reviewHistoricalTodos(ctx, rows, decisions, mode)).result.value }
   }
 
   // --- scope actions ---------------------------------------------------------------------------
@@ -299,8 +244,8 @@ export function createBoardView(core: BoardCore) {
   function locateTodo(todo: TodoRecord): void {
     if (!todo || typeof todo.id !== 'string') return
     const target = listCategoryId.value ?? todo.categoryId
-    if (target) core.activateCategory(target)
-    clearTodoFilter(filterView)
+    if (target) needs.activateCategory(target)
+    clearTodoFilter(view)
     board.locateTodo(view, settings(), todo, dateMode.value, overdueTodoMode.value, today())
     saveViewSettings()
   }
@@ -329,31 +274,19 @@ export function createBoardView(core: BoardCore) {
     board.clearTodoFocus(view, id)
   }
 
-  /** Today as the lists see it is taken anew (after the occurrence passes). */
-  function refreshViewToday(): void {
-    view.viewToday = today()
-  }
-
-  const ensureRepeatReminderOccurrences: RecordActions['ensureRepeatReminderOccurrences'] = (...args) => {
-    if (core.mutationsAllowed.value) refreshViewToday()
-    return core.ensureRepeatReminderOccurrences(...args)
-  }
-
-  const ensureCalendarRepeatOccurrences: RecordActions['ensureCalendarRepeatOccurrences'] = (...args) => {
-    refreshViewToday()
-    return core.ensureCalendarRepeatOccurrences(...args)
-  }
-
   // --- adding and ordering ---------------------------------------------------------------------
 
-  const composerDefaultDay = computed(() => board.composerDefaultDay(view, view.viewToday))
+  /** The day key new to-dos of the main list get, or null (the unplanned scope). */
+  function composerDefaultDay(): string | null {
+    return board.composerDefaultDay(view, view.viewToday)
+  }
 
   function addTodo(title: string, extra?: AddTodoDetails | null, titleReferences?: TitleReference[] | null): TodoRecord | null {
-    if (!core.mutationsAllowed.value) return null
-    if (!isTodoMode(core.activeCategory.value)) return null
+    if (!needs.mutationsAllowed.value) return null
+    if (!isTodoMode(needs.activeCategory.value)) return null
     const list = activeList.value
     if (view.boardScope === 'custom' && (!list || activeListTagMissing.value)) {
-      core.lastError.value = LIST_TAG_MISSING_MESSAGE
+      needs.lastError.value = LIST_TAG_MISSING_MESSAGE
       return null
     }
     const day = board.composerDefaultDay(view, today())
@@ -369,7 +302,7 @@ export function createBoardView(core: BoardCore) {
       tagIds: [],
       listId: list?.id ?? DEFAULT_TODO_LIST_ID,
     }
-    return core.addTodoWithDetails(request, hasExtra)
+    return needs.addTodoWithDetails(request, hasExtra)
   }
 
   let quadrantExpansion: TaskExpansion | null = null
@@ -379,7 +312,7 @@ export function createBoardView(core: BoardCore) {
     const todo = snapshot.value.todos.find((entry) => entry.id === todoId)
     if (!todo || !todo.steps.some((step) => step.id === stepId)) return
     const expanded = settings().expandedTodoIds
-    if (!Array.isArray(expanded) || !expanded.includes(todoId)) core.setTodoStepsExpanded(todoId, true)
+    if (!Array.isArray(expanded) || !expanded.includes(todoId)) needs.setTodoStepsExpanded(todoId, true)
     quadrantExpansion ??= taskExpansion('quadrant')
     quadrantExpansion.reveal(todoId, stepAncestors(todo.steps, stepId))
   }
@@ -401,7 +334,7 @@ export function createBoardView(core: BoardCore) {
 
   function reorderTodo(id: string, targetId: string, position: DropPosition = 'after'): void {
     const shown = reorderView()
-    core.runner.runFull((ctx) => reorderAction(ctx, shown, id, targetId, position))
+    needs.runner.runFull((ctx) => reorderAction(ctx, shown, id, targetId, position))
   }
 
   // --- snapshot life -----------------------------------------------------------------------------
@@ -414,7 +347,7 @@ export function createBoardView(core: BoardCore) {
       view.monthSelectedDate = null
       view.selectedDate = day
       view.periodAnchor = day
-      clearTodoFilter(filterView)
+      clearTodoFilter(view)
     }
   }
 
@@ -465,8 +398,6 @@ export function createBoardView(core: BoardCore) {
     revealTodoStep,
     canReorderTodo,
     reorderTodo,
-    ensureRepeatReminderOccurrences,
-    ensureCalendarRepeatOccurrences,
     repeatViewTodos: (start: string, end: string): TodoRecord[] =>
       board.repeatViewTodos(snapshot.value.todos, start, end, today(), settings().repeatSuppressedOccurrences),
     /** For the store: what happens when a snapshot is shown or the account's data unloaded. */

@@ -55,72 +55,70 @@ import {
   updateTimelineEntry as updateTimelineEntryAction,
   updateTimelineEntryDetails as updateTimelineEntryDetailsAction,
   type ActionContext,
-  type ActionResult,
   type DropPosition,
   type NoteActionResult,
   type NoteEffects,
   type NoteKind,
   type TimelineEntryDetails,
-  type TodoFilter,
 } from '../../model/actions'
 import { railCategories as railOf } from '../../model/navigation/active-category'
-import type { AdvancedReminder, CategoryRecord, TitleReference } from '../../model/records'
-import { asStored, type ActionRun, type RunOptions } from './record-actions'
-import type { LinksOf, RecordCore } from './store-links'
+import type { AdvancedReminder, AppSnapshot, CategoryRecord, TitleReference } from '../../model/records'
+import { asStored, type ActionRun, type ActionRunner, type RunOptions } from './action-runner'
+import type { BoardState } from './board-state'
 
 type TimeInput = Parameters<typeof fireTimelineAdvancedReminderAction>[4]
 
 const NOTE_ONLY: RunOptions = { leavesTodos: true }
 
-function withoutId(target: Ref<string[]> | undefined, id: string): void {
-  if (target && target.value.includes(id)) target.value = target.value.filter((other) => other !== id)
+function withoutId(target: Ref<string[]>, id: string): void {
+  if (target.value.includes(id)) target.value = target.value.filter((other) => other !== id)
 }
 
-export function createNoteActionsPart(core: RecordCore, links: LinksOf, todoFilter: Ref<TodoFilter>) {
-  function readContext(): ActionContext {
-    return core.runner.actionContext(core.snapshot.value, core.mutationsAllowed.value)
-  }
+export interface NoteActionNeeds {
+  snapshot: Ref<AppSnapshot>
+  runner: ActionRunner
+  saveNow: (force?: boolean) => Promise<void>
+  /** Marks a note whose change the next completed write confirms. */
+  recordNoteChange: (noteId: string) => void
+  /** The navigation's switch of the active category. */
+  activateCategory: (id: string) => unknown
+  /** The to-do filter loses a deleted tag. */
+  view: Pick<BoardState, 'todoFilter'>
+  /** The library group being viewed. */
+  noteLibraryGroupId: Ref<string | null>
+  /** The search's selected tags lose a deleted tag. */
+  searchSelectedTagIds: Ref<string[]>
+  searchSelectedNoteTagIds: Ref<string[]>
+}
 
-  function activate(id: string): void {
-    const own = links().activateCategory
-    if (own) own(id)
-    else core.snapshot.value.settings.activeCategoryId = id
-  }
+export function createNoteActions(needs: NoteActionNeeds) {
+  const { snapshot, runner, view, noteLibraryGroupId } = needs
+  const { readContext, run, runView } = runner
 
   /**
    * Runs a note action and carries out its effects. Activation happens inside the change, before the
    * change's own save is scheduled, so that the action's save delay is the one that counts.
    */
   function runNoteFull<T>(action: (ctx: ActionContext) => NoteActionResult<T>, options?: RunOptions): ActionRun<NoteActionResult<T>> {
-    const run = core.runner.runFull((ctx) => {
+    const outcome = runner.runFull((ctx) => {
       const result = action(ctx)
       if (ctx.mutationsAllowed) carryOut(result.effects)
       return result
     }, options)
-    if (run.applied && run.result.effects.saveNow) void core.saveNow(true)
-    return run
+    if (outcome.applied && outcome.result.effects.saveNow) void needs.saveNow(true)
+    return outcome
   }
 
   function carryOut(effects: NoteEffects): void {
-    for (const id of effects.pendingNoteIds) core.recordNoteChange(id)
-    if (effects.activate !== null) activate(effects.activate)
-  }
-
-  function run<T>(action: (ctx: ActionContext) => ActionResult<T>, options?: RunOptions): T {
-    return asStored(core.runner.runFull(action, options).result.value)
+    for (const id of effects.pendingNoteIds) needs.recordNoteChange(id)
+    if (effects.activate !== null) needs.activateCategory(effects.activate)
   }
 
   function runNote<T>(action: (ctx: ActionContext) => NoteActionResult<T>, options?: RunOptions): T {
     return asStored(runNoteFull(action, options).result.value)
   }
 
-  /** A change of what is viewed: applied also when read-only, saved only when edits are allowed. */
-  function runView<T>(action: (ctx: ActionContext) => ActionResult<T>, options?: RunOptions): T {
-    if (core.mutationsAllowed.value) return run(action, options)
-    return action(core.runner.actionContext(core.snapshot.value, true)).value
-  }
-
-  const categories = computed(() => core.snapshot.value.categories)
+  const categories = computed(() => snapshot.value.categories)
   const todoCategory = computed(() => todoCategoryOf(categories.value))
   const activeNoteCategories = computed(() => liveNotesOf(categories.value))
   const hiddenRailNoteIds = computed(() => hiddenIdsOf(readContext()))
@@ -133,18 +131,16 @@ export function createNoteActionsPart(core: RecordCore, links: LinksOf, todoFilt
   function deleteTag(id: string): void {
     const { applied, result } = runNoteFull((ctx) => deleteTagAction(ctx, id))
     if (!applied || !result.changed) return
-    if (todoFilter.value.tagIds.includes(id)) {
-      todoFilter.value = { ...todoFilter.value, tagIds: todoFilter.value.tagIds.filter((other) => other !== id) }
+    if (view.todoFilter.tagIds.includes(id)) {
+      view.todoFilter = { ...view.todoFilter, tagIds: view.todoFilter.tagIds.filter((other) => other !== id) }
     }
-    const current = links()
-    withoutId(current.searchSelectedTagIds, id)
-    withoutId(current.searchSelectedNoteTagIds, id)
+    withoutId(needs.searchSelectedTagIds, id)
+    withoutId(needs.searchSelectedNoteTagIds, id)
   }
 
   function deleteNoteGroup(groupId: string, trashNotes = false): void {
-    const viewed = links().noteLibraryGroupId
-    const { applied, result } = runNoteFull((ctx) => deleteNoteGroupAction(ctx, groupId, trashNotes, viewed?.value ?? null))
-    if (applied && result.value.leaveGroup && viewed) viewed.value = null
+    const { applied, result } = runNoteFull((ctx) => deleteNoteGroupAction(ctx, groupId, trashNotes, noteLibraryGroupId.value))
+    if (applied && result.value.leaveGroup) noteLibraryGroupId.value = null
   }
 
   return {
@@ -192,7 +188,7 @@ export function createNoteActionsPart(core: RecordCore, links: LinksOf, todoFilt
     renameNoteGroup: (groupId: string, name: string): string => run((ctx) => renameNoteGroupAction(ctx, groupId, name)),
     moveLibraryNote: (noteId: string, groupId: string | null): boolean => run((ctx) => moveLibraryNoteAction(ctx, noteId, groupId)),
     reorderLibraryCard: (id: string, targetId: string, position: DropPosition): boolean =>
-      run((ctx) => reorderLibraryCardAction(ctx, id, targetId, position, links().noteLibraryGroupId?.value ?? null)),
+      run((ctx) => reorderLibraryCardAction(ctx, id, targetId, position, noteLibraryGroupId.value)),
     deleteNoteGroup,
     acceptLibraryCopy: (record: CategoryRecord, groupId: string | null): void => run((ctx) => acceptLibraryCopyAction(ctx, record, groupId)),
     addTimelineEntry: (

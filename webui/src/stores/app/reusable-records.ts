@@ -1,10 +1,9 @@
-// The `app` store's templates, quick-add presets, saved filters, to-do lists and the to-do filter
-// that narrows the board. The filter is view state kept here; the scope, date and list filter it
-// works with belong to the board part and are reached through the links. Choosing what to view
+// The `app` store's templates, quick-add presets, saved filters, to-do lists and the actions on the
+// to-do filter that narrows the board (the filter itself is board view state). Choosing what to view
 // (applying a saved filter, choosing a list) also works in a read-only store, which changes the
 // view but writes nothing. Page thread only.
 
-import { computed, ref } from 'vue'
+import { computed, type Ref } from 'vue'
 import {
   activeTodoFilterCount as filterCount,
   activeTodoList as activeListOf,
@@ -16,7 +15,6 @@ import {
   deleteSavedTodoFilter as deleteSavedTodoFilterAction,
   deleteTodoList as deleteTodoListAction,
   deleteTodoTemplate as deleteTodoTemplateAction,
-  initialTodoFilter,
   isTodoFilterActive as filterActive,
   orderedTodoLists,
   pinTodoList as pinTodoListAction,
@@ -29,52 +27,36 @@ import {
   setTodoList as setTodoListAction,
   setTodoListAddDate as setTodoListAddDateAction,
   sortedRecords,
-  switchBoardScope,
   todoListAddDate as listAddDate,
   toggleTodoFilterPriority as toggleFilterPriority,
   toggleTodoFilterTag as toggleFilterTag,
-  type ActionContext,
-  type ActionResult,
   type ListPosition,
   type QuickAddPresetInput,
   type ScopeSwitch,
   type TemplateInput,
-  type TodoFilter,
   type TodoListInput,
 } from '../../model/actions'
-import type { TodoRecord } from '../../model/records'
-import { asStored } from './record-actions'
-import { linkedView, type LinksOf, type RecordCore } from './store-links'
+import type { BoardScope } from '../../model/board'
+import type { AppSnapshot, TodoRecord } from '../../model/records'
+import type { ActionRunner } from './action-runner'
+import type { BoardState } from './board-state'
 
-export function createReusableRecordsPart(core: RecordCore, links: LinksOf) {
-  const todoFilter = ref<TodoFilter>(initialTodoFilter())
-  const view = linkedView(links, todoFilter)
+export interface ReusableRecordNeeds {
+  snapshot: Ref<AppSnapshot>
+  runner: ActionRunner
+  view: BoardState
+  /** The board's scope switch (it keeps its dates and saves the scope setting). */
+  setBoardScope: (scope: BoardScope) => void
+}
 
-  // The board's own switch when it is there (it keeps its dates and saves the scope setting).
-  const switchScope: ScopeSwitch = (ctx, target, scope) => {
-    const own = links().setBoardScope
-    if (own) own(scope)
-    else switchBoardScope(ctx, target, scope)
-  }
+export function createReusableRecords({ snapshot, runner, view, setBoardScope }: ReusableRecordNeeds) {
+  const { run, runView, readContext } = runner
+  const switchScope: ScopeSwitch = (_ctx, _view, scope) => setBoardScope(scope)
 
-  function run<T>(action: (ctx: ActionContext) => ActionResult<T>): T {
-    return asStored(core.runner.runFull(action).result.value)
-  }
-
-  /** A change of what is viewed: applied also when read-only, saved only when edits are allowed. */
-  function runView<T>(action: (ctx: ActionContext) => ActionResult<T>): T {
-    if (core.mutationsAllowed.value) return run(action)
-    return asStored(action(core.runner.actionContext(core.snapshot.value, true)).value)
-  }
-
-  function readContext(): ActionContext {
-    return core.runner.actionContext(core.snapshot.value, core.mutationsAllowed.value)
-  }
-
-  const templates = computed(() => sortedRecords(core.snapshot.value.templates))
-  const quickAddPresets = computed(() => sortedRecords(core.snapshot.value.quickAddPresets))
-  const savedFilters = computed(() => sortedRecords(core.snapshot.value.savedFilters))
-  const todoLists = computed(() => orderedTodoLists(core.snapshot.value.settings.todoLists))
+  const templates = computed(() => sortedRecords(snapshot.value.templates))
+  const quickAddPresets = computed(() => sortedRecords(snapshot.value.quickAddPresets))
+  const savedFilters = computed(() => sortedRecords(snapshot.value.savedFilters))
+  const todoLists = computed(() => orderedTodoLists(snapshot.value.settings.todoLists))
   const activeTodoList = computed(() => activeListOf(readContext(), view))
   const activeTodoListTagMissing = computed(() => listTagMissing(readContext(), view))
   const todoListAddDate = computed(() => listAddDate(readContext(), view))
@@ -82,7 +64,6 @@ export function createReusableRecordsPart(core: RecordCore, links: LinksOf) {
   const activeTodoFilterCount = computed(() => filterCount(view))
 
   return {
-    todoFilter,
     templates,
     quickAddPresets,
     savedFilters,

@@ -3,7 +3,7 @@
 // back besides the snapshot change (an undo offer, closing the open to-do menu, withdrawing the
 // offer) is carried out here, only when the action really changed something. Page thread only.
 
-import { computed } from 'vue'
+import { computed, type Ref } from 'vue'
 import {
   clearCompletedQuestion,
   clearCompletedTodos,
@@ -30,42 +30,44 @@ import {
   type CalendarSpecialList,
   type DropPosition,
 } from '../../model/actions'
-import type { TodoRecord } from '../../model/records'
-import { confirmAction } from '../../shell/prompt'
-import { overlayState } from '../../shell/overlay-state'
-import { asStored } from './record-actions'
-import type { LinksOf, RecordCore } from './store-links'
-import type { UndoPart } from './undo-offers'
+import type { AppSnapshot, TodoRecord } from '../../model/records'
+import { asStored, type ActionRunner } from './action-runner'
+import type { OverlayState } from './overlay-flags'
+import type { Undo } from './undo'
+import type { ConfirmDialog } from './user-dialogs'
 
-export interface BulkPartOptions {
-  /** Asks the user before clearing the completed to-dos; the shell's confirm dialog by default. */
-  confirm?: (message: string, accept: string) => Promise<boolean>
+export interface BulkActionNeeds {
+  snapshot: Ref<AppSnapshot>
+  mutationsAllowed: Ref<boolean>
+  runner: ActionRunner
+  undo: Pick<Undo, 'clearUndo' | 'offerTodoRestore'>
+  overlays: OverlayState
+  /** The completed to-dos the board shows. */
+  completedTodos: Readonly<Ref<readonly TodoRecord[]>>
+  /** Asks the user before clearing the completed to-dos. */
+  confirm: ConfirmDialog
 }
 
-export function createTodoBulkPart(core: RecordCore, undo: UndoPart, links: LinksOf, options: BulkPartOptions = {}) {
-  const confirm = options.confirm ?? ((message: string, accept: string) => confirmAction(message, accept))
+export function createBulkActions({ snapshot, mutationsAllowed, runner, undo, overlays, completedTodos, confirm }: BulkActionNeeds) {
+  const runPlain = runner.run
 
   function runBulk<T>(action: (ctx: ActionContext) => ActionResult<BulkOutcome<T>>): T {
-    const { applied, result } = core.runner.runFull(action)
+    const { applied, result } = runner.runFull(action)
     const outcome = result.value
     if (applied && result.changed) {
       if (outcome.withdrawUndo) undo.clearUndo()
-      if (outcome.closeMenu) overlayState.openTodoMenuId = null
+      if (outcome.closeMenu) overlays.openTodoMenuId = null
       if (outcome.undo) undo.offerTodoRestore(outcome.undo)
     }
     return asStored(outcome.value)
   }
 
-  function runPlain<T>(action: (ctx: ActionContext) => ActionResult<T>): T {
-    return asStored(core.runner.runFull(action).result.value)
-  }
-
-  const trashedTodos = computed(() => trashedTodoList(core.snapshot.value.todos, core.snapshot.value.settings.todoListSortMode))
+  const trashedTodos = computed(() => trashedTodoList(snapshot.value.todos, snapshot.value.settings.todoListSortMode))
 
   /** Moves the completed to-dos the board shows to the trash, after the user agreed. */
   async function clearCompleted(): Promise<void> {
-    if (!core.mutationsAllowed.value) return
-    const shown = links().completedTodos?.value ?? []
+    if (!mutationsAllowed.value) return
+    const shown = completedTodos.value
     const ids = shown.map((todo) => todo.id)
     if (ids.length === 0) return
     const question = clearCompletedQuestion(ids.length)

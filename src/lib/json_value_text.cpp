@@ -1,6 +1,5 @@
-// How the argument readers describe a JSON value they did not expect ("<found>" in the reading
-// errors). The wording is fixed because pages and their tests compare the texts byte for byte:
-// floats are written in their shortest round-trip form, with a ".0" when integral and in
+// The wording is fixed because pages and their tests compare the texts byte for byte: floats are
+// written in their shortest round-trip form, with a ".0" when integral and in
 // exponent form outside [1e-4, 1e16); strings are quoted with the escapes of a debug print.
 #include <charconv>
 #include <cmath>
@@ -8,9 +7,11 @@
 #include <string>
 #include <system_error>
 
-#include "commands/arguments.hpp"
+#include "lib/json_value_text.hpp"
 
-namespace velmora::commands {
+namespace velmora::lib {
+
+using Json = nlohmann::json;
 namespace {
 
 std::string float_text(double v) {
@@ -129,4 +130,4 @@ std::string invalid_value(const Json& found, std::string_view wanted) {
   return "invalid value: " + describe_unexpected(found) + ", expected " + std::string(wanted);
 }
 
-}  // namespace velmora::commands
+}  // namespace velmora::lib

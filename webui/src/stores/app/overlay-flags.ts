@@ -1,7 +1,7 @@
-// Which overlays of the panel are open. The app store exposes these flags as its own keys; the
-// helpers below keep the rules of which overlays close each other in one place.
+// Which overlays of the panel are open. The `app` store exposes these flags as its own keys; the
+// helpers below keep the rules of which overlays close each other in one place. One set per window.
 
-import { reactive } from 'vue'
+import { reactive, toRefs } from 'vue'
 
 export interface OverlayState {
   archiveOpen: boolean
@@ -64,4 +64,13 @@ export function closeGlobalOverlays(keep?: GlobalOverlayKey, state: OverlayState
 /** Closes what may not stay open beside the global overlay `key`; the caller then sets its own flag. */
 export function openGlobalOverlay(key: GlobalOverlayKey, state: OverlayState = overlayState): void {
   closeGlobalOverlays(key, state)
+}
+
+/** The flags as keys of the store, with the two closing rules as its actions. */
+export function createOverlayFlags(state: OverlayState) {
+  return {
+    ...toRefs(state),
+    closeTransientOverlays: (): void => closeTransientOverlays(state),
+    closeGlobalOverlays: (keep?: GlobalOverlayKey): void => closeGlobalOverlays(keep, state),
+  }
 }

@@ -1,0 +1,30 @@
+// The one reader of JSON text the program did not write in this run: page messages, stored columns
+// and files. Arrays and objects may nest at most kMaxJsonDepth levels: copying, comparing and
+// printing a JSON value recurse once per level, so a value nested a few hundred thousand levels
+// deep would overflow the stack of whichever thread touches it next.
+//
+// Pure functions; any thread.
+#pragma once
+
+#include <cstddef>
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace velmora::lib {
+
+inline constexpr std::size_t kMaxJsonDepth = 512;
+
+// True when arrays and objects in `text` nest deeper than `limit` (a scan that skips strings).
+bool nested_deeper_than(std::string_view text, std::size_t limit);
+
+// One JSON value (white space around it allowed). Fails with "nested deeper than 512 levels" or
+// the parser's own message ("[json.exception.parse_error.101] parse error at ...").
+std::expected<nlohmann::json, std::string> read_json(std::string_view text);
+
+// The failure text of a value nested too deep.
+inline constexpr std::string_view kTooDeepText = "nested deeper than 512 levels";
+
+}  // namespace velmora::lib
