@@ -1,10 +1,21 @@
 #include "credentials/fd_streams.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 namespace pemblor::credentials {
+namespace {
+
+bool is_pipe(int fd) {
+  struct stat status {};
+  return ::fstat(fd, &status) == 0 && S_ISFIFO(status.st_mode);
+}
+
+}  // namespace
+
+bool FdStreams::both_pipes() { return is_pipe(input_) && is_pipe(output_); }
 
 bool FdStreams::read_exact(std::span<unsigned char> into) {
   std::size_t done = 0;

@@ -9,6 +9,7 @@ namespace pemblor::credentials {
 class FdStreams final : public HelperStreams {
  public:
   FdStreams(int input, int output) : input_(input), output_(output) {}
+  bool both_pipes() override;
   bool read_exact(std::span<unsigned char> into) override;
   void write_all(std::span<const unsigned char> bytes) override;
 

@@ -54,7 +54,9 @@ std::optional<unsigned char> perform(const CredentialRequestFrame& frame, const 
 }  // namespace
 
 int credential_helper_main(ParentGuard& parent, HelperStreams& streams, HelperKeychain& keychain) {
-  // Refuse a foreign parent before reading anything it may have sent.
+  // Refuse a foreign parent, or standard input and output left on files or sockets someone else
+  // reads, before reading anything that may have been sent.
+  if (!streams.both_pipes()) return answer(streams, status_failed);
   const auto identity = parent.identify();
   if (!identity || !parent.unchanged()) return answer(streams, status_failed);
 

@@ -31,6 +31,8 @@ class ParentGuard {
 class HelperStreams {
  public:
   virtual ~HelperStreams() = default;
+  // True when both are pipes, the only way the main program connects to the helper.
+  virtual bool both_pipes() = 0;
   // Fills `into` completely, looping over short reads; false at end of input or on a read error.
   virtual bool read_exact(std::span<unsigned char> into) = 0;
   // Writes all of `bytes`, looping over short writes; stops silently at the first failed write.
@@ -58,7 +60,9 @@ class HelperKeychain {
 };
 
 // Returns the process exit code: 1 when the answer is the failure status or nothing was answered,
-// else 0. The keychain is used only after the frame was accepted.
+// else 0. Streams that are not pipes and a parent that is not the genuine main program are
+// refused with the failure status before any input is read. The keychain is used only after the
+// frame was accepted.
 int credential_helper_main(ParentGuard& parent, HelperStreams& streams, HelperKeychain& keychain);
 
 }  // namespace pemblor::credentials

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "backup/pending_restore.hpp"
+#include "bench/support/median_reporter.hpp"
 #include "platform/fake/fake_keychain.hpp"
 #include "storage/database/open_database.hpp"
 #include "storage/load/load_app_data.hpp"
@@ -176,32 +177,6 @@ void BM_PlainReadTodos10000(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainReadTodos10000)->Unit(benchmark::kMillisecond);
 
-// Prints the medians as usual, then the ratios the load is judged by: the records alone and the
-// whole load_snapshot body against the plain read of the same rows.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      if (run.aggregate_name == "median") medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void print_ratios() const {
-    const double floor = median("BM_PlainReadTodos10000");
-    if (floor <= 0) return;
-    std::printf("ratio to the plain read (medians): records %.2f; load_snapshot %.2f (target < 2)\n",
-                median("BM_LoadAppData10000Todos") / floor, median("BM_LoadSnapshotReply10000Todos") / floor);
-  }
-
- private:
-  double median(const std::string& name) const {
-    auto it = medians_.find(name);
-    return it == medians_.end() ? 0 : it->second;
-  }
-  std::map<std::string, double> medians_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -214,9 +189,15 @@ int main(int argc, char** argv) {
   args.insert(args.begin() + 1, {interleave.data(), repetitions.data(), aggregates.data()});
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
-  RatioReporter reporter;
+  // Prints the medians as usual, then the ratios the load is judged by: the records alone and the
+  // whole load_snapshot body against the plain read of the same rows.
+  velmora::bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratios();
+  if (const double floor = reporter.median("BM_PlainReadTodos10000"); floor > 0) {
+    std::printf("ratio to the plain read (medians): records %.2f; load_snapshot %.2f (target < 2)\n",
+                reporter.median("BM_LoadAppData10000Todos") / floor,
+                reporter.median("BM_LoadSnapshotReply10000Todos") / floor);
+  }
   benchmark::Shutdown();
   return 0;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "backup/pending_restore.hpp"
+#include "bench/support/median_reporter.hpp"
 #include "platform/fake/fake_keychain.hpp"
 #include "storage/database/open_database.hpp"
 #include "storage/save/record_tables.hpp"
@@ -221,36 +222,6 @@ void BM_SerializeSteps(benchmark::State& state) {
 BENCHMARK(BM_SerializeSteps)->Unit(benchmark::kMillisecond);
 }  // namespace
 
-// Prints the medians as usual, then the ratios the save is judged by: an all-changed save against
-// the plain inserts of the same rows, with and without the log copy that follows the save.
-namespace {
-
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      if (run.aggregate_name == "median") medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void print_ratios() const {
-    const double floor = median("BM_PlainPreparedInserts");
-    if (floor <= 0) return;
-    std::printf("ratio all changed / plain inserts (medians): %.2f; with the log copy counted: %.2f (target < 2)\n",
-                median("BM_SaveAllChanged") / floor, median("BM_SaveAllChangedWithCheckpoint") / floor);
-  }
-
- private:
-  double median(const std::string& name) const {
-    auto it = medians_.find(name);
-    return it == medians_.end() ? 0 : it->second;
-  }
-  std::map<std::string, double> medians_;
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
   // Repetitions of the save and of the floor are interleaved, so that a change in the machine's
   // load hits both sides of the ratio alike.
@@ -259,9 +230,14 @@ int main(int argc, char** argv) {
   args.insert(args.begin() + 1, interleave.data());
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
-  RatioReporter reporter;
+  // Prints the medians as usual, then the ratios the save is judged by: an all-changed save against
+  // the plain inserts of the same rows, with and without the log copy that follows the save.
+  velmora::bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratios();
+  if (const double floor = reporter.median("BM_PlainPreparedInserts"); floor > 0) {
+    std::printf("ratio all changed / plain inserts (medians): %.2f; with the log copy counted: %.2f (target < 2)\n",
+                reporter.median("BM_SaveAllChanged") / floor, reporter.median("BM_SaveAllChangedWithCheckpoint") / floor);
+  }
   benchmark::Shutdown();
   return 0;
 }

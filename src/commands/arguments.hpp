@@ -18,7 +18,7 @@
 //   "state not managed for field `<key>` on command `<name>`. You must call `.manage()` before using this command"
 //   "current webview is not a WebviewWindow"
 // <found> follows the JSON reader's wording: null, boolean `true`, integer `5`,
-// floating point `1.5`, string "abc" (quoted and escaped), sequence, map.
+// floating point `1.5`, string "abc" (quoted and escaped, cut as quoted_value cuts), sequence, map.
 #pragma once
 
 #include <cstdint>
@@ -52,11 +52,12 @@ std::expected<const Json*, std::string> payload_value(const ArgumentContext& ctx
 std::string invalid_args(std::string_view command, std::string_view key, std::string_view text);
 // "command <name> missing required key <key>"
 std::string missing_key_text(std::string_view command, std::string_view key);
-// The JSON reader's description of an unexpected value and the "invalid type" / "invalid value"
-// texts built on it.
+// The JSON reader's description of an unexpected value, the "invalid type" / "invalid value"
+// texts built on it, and a value as argument errors quote it.
 using lib::describe_unexpected;
 using lib::invalid_type;
 using lib::invalid_value;
+using lib::quoted_value;
 
 // Value readers, shared by the argument kinds and by record readers of later modules.
 // Each returns the reader's bare text on failure (not yet wrapped with the key).

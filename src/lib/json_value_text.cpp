@@ -47,15 +47,29 @@ std::string float_text(double v) {
   return out + digits.substr(0, int_len) + "." + digits.substr(int_len);
 }
 
+constexpr std::string_view kCutMark = "…";
+
+std::string_view quoted_value_prefix(std::string_view value) {
+  if (value.size() <= kQuotedValueBytes) return value;
+  std::size_t cut = kQuotedValueBytes;
+  // Back to the first byte of the character the cut would split (at most three continuation
+  // bytes; text that is not UTF-8 is cut where the limit falls).
+  const auto continues = [&](std::size_t at) { return (static_cast<unsigned char>(value[at]) & 0xC0) == 0x80; };
+  for (std::size_t back = 0; back < 3 && cut > 0 && continues(cut); ++back) --cut;
+  if (continues(cut)) cut = kQuotedValueBytes;
+  return value.substr(0, cut);
+}
+
 void append_unicode_escape(std::string& out, std::uint32_t code) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned>(code));
   out += buf;
 }
 
-std::string quoted(const std::string& s) {
+std::string debug_quoted(std::string_view whole) {
+  const std::string_view s = quoted_value_prefix(whole);
   std::string out = "\"";
-  out.reserve(s.size() + 2);
+  out.reserve(s.size() + kCutMark.size() + 2);
   for (std::size_t i = 0; i < s.size(); ++i) {
     const auto c = static_cast<unsigned char>(s[i]);
     switch (c) {
@@ -78,11 +92,19 @@ std::string quoted(const std::string& s) {
       out += static_cast<char>(c);
     }
   }
+  if (s.size() < whole.size()) out += kCutMark;
   out += '"';
   return out;
 }
 
 }  // namespace
+
+std::string quoted_value(std::string_view value) {
+  const std::string_view prefix = quoted_value_prefix(value);
+  std::string out(prefix);
+  if (prefix.size() < value.size()) out += kCutMark;
+  return out;
+}
 
 std::string describe_unexpected(const Json& value) {
   switch (value.type()) {
@@ -91,7 +113,7 @@ std::string describe_unexpected(const Json& value) {
     case Json::value_t::number_unsigned: return "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
     case Json::value_t::number_integer: return "integer `" + std::to_string(value.get<std::int64_t>()) + "`";
     case Json::value_t::number_float: return "floating point `" + float_text(value.get<double>()) + "`";
-    case Json::value_t::string: return "string " + quoted(value.get_ref<const std::string&>());
+    case Json::value_t::string: return "string " + debug_quoted(value.get_ref<const std::string&>());
     case Json::value_t::array: return "sequence";
     case Json::value_t::binary: return "byte array";
     case Json::value_t::object:

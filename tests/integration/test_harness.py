@@ -87,6 +87,27 @@ class MalformedLines(unittest.TestCase):
                 self.assertTrue(line["error"], text)
             self.assertEqual(h.call("client_runtime_info", id="after")["ok"], RUNTIME_INFO)
 
+    def test_lines_nested_past_the_bridge_limit_are_refused_and_the_harness_goes_on(self):
+        def nested(levels):
+            return "[" * levels + "]" * levels
+
+        too_deep = "invalid harness line: nested deeper than 512 levels"
+        # The line object and "args" count as two levels.
+        cases = [
+            ('{"id":1,"command":"client_runtime_info","args":{"v":%s}}' % nested(510), {"id": 1, "ok": RUNTIME_INFO}),
+            ('{"id":2,"command":"client_runtime_info","args":{"v":%s}}' % nested(511), {"id": None, "error": too_deep}),
+            ('{"id":3,"command":"client_runtime_info","args":{"v":%s}}' % nested(200000),
+             {"id": None, "error": too_deep}),
+            ('{"id":%s,"command":"client_runtime_info"}' % nested(200000), {"id": None, "error": too_deep}),
+            ('{"harness":"sign_in","accountId":%s}' % nested(200000), {"id": None, "error": too_deep}),
+        ]
+        with Harness() as h:
+            for text, expected in cases:
+                h.send_raw(text)
+                self.assertEqual(h.next_line(), expected, text[:60])
+            self.assertEqual(h.call("client_runtime_info", id="after")["ok"], RUNTIME_INFO)
+            self.assertEqual(h.finish()[0], 0)
+
 
 class Directives(unittest.TestCase):
     def test_unknown_directive_is_answered_with_an_error_line(self):

@@ -1,5 +1,7 @@
 #include "line_protocol.hpp"
 
+#include "lib/json_reader.hpp"
+
 namespace velmora::harness {
 
 namespace {
@@ -16,8 +18,12 @@ std::string outcome(const std::expected<Json, std::string>& result) {
 }  // namespace
 
 InputLine parse_input_line(std::string_view text) {
-  Json line = Json::parse(text.begin(), text.end(), nullptr, false);
-  if (line.is_discarded()) return MalformedLine{"invalid harness line: not JSON"};
+  auto read = lib::read_json(text);
+  if (!read && read.error() == lib::kTooDeepText) {
+    return MalformedLine{"invalid harness line: " + std::string(lib::kTooDeepText)};
+  }
+  if (!read) return MalformedLine{"invalid harness line: not JSON"};
+  Json& line = *read;
   if (!line.is_object()) return MalformedLine{"invalid harness line: expected a JSON object"};
 
   if (auto it = line.find("harness"); it != line.end()) {

@@ -7,6 +7,7 @@
 //         {"id":null,"error":"<text>"}                                     a line that is neither
 //         {"event":"<name>","target":<label|null>,"payload":<value>}       an emitted event
 //         {"harness":"<name>","ok":<value>} | {"harness":"<name>","error":"<text>"}
+// A line nesting arrays and objects deeper than the JSON reader allows is neither call nor directive.
 // Thread-safe (no shared state).
 #pragma once
 

@@ -23,7 +23,7 @@ std::string lower(std::string_view text) {
 }
 
 std::string invalid_accelerator_text(std::string_view text) {
-  return std::string("无效的快捷键：").append(text);
+  return "无效的快捷键：" + commands::quoted_value(text);
 }
 
 // Key names as they are stored (lower case); aliases map onto them.
@@ -52,7 +52,7 @@ std::optional<std::string> key_name(std::string_view token) {
   return std::nullopt;
 }
 
-std::string duplicate_id_text(std::string_view id) { return std::string("菜单项 id 重复：").append(id); }
+std::string duplicate_id_text(std::string_view id) { return "菜单项 id 重复：" + commands::quoted_value(id); }
 std::string position_text(std::size_t position) { return "菜单位置超出范围：" + std::to_string(position); }
 constexpr std::string_view kTooDeepText = "子菜单层级过深";
 
@@ -219,7 +219,7 @@ MenuItem submenu(std::string id, std::string text, std::vector<MenuItem> items) 
 
 }  // namespace
 
-std::string item_missing_text(std::string_view id) { return std::string("菜单项不存在：").append(id); }
+std::string item_missing_text(std::string_view id) { return "菜单项不存在：" + commands::quoted_value(id); }
 
 std::expected<Accelerator, std::string> parse_accelerator(std::string_view text) {
   Accelerator out;
@@ -265,7 +265,9 @@ std::expected<std::vector<MenuItem>*, std::string> children_of(Menu& menu, const
   if (!parent) return &menu.items;
   MenuItem* item = find_item(menu, *parent);
   if (item == nullptr) return std::unexpected(item_missing_text(*parent));
-  if (item->kind != MenuItemKind::Submenu) return std::unexpected(std::string("菜单项不是子菜单：").append(*parent));
+  if (item->kind != MenuItemKind::Submenu) {
+    return std::unexpected("菜单项不是子菜单：" + commands::quoted_value(*parent));
+  }
   return &item->items;
 }
 

@@ -8,6 +8,7 @@
 #include "bridge/shell_ops/groups.hpp"
 #include "bridge/shell_ops/menu_model.hpp"
 #include "bridge/shell_ops/resource_table.hpp"
+#include "commands/arguments.hpp"
 #include "manifest/manifest.hpp"
 #include "platform/menus.hpp"
 
@@ -77,7 +78,7 @@ std::expected<MenuToShow, std::string> menu_to_show(const AppHandle& app, Resour
   return MenuToShow{*menus, std::move(*resources), std::move(*menu)};
 }
 
-std::string not_check_text(std::string_view id) { return std::string("菜单项不是勾选项：").append(id); }
+std::string not_check_text(std::string_view id) { return "菜单项不是勾选项：" + commands::quoted_value(id); }
 
 // append, prepend and insert: items read first (icons come from the table), then inserted.
 void add_insertion(commands::CommandTable& table, std::string name, bool at_start) {

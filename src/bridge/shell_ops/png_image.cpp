@@ -6,6 +6,8 @@
 
 #include <png.h>
 
+#include "commands/arguments.hpp"
+
 namespace velmora::bridge::shell_ops {
 namespace {
 
@@ -64,11 +66,11 @@ std::expected<platform::Image, std::string> decode_png(std::span<const std::uint
 }
 
 std::expected<platform::Image, std::string> read_png_file(const std::filesystem::path& path) {
-  const std::string unreadable = "无法读取图像文件：" + path.string();
+  const std::string unreadable = "无法读取图像文件：" + commands::quoted_value(path.native());
   std::error_code error;
   const auto size = std::filesystem::file_size(path, error);
   if (error) return std::unexpected(unreadable);
-  if (size > kMaxImageFileBytes) return std::unexpected("图像文件过大：" + path.string());
+  if (size > kMaxImageFileBytes) return std::unexpected("图像文件过大：" + commands::quoted_value(path.native()));
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::unexpected(unreadable);
   std::vector<std::uint8_t> bytes(size);

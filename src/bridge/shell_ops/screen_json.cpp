@@ -93,7 +93,7 @@ std::expected<platform::ResizeEdge, std::string> read_resize_edge(const Json& v)
   for (const auto& [text, edge] : kEdges) {
     expected.append(expected.empty() ? "" : ", ").append("`").append(text).append("`");
   }
-  return std::unexpected("unknown variant `" + name + "`, expected one of " + expected);
+  return std::unexpected("unknown variant `" + commands::quoted_value(name) + "`, expected one of " + expected);
 }
 
 }  // namespace velmora::bridge::shell_ops

@@ -8,6 +8,7 @@
 
 #include "bridge/shell_ops/groups.hpp"
 #include "bridge/shell_ops/resource_table.hpp"
+#include "commands/arguments.hpp"
 #include "platform/tray.hpp"
 
 namespace velmora::bridge::shell_ops {
@@ -45,7 +46,9 @@ std::expected<std::optional<platform::Menu>, std::string> menu_argument(Resource
 std::expected<std::optional<std::string>, std::string> folder_argument(const std::optional<std::string>& path) {
   if (!path) return std::optional<std::string>{};
   // Icon files are written there: a relative path would depend on the working directory.
-  if (!std::filesystem::path(*path).is_absolute()) return std::unexpected("临时目录必须是绝对路径：" + *path);
+  if (!std::filesystem::path(*path).is_absolute()) {
+    return std::unexpected("临时目录必须是绝对路径：" + commands::quoted_value(*path));
+  }
   return path;
 }
 

@@ -273,6 +273,10 @@ TEST_F(ShellOperationsTest, ArgumentsAreChecked) {
       {{"plugin:window|start_resize_dragging", {{"direction", "Up"}}},
        "invalid args `direction` for command `plugin:window|start_resize_dragging`: unknown variant `Up`, expected one "
        "of `North`, `South`, `East`, `West`, `NorthEast`, `NorthWest`, `SouthEast`, `SouthWest`"},
+      {{"plugin:window|start_resize_dragging", {{"direction", std::string(1 << 20, 'N')}}},
+       "invalid args `direction` for command `plugin:window|start_resize_dragging`: unknown variant `NNNNNNNNNNNNNNNN"
+       "NNNNNNNNNNNNNNNN…`, expected one of `North`, `South`, `East`, `West`, `NorthEast`, `NorthWest`, `SouthEast`, "
+       "`SouthWest`"},
       {{"plugin:window|start_resize_dragging", {{"direction", 3}}},
        "invalid args `direction` for command `plugin:window|start_resize_dragging`: invalid type: integer `3`, "
        "expected enum ResizeDirection"},

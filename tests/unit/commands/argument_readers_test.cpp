@@ -119,6 +119,36 @@ TEST(DescribeUnexpected, StringsAreQuotedAndEscaped) {
   for (const auto& [input, text] : cases) EXPECT_EQ(describe_unexpected(Json(input)), text);
 }
 
+TEST(DescribeUnexpected, LongStringsAreCutOnACharacterBoundary) {
+  const auto repeat = [](std::string_view part, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += part;
+    return out;
+  };
+  const std::string a31(31, 'a');
+  const std::string a32(32, 'a');
+  const std::string han10 = repeat("汉", 10);  // 30 bytes
+  const std::pair<std::string, std::string> cases[] = {
+      {a32, '"' + a32 + '"'},
+      {a32 + "b", '"' + a32 + "…\""},
+      {std::string(10 << 20, 't'), '"' + std::string(32, 't') + "…\""},
+      {han10 + "ab", '"' + han10 + "ab\""},
+      // The eleventh character would be split at byte 32; so would the last one here.
+      {han10 + "汉", '"' + han10 + "…\""},
+      {a31 + "汉", '"' + a31 + "…\""},
+      // A control character is cut whole too, never half escaped.
+      {a31 + "\xc2\x85", '"' + a31 + "…\""},
+      {std::string(30, 'a') + "\xc2\x85xyz", '"' + std::string(30, 'a') + "\\u{85}…\""},
+      {std::string(40, '\n'), '"' + repeat("\\n", 32) + "…\""},
+  };
+  for (const auto& [input, text] : cases) {
+    EXPECT_EQ(describe_unexpected(Json(input)), "string " + text) << text.substr(0, 80);
+  }
+  // As a reader answers it inside the dispatcher's text.
+  const std::string token(10 << 20, 'k');
+  EXPECT_EQ(read::u32(Json(token)).error(), "invalid type: string \"" + std::string(32, 'k') + "…\", expected u32");
+}
+
 TEST(ArgumentTexts, WrapWithKeyAndCommand) {
   EXPECT_EQ(invalid_args("set_autostart", "enabled", "x"), "invalid args `enabled` for command `set_autostart`: x");
   EXPECT_EQ(missing_key_text("show_os_notification", "title"), "command show_os_notification missing required key title");

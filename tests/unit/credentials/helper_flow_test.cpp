@@ -33,8 +33,10 @@ class FakeParent final : public ParentGuard {
 class FakeStreams final : public HelperStreams {
  public:
   explicit FakeStreams(Bytes input) : input_(std::move(input)) {}
+  bool pipes = true;
   std::size_t consumed = 0;
   Bytes output;
+  bool both_pipes() override { return pipes; }
   bool read_exact(std::span<unsigned char> into) override {
     const std::size_t available = std::min(into.size(), input_.size() - consumed);
     std::copy_n(input_.begin() + static_cast<long>(consumed), available, into.begin());
@@ -149,6 +151,19 @@ TEST(CredentialHelperFlow, ForeignParentIsRefusedBeforeInputIsRead) {
     EXPECT_EQ(refused.output, answer_failed);
     EXPECT_EQ(refused.consumed, 0u);
   }
+  EXPECT_EQ(ring.lookups, 0);
+  EXPECT_TRUE(ring.items.empty());
+}
+
+TEST(CredentialHelperFlow, StreamsThatAreNotPipesAreRefusedBeforeInputIsRead) {
+  FakeKeyring ring;
+  FakeParent parent;
+  FakeStreams streams(frame(1, 0, "refresh-token", "secret"));
+  streams.pipes = false;
+  FakeKeychain keychain(ring);
+  EXPECT_EQ(credential_helper_main(parent, streams, keychain), 1);
+  EXPECT_EQ(streams.output, answer_failed);
+  EXPECT_EQ(streams.consumed, 0u);
   EXPECT_EQ(ring.lookups, 0);
   EXPECT_TRUE(ring.items.empty());
 }

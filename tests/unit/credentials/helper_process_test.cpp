@@ -2,6 +2,8 @@
 // see run_with_keyring.sh) the items it keeps.
 #include <fcntl.h>
 #include <openssl/sha.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,22 +34,106 @@ struct Answer {
   off_t input_consumed = -1;
 };
 
-// Runs `program` with `input` on standard input (a file, so how far it was read can be seen) and
-// returns what came out. Without `keyring`, the session bus points nowhere.
-Answer run(const fs::path& program, const Bytes& input, const fs::path& scratch, std::vector<std::string> args = {},
-           bool keyring = false) {
-  const fs::path input_file = scratch / "stdin";
-  {
-    std::ofstream out(input_file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
+// What standard input or output of the helper is connected to. The main program always gives it
+// pipes.
+enum class End { pipe, file, socket, null_device };
+
+std::string_view end_name(End end) {
+  switch (end) {
+    case End::pipe: return "pipe";
+    case End::file: return "file";
+    case End::socket: return "socket";
+    case End::null_device: return "/dev/null";
   }
-  const int in = ::open(input_file.c_str(), O_RDONLY | O_CLOEXEC);
-  int out[2];
-  if (in < 0 || ::pipe2(out, O_CLOEXEC) != 0) return {};
+  return "?";
+}
+
+Bytes read_all(int fd) {
+  Bytes out;
+  unsigned char chunk[65536];
+  ssize_t got;
+  while ((got = ::read(fd, chunk, sizeof chunk)) > 0) out.insert(out.end(), chunk, chunk + got);
+  return out;
+}
+
+// Bytes still waiting in a pipe or socket, taken out without blocking.
+std::size_t drain(int fd) {
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  std::size_t left = 0;
+  unsigned char chunk[65536];
+  ssize_t got;
+  while ((got = ::read(fd, chunk, sizeof chunk)) > 0) left += static_cast<std::size_t>(got);
+  return left;
+}
+
+// The descriptors of one run: what the program gets, and the test's side of each.
+struct Plumbing {
+  int child_in = -1;
+  int child_out = -1;
+  int feed = -1;       // an input pipe's write end, fed while the program runs
+  int unread = -1;     // an input pipe or socket read here after the run: what the program left
+  int collect = -1;    // an output pipe or socket (or the output file) read back here
+  int input_peer = -1; // the writing side of an input socket
+};
+
+Plumbing plumb(End in_end, End out_end, const Bytes& input, const fs::path& scratch) {
+  Plumbing p;
+  int fds[2] = {-1, -1};
+  switch (in_end) {
+    case End::pipe:
+      if (::pipe2(fds, O_CLOEXEC) != 0) return {};
+      p.child_in = fds[0];
+      p.feed = fds[1];
+      ::fcntl(p.feed, F_SETFL, O_NONBLOCK);
+      p.unread = ::fcntl(fds[0], F_DUPFD_CLOEXEC, 0);
+      break;
+    case End::socket:
+      if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return {};
+      p.child_in = fds[0];
+      p.input_peer = fds[1];
+      EXPECT_EQ(::write(p.input_peer, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+      ::shutdown(p.input_peer, SHUT_WR);
+      p.unread = ::fcntl(fds[0], F_DUPFD_CLOEXEC, 0);
+      break;
+    case End::file: {
+      const fs::path file = scratch / "stdin";
+      std::ofstream(file, std::ios::binary | std::ios::trunc)
+          .write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
+      p.child_in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+      break;
+    }
+    case End::null_device: p.child_in = ::open("/dev/null", O_RDONLY | O_CLOEXEC); break;
+  }
+  switch (out_end) {
+    case End::pipe:
+      if (::pipe2(fds, O_CLOEXEC) != 0) return {};
+      p.child_out = fds[1];
+      p.collect = fds[0];
+      break;
+    case End::socket:
+      if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return {};
+      p.child_out = fds[0];
+      p.collect = fds[1];
+      break;
+    case End::file:
+      p.child_out = ::open((scratch / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+      p.collect = ::open((scratch / "stdout").c_str(), O_RDONLY | O_CLOEXEC);
+      break;
+    case End::null_device: p.child_out = ::open("/dev/null", O_WRONLY | O_CLOEXEC); break;
+  }
+  return p;
+}
+
+// Runs `program` with `input` on standard input and returns what came out and how much of the
+// input it read. Without `keyring`, the session bus points nowhere.
+Answer run(const fs::path& program, const Bytes& input, const fs::path& scratch, std::vector<std::string> args = {},
+           bool keyring = false, End in_end = End::pipe, End out_end = End::pipe) {
+  Plumbing p = plumb(in_end, out_end, input, scratch);
+  if (p.child_in < 0 || p.child_out < 0) return {};
   const pid_t child = ::fork();
   if (child == 0) {
-    ::dup2(in, STDIN_FILENO);
-    ::dup2(out[1], STDOUT_FILENO);
+    ::dup2(p.child_in, STDIN_FILENO);
+    ::dup2(p.child_out, STDOUT_FILENO);
     if (!keyring) ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (auto& arg : args) argv.push_back(arg.data());
@@ -55,17 +141,45 @@ Answer run(const fs::path& program, const Bytes& input, const fs::path& scratch,
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
-  ::close(out[1]);
+  ::close(p.child_out);
+  const bool streamed_out = out_end == End::pipe || out_end == End::socket;
   Answer answer;
-  unsigned char chunk[65536];
-  ssize_t got;
-  while ((got = ::read(out[0], chunk, sizeof chunk)) > 0) answer.output.insert(answer.output.end(), chunk, chunk + got);
-  ::close(out[0]);
+  std::size_t written = in_end == End::pipe ? 0 : input.size();
+  if (p.feed >= 0 && input.empty()) {
+    ::close(p.feed);
+    p.feed = -1;
+  }
   int status = 0;
-  ::waitpid(child, &status, 0);
+  while (::waitpid(child, &status, WNOHANG) != child) {
+    std::vector<pollfd> watched;
+    if (p.feed >= 0) watched.push_back({p.feed, POLLOUT, 0});
+    if (streamed_out) watched.push_back({p.collect, POLLIN, 0});
+    ::poll(watched.data(), watched.size(), 20);
+    for (const auto& w : watched) {
+      if (w.fd == p.feed && (w.revents & POLLOUT) != 0) {
+        const ssize_t put = ::write(p.feed, input.data() + written, input.size() - written);
+        if (put > 0) written += static_cast<std::size_t>(put);
+        if (written == input.size()) {
+          ::close(p.feed);
+          p.feed = -1;
+        }
+      } else if (w.fd == p.collect && (w.revents & (POLLIN | POLLHUP)) != 0) {
+        unsigned char chunk[65536];
+        const ssize_t got = ::read(p.collect, chunk, sizeof chunk);
+        if (got > 0) answer.output.insert(answer.output.end(), chunk, chunk + got);
+      }
+    }
+  }
   answer.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  answer.input_consumed = ::lseek(in, 0, SEEK_CUR);
-  ::close(in);
+  if (p.collect >= 0) {
+    const Bytes rest = read_all(p.collect);
+    answer.output.insert(answer.output.end(), rest.begin(), rest.end());
+  }
+  if (in_end == End::file) answer.input_consumed = ::lseek(p.child_in, 0, SEEK_CUR);
+  if (p.unread >= 0) answer.input_consumed = static_cast<off_t>(written - drain(p.unread));
+  for (const int fd : {p.child_in, p.feed, p.unread, p.collect, p.input_peer}) {
+    if (fd >= 0) ::close(fd);
+  }
   return answer;
 }
 
@@ -140,6 +254,22 @@ TEST_F(CredentialHelperProcess, GenuineParentGetsItsFrameRead) {
   EXPECT_EQ(unreachable.exit_code, 1);
   EXPECT_EQ(unreachable.output, answer_failed);
   EXPECT_EQ(unreachable.input_consumed, static_cast<off_t>(store_.size()));
+}
+
+TEST_F(CredentialHelperProcess, InputOrOutputThatIsNotAPipeIsRefusedBeforeInputIsRead) {
+  const fs::path folder = install(scratch_ / "app");
+  const std::pair<End, End> cases[] = {
+      {End::file, End::pipe},        {End::socket, End::pipe}, {End::null_device, End::pipe},
+      {End::pipe, End::file},        {End::pipe, End::socket}, {End::pipe, End::null_device},
+      {End::socket, End::socket},
+  };
+  for (const auto& [in, out] : cases) {
+    const std::string what = std::string(end_name(in)) + " -> " + std::string(end_name(out));
+    const Answer answer = run(folder / "velmora", store_, scratch_, {}, false, in, out);
+    EXPECT_EQ(answer.exit_code, 1) << what;
+    if (out != End::null_device) EXPECT_EQ(answer.output, answer_failed) << what;
+    if (in != End::null_device) EXPECT_EQ(answer.input_consumed, 0) << what;
+  }
 }
 
 TEST_F(CredentialHelperProcess, UntrustedRecordOrWrongExecutableIsRefused) {

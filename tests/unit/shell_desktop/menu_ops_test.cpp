@@ -96,6 +96,7 @@ TEST_F(MenuOpsTest, RefusesWithATextAndChangesNothing) {
       {"plugin:menu|text", {{"rid", image}, {"id", "new"}}, "资源 " + image.dump() + " 不是菜单"},
       {"plugin:menu|set_text", {{"rid", rid}, {"id", "nope"}, {"text", "x"}}, "菜单项不存在：nope"},
       {"plugin:menu|remove", {{"rid", rid}, {"id", "nope"}}, "菜单项不存在：nope"},
+      {"plugin:menu|remove", {{"rid", rid}, {"id", std::string(1000, 'z')}}, "菜单项不存在：" + std::string(32, 'z') + "…"},
       {"plugin:menu|is_checked", {{"rid", rid}, {"id", "new"}}, "菜单项不是勾选项：new"},
       {"plugin:menu|set_checked", {{"rid", rid}, {"id", "new"}, {"checked", true}}, "菜单项不是勾选项：new"},
       {"plugin:menu|append", {{"rid", rid}, {"items", {{{"id", "r1"}}}}}, "菜单项 id 重复：r1"},

@@ -107,6 +107,8 @@ TEST_F(TrayOpsTest, RefusesWithATextAndLeavesNoHalfMadeIcon) {
        "invalid args `icon` for command `plugin:tray|new`: 资源 " + menu.dump() + " 不是图像"},
       {"plugin:tray|new", {{"id", "n2"}, {"menu", 999}}, "资源不存在：999"},
       {"plugin:tray|new", {{"id", "n3"}, {"tempDirPath", "icons"}}, "临时目录必须是绝对路径：icons"},
+      {"plugin:tray|new", {{"id", "n4"}, {"tempDirPath", std::string(1000, 'x')}},
+       "临时目录必须是绝对路径：" + std::string(32, 'x') + "…"},
       {"plugin:tray|set_title", {{"rid", menu}, {"title", "x"}}, "资源 " + menu.dump() + " 不是托盘图标"},
       {"plugin:tray|set_visible", {{"rid", 999}, {"visible", true}}, "资源不存在：999"},
       {"plugin:tray|set_visible", {{"rid", menu}},
