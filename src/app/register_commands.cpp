@@ -53,6 +53,8 @@ void register_commands(commands::CommandTable& table) {
   using commands::Result;
   using commands::Run;
 
+  register_desktop_commands(table);
+
   table.add("client_runtime_info", Run::Sync, []() -> Result {
     return Json{{"version", std::string(manifest::kVersion)}, {"platform", "macos"}, {"arch", "x86_64"}};
   });

@@ -41,5 +41,8 @@ std::expected<void, std::string> setup_app(commands::AppHandle app, launch::Laun
 
 // Registers every command of the application, in the order of the command catalogue.
 void register_commands(commands::CommandTable& table);
+// The desktop presence's commands (tray, shortcuts, launch at login, fonts, notifications); part of
+// register_commands.
+void register_desktop_commands(commands::CommandTable& table);
 
 }  // namespace velmora::app
