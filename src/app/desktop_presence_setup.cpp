@@ -34,6 +34,8 @@ void global_shortcut_pressed(commands::AppHandle app, std::size_t index) {
 }  // namespace
 
 std::expected<void, std::string> reregister_launch_at_login(commands::AppHandle app) {
+  // A process without the facility (a test's) has no login item to keep.
+  if (app.autostart == nullptr) return {};
   return system_services::apply_autostart(app, true);
 }
 

@@ -38,7 +38,7 @@ std::expected<gs::ShortcutServices, std::string> shortcut_services(const command
 
 }  // namespace
 
-void register_desktop_commands(commands::CommandTable& table) {
+void register_desktop_service_commands(commands::CommandTable& table) {
   using gs::ShortcutSettingsState;
 
   table.add(
@@ -79,7 +79,9 @@ void register_desktop_commands(commands::CommandTable& table) {
   table.add("reminder_desktop_ready", Run::Sync, [](commands::AppHandle app) -> Result {
     return Json(system_services::reminder_desktop_ready(app));
   }, arg::App{});
+}
 
+void register_login_and_tray_commands(commands::CommandTable& table) {
   table.add(
       "set_autostart", Run::Sync,
       [](bool enabled, commands::AppHandle app) -> Result {

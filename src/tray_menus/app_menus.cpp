@@ -67,10 +67,15 @@ std::expected<void, std::string> build_application_menu(commands::AppHandle app)
 }
 
 std::expected<void, std::string> build_dock_menu(commands::AppHandle app, const std::string& dock_file) {
-  if (app.shell != nullptr && !app.shell->on_main_thread()) {
-    return std::unexpected(std::string("程序坞菜单需在主线程初始化"));
-  }
   if (app.states == nullptr) return std::unexpected(std::string("应用菜单代理不可用"));
+  // The Dock menu belongs to the main thread; a caller elsewhere hands the work over.
+  if (app.shell != nullptr && !app.shell->on_main_thread()) {
+    auto built = std::make_shared<std::expected<void, std::string>>();
+    if (!app.shell->run_on_main([&] { *built = build_dock_menu(app, dock_file); })) {
+      return std::unexpected(std::string("程序坞菜单需在主线程初始化"));
+    }
+    return *built;
+  }
   app.states->manage(std::make_shared<DockPreferences>(dock_file));
   if (app.states->get<DockMenu>()) return std::unexpected(std::string("程序坞菜单已由其他组件提供，未覆盖原代理"));
   platform::MenuItem hide;

@@ -3,6 +3,7 @@ launch at login, notifications and the reminder desktop check, with their caller
 
 import json
 import os
+import tempfile
 import unittest
 
 from harness_client import Harness
@@ -23,6 +24,12 @@ def events(h, name):
     return [line for line in h.seen if line.get("event") == name]
 
 
+def event(h, name):
+    """The first event of that name, seen already (while waiting for a directive) or still to come."""
+    seen = events(h, name)
+    return seen[0] if seen else h.next_where(lambda line: line.get("event") == name)
+
+
 class Tray(unittest.TestCase):
     def test_setup_builds_the_tray_with_its_six_items(self):
         with Harness() as h:
@@ -39,7 +46,7 @@ class Tray(unittest.TestCase):
                 self.assertEqual(h.call("set_tray_attention", {"active": True}, window=window)["ok"], None)
             self.assertEqual(directive(h, "tray", id=TRAY)["title"], "•")
             directive(h, "choose_menu_item", id="show")
-            clicked = h.next_where(lambda line: line.get("event") == "tray-icon-clicked")
+            clicked = event(h, "tray-icon-clicked")
             self.assertEqual((clicked["payload"], clicked["target"]), (True, "main"))
             tray = directive(h, "tray", id=TRAY)
             self.assertEqual((tray["title"], tray["tooltip"]), (None, "Pemblor"))
@@ -56,7 +63,7 @@ class Tray(unittest.TestCase):
     def test_quit_asks_the_main_window(self):
         with Harness() as h:
             directive(h, "choose_menu_item", id="quit")
-            line = h.next_where(lambda line: line.get("event") == "request-app-quit")
+            line = event(h, "request-app-quit")
             self.assertEqual(line["target"], "main")
 
 
@@ -69,12 +76,15 @@ class Shortcuts(unittest.TestCase):
             self.assertEqual(directive(h, "hotkeys"), ["Ctrl+Shift+Enter", "Ctrl+Shift+Space"])
 
     def test_a_change_is_stored_announced_and_survives_a_restart(self):
-        with Harness() as h:
+        with tempfile.TemporaryDirectory(prefix="velmora-shortcuts-") as root:
+            self.change_then_restart(os.path.join(root, "home"))
+
+    def change_then_restart(self, home):
+        with Harness(home=home) as h:
             reply = h.call("set_shortcut_settings", {"bindings": {"showPanel": "Meta+Alt+P", "save": "Ctrl+S"}})
             self.assertEqual(reply["ok"]["bindings"], {"save": "Ctrl+S", "showPanel": "Meta+Alt+P"})
-            changed = h.next_where(lambda line: line.get("event") == "velmora-shortcuts-changed")
+            changed = event(h, "velmora-shortcuts-changed")
             self.assertEqual(changed["payload"], reply["ok"])
-            home = h.home
             self.assertEqual(h.finish()[0], 0)
             with open(os.path.join(home, ".local", "share", "cn.velmora.desktop", "shortcuts.json")) as f:
                 self.assertEqual(json.load(f), {"bindings": {"save": "Ctrl+S", "showPanel": "Meta+Alt+P"},
@@ -106,9 +116,9 @@ class Shortcuts(unittest.TestCase):
     def test_pressing_the_shortcuts_activates_main_and_reports_quick_add(self):
         with Harness() as h:
             self.assertTrue(directive(h, "hotkeys", press="Ctrl+Shift+Space"))
-            h.next_where(lambda line: line.get("event") == "request-surface-activation")
+            event(h, "request-surface-activation")
             self.assertTrue(directive(h, "hotkeys", press="Ctrl+Shift+Enter"))
-            failed = h.next_where(lambda line: line.get("event") == "quick-add-open-failed")
+            failed = event(h, "quick-add-open-failed")
             self.assertEqual((failed["target"], failed["payload"]), ("main", "该窗口暂不可用"))
 
     def test_recording_suspends_and_resumes(self):
