@@ -109,6 +109,11 @@ def test_tray_lists_six_items_shows_main_and_carries_attention(ctx, h):
     desktop.item("click", "显示面板")
     h.wait_for_invoke(s, "plugin:window|is_visible", {"label": "main"}, True, "main shown by the tray")
     s.wait_for(lambda: s.execute("return window.__e2eSeen;") == [False], timeout=5, what="tray-icon-clicked false")
+    # The host's secondary activation (a middle click) does what a click on the icon does.
+    h.expect_equal(h.invoke(s, "plugin:window|hide", {"label": "main"}), {"ok": None}, "hiding main again")
+    h.wait_for_invoke(s, "plugin:window|is_visible", {"label": "main"}, False, "main hidden again")
+    desktop.item("secondary")
+    h.wait_for_invoke(s, "plugin:window|is_visible", {"label": "main"}, True, "main shown by a secondary activation")
 
     h.expect_equal(h.invoke(s, "set_tray_attention", {"active": True}), {"ok": None}, "attention on")
     h.wait_until(lambda: desktop.item("property", "XAyatanaLabel") == "•", 5, "the attention label")
@@ -140,6 +145,12 @@ def test_global_shortcut_shows_main_and_a_taken_one_keeps_the_old(ctx, h):
                    what="the old quick-add shortcut still working")
     finally:
         grab.close()
+
+    # The application menu's Ctrl+H works in the focused window: the panel goes to the tray.
+    subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--class", "velmora", "windowactivate", "--sync"],
+                   env=ctx.env.env, check=True, timeout=10, stdout=subprocess.DEVNULL)
+    xdotool_key(ctx, "ctrl+h")
+    h.wait_for_invoke(s, "plugin:window|is_visible", {"label": "main"}, False, "main hidden by Ctrl+H")
 
 
 def test_notifications_arrive_escaped_and_launch_at_login_is_switched(ctx, h):
