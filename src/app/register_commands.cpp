@@ -6,6 +6,7 @@
 #include "account_session/account_session.hpp"
 #include "account_session/stored_session.hpp"
 #include "account_spaces/activation.hpp"
+#include "app/lifecycle_commands_registry.hpp"
 #include "app/setup.hpp"
 #include "app_lifecycle/startup_force_reveal.hpp"
 #include "app_state/app_state.hpp"
@@ -179,6 +180,8 @@ void register_commands(commands::CommandTable& table) {
       "open_data_directory", Run::Sync,
       [](std::shared_ptr<AppState> state) { return dhc::open_data_directory(*state); },
       commands::arg::State<AppState>{"state"});
+
+  register_lifecycle_commands(table);
 }
 
 }  // namespace velmora::app

@@ -6,13 +6,13 @@
 namespace velmora::app_lifecycle {
 namespace {
 
-std::shared_ptr<Lifecycle> managed_lifecycle(const commands::AppHandle& app) {
-  return app.states ? app.states->get<Lifecycle>() : nullptr;
-}
-
 constexpr std::string_view kMainLabel = "main";
 
 }  // namespace
+
+std::shared_ptr<Lifecycle> managed_lifecycle(const commands::AppHandle& app) {
+  return app.states ? app.states->get<Lifecycle>() : nullptr;
+}
 
 void log_window_event(commands::AppHandle app, std::string_view event, nlohmann::json context) {
   if (auto lifecycle = managed_lifecycle(app)) {

@@ -12,6 +12,7 @@ class Tray;
 class Dialogs;
 class Notifications;
 class Autostart;
+class Recovery;
 }  // namespace velmora::platform
 
 namespace velmora::commands {
@@ -28,6 +29,7 @@ struct AppHandle {
   platform::Dialogs* dialogs = nullptr;
   platform::Notifications* notifications = nullptr;
   platform::Autostart* autostart = nullptr;
+  platform::Recovery* recovery = nullptr;
 };
 
 }  // namespace velmora::commands

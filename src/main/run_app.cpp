@@ -26,7 +26,9 @@
 #include "main/app_context.hpp"
 #include "main/second_instance.hpp"
 #include "manifest/manifest.hpp"
+#include "app_lifecycle/quit.hpp"
 #include "platform/desktop/notification_center.hpp"
+#include "platform/desktop/recovery_process.hpp"
 #include "platform/desktop/xdg_autostart.hpp"
 #include "platform/gtk/dialogs_gtk.hpp"
 #include "platform/gtk/gtk_shell.hpp"
@@ -157,6 +159,8 @@ int run_app(int argc, char** argv) {
   platform::desktop::NotificationCenter notifications(
       std::make_shared<platform::gtk::LibnotifyDelivery>(std::string(manifest::kProductName)));
   platform::desktop::XdgAutostart autostart(*program, {std::string(launch::kAutostartFlag)});
+  // The recovery prompt's thread may still run while the process ends.
+  static platform::desktop::RecoveryProcess recovery;
   commands::Runtime runtime;
   const commands::AppHandle app{.shell = shell->get(),
                                 .states = &states,
@@ -165,7 +169,8 @@ int run_app(int argc, char** argv) {
                                 .tray = &tray,
                                 .dialogs = &dialogs,
                                 .notifications = &notifications,
-                                .autostart = &autostart};
+                                .autostart = &autostart,
+                                .recovery = &recovery};
   bridge::CommandBridge command_bridge(table, app, invoke_key);
   (*shell)->set_message_handler(
       [&command_bridge](std::string text, std::optional<std::string> label, std::function<void(std::string)> reply) {
@@ -183,8 +188,18 @@ int run_app(int argc, char** argv) {
     return 1;
   }
 
+  // Neither the main window's close button nor the system's quit ends the program behind the
+  // page's back: both ask the page to save and quit.
+  (*shell)->set_close_request_handler([&app](std::string_view label) {
+    if (label != "main") return false;
+    app_lifecycle::on_main_close_requested(app);
+    return true;
+  });
+  (*shell)->set_quit_signal_handler([&app] { app_lifecycle::on_system_quit(app); });
+
   // 11. The event loop; it ends with an exit request or when the last window has gone.
   const int status = (*shell)->run();
+  app_lifecycle::on_final_exit(app);
   // Nobody can answer a dialog once the loop has ended; the runtime would wait for it for ever.
   dialogs.close_all();
   second_launch_target = nullptr;

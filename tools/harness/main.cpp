@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "app/setup.hpp"
+#include "app_lifecycle/quit.hpp"
 #include "bridge/bridge.hpp"
 #include "commands/runtime.hpp"
 #include "commands/state_registry.hpp"
@@ -30,6 +31,7 @@
 #include "platform/fake/fake_dialogs.hpp"
 #include "platform/fake/fake_menus.hpp"
 #include "platform/fake/fake_notifications.hpp"
+#include "platform/fake/fake_recovery.hpp"
 #include "platform/fake/fake_shell.hpp"
 #include "platform/fake/fake_tray.hpp"
 
@@ -142,6 +144,7 @@ int main(int argc, char** argv) {
     platform::fake::FakeDialogs dialogs;
     auto notifications = platform::fake::make_fake_notifications();
     platform::fake::FakeAutostart autostart;
+    platform::fake::FakeRecovery recovery;
     commands::Runtime runtime;
     commands::AppHandle app{.shell = &shell,
                             .states = &states,
@@ -150,7 +153,8 @@ int main(int argc, char** argv) {
                             .tray = &tray,
                             .dialogs = &dialogs,
                             .notifications = notifications.service.get(),
-                            .autostart = &autostart};
+                            .autostart = &autostart,
+                            .recovery = &recovery};
 
     commands::CommandTable table;
     app::register_commands(table);
@@ -175,6 +179,8 @@ int main(int argc, char** argv) {
     // in reverse order of construction (runtime threads before the states they use).
     pending.wait_none();
     runtime.wait_idle();
+    // As after a quit of the program: the next start reports a clean exit.
+    app_lifecycle::shut_down_cleanly(app);
   }
   return 0;
 }
