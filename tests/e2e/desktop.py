@@ -11,7 +11,7 @@ import time
 
 def windows_named(name, env, pid=None):
     """Ids of the visible windows whose title matches the regular expression `name`."""
-    command = ["xdotool", "search", "--onlyvisible"]
+    command = ["xdotool", "search", "--all", "--onlyvisible"]
     if pid is not None:
         command += ["--pid", str(pid)]
     command += ["--name", name]
