@@ -47,4 +47,16 @@ void activate_main_surface(commands::AppHandle app) {
   });
 }
 
+// Once per outstanding request and never during a committed exit; logs `app.quit_requested`.
+void request_app_quit(commands::AppHandle app) {
+  auto lifecycle = managed_lifecycle(app);
+  if (!lifecycle) return;
+  if (lifecycle->exit_in_progress.load()) return;
+  if (lifecycle->quit_requested.exchange(true)) return;
+  lifecycle->quit_requested_at_ms.store(lifecycle->now_ms());
+  diagnostics::queue_log_event(lifecycle->log, "app.quit_requested", nlohmann::json::object());
+  // A page that never hears it is the watchdog's to notice.
+  if (app.shell != nullptr) (void)app.shell->emit_to(kMainLabel, "request-app-quit", nullptr);
+}
+
 }  // namespace velmora::app_lifecycle

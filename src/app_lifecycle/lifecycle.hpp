@@ -1,6 +1,6 @@
 // The managed lifecycle record (`Lifecycle`) and the operations on it that other modules use:
-// window diagnostics through the log queue, the shutting-down query, and the activation of the
-// main surface.
+// window diagnostics through the log queue, the shutting-down query, the activation of the main
+// surface and the quit request.
 //
 // Every field is an atomic, read and written without a lock; read-modify-write steps are single
 // swaps or increments. Times are lifecycle milliseconds: whole milliseconds since the record was
@@ -87,5 +87,9 @@ bool is_shutting_down(commands::AppHandle app);
 // shows and focuses "main" and sends it "request-surface-activation" with the activation id
 // (0 without a Lifecycle). Failures are not reported.
 void activate_main_surface(commands::AppHandle app);
+
+// One quit request (the tray's quit item and the other quit roads): the main window is asked to
+// save, confirm and exit. Never waits.
+void request_app_quit(commands::AppHandle app);
 
 }  // namespace velmora::app_lifecycle

@@ -42,17 +42,6 @@ std::future<void> run_blocking(const commands::AppHandle& app, std::function<voi
 
 }  // namespace
 
-void request_app_quit(const commands::AppHandle& app) {
-  auto lifecycle = managed_lifecycle(app);
-  if (!lifecycle) return;
-  if (lifecycle->exit_in_progress.load()) return;
-  if (lifecycle->quit_requested.exchange(true)) return;
-  lifecycle->quit_requested_at_ms.store(lifecycle->now_ms());
-  diagnostics::queue_log_event(lifecycle->log, "app.quit_requested", json::object());
-  // A page that never hears it is the watchdog's to notice.
-  if (app.shell != nullptr) (void)app.shell->emit_to(commands::kMainWindowLabel, "request-app-quit", nullptr);
-}
-
 void on_main_close_requested(const commands::AppHandle& app) { request_app_quit(app); }
 
 void on_system_quit(const commands::AppHandle& app, std::chrono::milliseconds wait) {

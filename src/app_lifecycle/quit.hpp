@@ -8,7 +8,9 @@
 // committed an exit within 10 s the program checkpoints the database itself and ends with status 0,
 // leaving the session marker, so the next start reports an unclean exit.
 //
-// Threading: `request_app_quit`, `on_system_quit` and `on_main_close_requested` from any thread;
+// The quit request itself is `request_app_quit` (lifecycle.hpp).
+//
+// Threading: `on_system_quit` and `on_main_close_requested` from any thread;
 // `exit_app` and `confirm_unsaved_exit` on the asynchronous pool (they wait); `on_final_exit` on
 // the main thread once the event loop has ended.
 #pragma once
@@ -48,10 +50,6 @@ inline constexpr std::chrono::milliseconds kSystemQuitWait{10000};
 using RecordingPhase = std::function<std::optional<std::string>()>;
 // Until voice memos exist nothing is ever recording.
 inline std::optional<std::string> no_recording() { return std::string("idle"); }
-
-// Asks the main window to run its quit sequence: once per outstanding request, never during a
-// committed exit; logs `app.quit_requested` and emits "request-app-quit" to "main".
-void request_app_quit(const commands::AppHandle& app);
 
 // The close button of the main window: the panel collapses when rail docking is on (the docking
 // engine is not built, so it never is), otherwise the quit is requested. The close itself is
