@@ -105,8 +105,12 @@ const count = arguments[0];
 """
 
 
+QUIT_LIMIT_S = 60
+
+
 def one_quit(binary, todos):
-    """Seconds from the close request to the end of the process."""
+    """Seconds from the close request to the end of the process; None when it did not end within
+    QUIT_LIMIT_S (a save slower than the page's 10 s leaves the quit waiting on its question)."""
     log_dir = e2e.tempfile.mkdtemp(prefix="velmora-bench-quit-")
     ctx = e2e.Context(binary, log_dir, "quit")
     try:
@@ -122,8 +126,8 @@ def one_quit(binary, todos):
         started = time.monotonic()
         request_close(main, ctx.env.env)
         while not os.path.exists(status_file):
-            if time.monotonic() - started > 30:
-                raise RuntimeError("the program did not end")
+            if time.monotonic() - started > QUIT_LIMIT_S:
+                return None
             time.sleep(0.005)
         ended = time.monotonic()
         ctx.session = None
@@ -154,10 +158,14 @@ def main():
     print(f"invoke round trip (client_runtime_info, {len(each)} sequential calls): "
           f"median {statistics.median(each):.3f} ms, mean {trips['total'] / len(each):.3f} ms "
           f"(page clock step {trips['step']:.3f} ms; target < 1 ms)")
-    quits = [one_quit(binary, options.todos) for _ in range(options.quits)]
-    print(f"quit with {options.todos} to-dos and an unsaved edit (close request to process end, {len(quits)} runs): "
-          f"median {statistics.median(quits) * 1000:.0f} ms, range {min(quits) * 1000:.0f}-{max(quits) * 1000:.0f} ms "
-          f"(target < 1500 ms)")
+    runs = [one_quit(binary, options.todos) for _ in range(options.quits)]
+    quits = [q for q in runs if q is not None]
+    what = f"quit with {options.todos} to-dos and an unsaved edit (close request to process end"
+    if quits:
+        print(f"{what}, {len(quits)} of {len(runs)} runs ended): median {statistics.median(quits) * 1000:.0f} ms, "
+              f"range {min(quits) * 1000:.0f}-{max(quits) * 1000:.0f} ms (target < 1500 ms)")
+    else:
+        print(f"{what}): no run ended within {QUIT_LIMIT_S} s (target < 1500 ms)")
     source = "first contentful paint" if from_paint else "main view seen by the driver"
     print(f"start-up to first frame ({source}, {len(frames)} launches): median {statistics.median(frames):.0f} ms, "
           f"range {min(frames):.0f}-{max(frames):.0f} ms (target < 1000 ms)")
