@@ -44,3 +44,8 @@ export function onSurfaceActivation(handler: (id: number) => void): () => void {
     handler(Number.isFinite(id) ? id : 0)
   })
 }
+
+/** The tray icon was clicked; the payload says whether it showed the pending-message attention. */
+export function onTrayIconClicked(handler: (withAttention: boolean) => void): () => void {
+  return listen<unknown>('tray-icon-clicked', (payload) => handler(payload === true))
+}

@@ -1,6 +1,7 @@
 // The main window's side of the application's lifecycle: the heartbeat the native hang watchdog
 // reads, reports of uncaught errors, acknowledgement of activations, and the quit sequence the
-// native side asks for ("request-app-quit"): finish a recording with the user's consent, save
+// native side asks for ("request-app-quit"), and the tray icon's clicks (the attention goes off, a
+// click on pending messages is remembered for the next activation). The quit sequence: finish a recording with the user's consent, save
 // (10 s), confirm unsaved changes (in the window when it can be shown within 3 s, else natively),
 // `exit_app` (8 s), `recover_application` "quit" on any failure, and always `cancel_native_quit`.
 // One quit sequence runs at a time; a second request joins the running one.
@@ -16,7 +17,9 @@ import {
   mainLifecycleProblem,
   onRequestAppQuit,
   onSurfaceActivation,
+  onTrayIconClicked,
   recoverApplication,
+  setTrayAttention,
   withTimeout,
 } from '../bridge'
 
@@ -47,8 +50,11 @@ export interface LifecycleHost {
   confirm(message: string, accept: string, title: string): Promise<boolean>
   /** Brings the panel (or the sign-in view) forward; rejects when the window cannot be shown. */
   revealMain(): Promise<void>
-  /** Shows the right surface for an activation; rejects when it cannot. */
-  showSurface(id: number): Promise<void>
+  /**
+   * Shows the right surface for an activation; rejects when it cannot. `trayAttention`: the tray
+   * icon was clicked while it showed pending messages since the last activation.
+   */
+  showSurface(id: number, trayAttention: boolean): Promise<void>
   /** The voice recording, once it exists. */
   recording?: { active(): boolean; finish(): Promise<boolean> }
 }
@@ -62,6 +68,7 @@ export function unsavedQuestion(reason: string, action = QUIT_ACTION): string {
 export function startLifecycleClient(host: LifecycleHost): () => void {
   let beatRunning = false
   let quitRun: Promise<void> | null = null
+  let trayClickedWithAttention = false
 
   function heartbeat(): void {
     if (beatRunning) return
@@ -121,8 +128,10 @@ export function startLifecycleClient(host: LifecycleHost): () => void {
   }
 
   async function activate(id: number): Promise<void> {
+    const trayAttention = trayClickedWithAttention
+    trayClickedWithAttention = false
     try {
-      await host.showSurface(id)
+      await host.showSurface(id, trayAttention)
     } catch {
       await mainLifecycleProblem('startup').catch(() => undefined)
       await recoverApplication('activation').catch(() => undefined)
@@ -137,6 +146,10 @@ export function startLifecycleClient(host: LifecycleHost): () => void {
   window.addEventListener('unhandledrejection', onRejection)
   const stopQuit = onRequestAppQuit(() => void requestQuit())
   const stopActivation = onSurfaceActivation((id) => void activate(id))
+  const stopTrayClicks = onTrayIconClicked((withAttention) => {
+    if (withAttention) trayClickedWithAttention = true
+    void setTrayAttention(false)
+  })
   heartbeat()
   const timer = setInterval(heartbeat, HEARTBEAT_INTERVAL_MS)
 
@@ -144,6 +157,7 @@ export function startLifecycleClient(host: LifecycleHost): () => void {
     clearInterval(timer)
     stopQuit()
     stopActivation()
+    stopTrayClicks()
     window.removeEventListener('error', onError)
     window.removeEventListener('unhandledrejection', onRejection)
   }

@@ -65,7 +65,7 @@ beforeEach(() => {
   vi.useFakeTimers()
   fake = installFakeBridge()
   for (const cmd of ['main_lifecycle_heartbeat', 'main_lifecycle_problem', 'acknowledge_main_activation',
-    'recover_application', 'cancel_native_quit', 'exit_app']) fake.answer(cmd, null)
+    'recover_application', 'cancel_native_quit', 'exit_app', 'set_tray_attention']) fake.answer(cmd, null)
 })
 
 afterEach(() => {
@@ -126,6 +126,29 @@ describe('activation', () => {
     await vi.advanceTimersByTimeAsync(0)
     expect(commands().slice(-2)).toEqual(['main_lifecycle_problem', 'recover_application'])
     expect(fake.calls.at(-1)?.args).toEqual({ action: 'activation' })
+  })
+})
+
+describe('tray clicks', () => {
+  it('switch the attention off and hand a click on pending messages to the next activation only', async () => {
+    const w = scriptedWindow()
+    const seen: boolean[] = []
+    w.host.showSurface = async (_id, trayAttention) => void seen.push(trayAttention)
+    stop = startLifecycleClient(w.host)
+    fake.emit('tray-icon-clicked', false)
+    fake.emit('tray-icon-clicked', true)
+    fake.emit('tray-icon-clicked', false)
+    await vi.advanceTimersByTimeAsync(0)
+    expect(fake.calls.filter((c) => c.cmd === 'set_tray_attention').map((c) => c.args)).toEqual([
+      { active: false },
+      { active: false },
+      { active: false },
+    ])
+    fake.emit('request-surface-activation', 1)
+    await vi.advanceTimersByTimeAsync(0)
+    fake.emit('request-surface-activation', 2)
+    await vi.advanceTimersByTimeAsync(0)
+    expect(seen).toEqual([true, false])
   })
 })
 
