@@ -53,6 +53,9 @@ class TreeReader {
     return tree;
   }
 
+  // Whether some object of the text read gave one key more than once.
+  bool repeated_key() const { return repeated_key_; }
+
  private:
   void skip_space() {
     while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
@@ -102,7 +105,9 @@ class TreeReader {
       skip_space();
       // A key given twice keeps its last value, as in the library's tree. The key moves into a
       // new member (try_emplace leaves it alone when the member exists).
-      Json& slot = members.try_emplace(std::move(key)).first->second;
+      const auto [member, added] = members.try_emplace(std::move(key));
+      if (!added) repeated_key_ = true;
+      Json& slot = member->second;
       slot = nullptr;
       if (!value(slot, depth)) return false;
       skip_space();
@@ -312,9 +317,17 @@ class TreeReader {
 
   const char* at_;
   const char* end_;
+  bool repeated_key_ = false;
 };
 
 }  // namespace
+
+std::optional<Json> read_json_with_unique_keys(std::string_view text) {
+  TreeReader reader(text);
+  auto tree = reader.read();
+  if (!tree || reader.repeated_key()) return std::nullopt;
+  return tree;
+}
 
 std::expected<Json, std::string> read_json(std::string_view text) {
   if (auto tree = TreeReader(text).read()) return std::move(*tree);
@@ -322,6 +335,15 @@ std::expected<Json, std::string> read_json(std::string_view text) {
   try {
     return Json::parse(text.begin(), text.end());
   } catch (const Json::exception& error) {
+    return std::unexpected(std::string(error.what()));
+  }
+}
+
+std::expected<nlohmann::ordered_json, std::string> read_ordered_json(std::string_view text) {
+  if (nested_deeper_than(text, kMaxJsonDepth)) return std::unexpected(std::string(kTooDeepText));
+  try {
+    return nlohmann::ordered_json::parse(text.begin(), text.end());
+  } catch (const nlohmann::ordered_json::exception& error) {
     return std::unexpected(std::string(error.what()));
   }
 }

@@ -132,6 +132,9 @@ std::expected<std::vector<Record>, std::string> read_stored_list(std::string_vie
 
 std::expected<Json, std::string> parse_guarding_keys(std::string_view text, std::span<const std::string_view> guarded,
                                                      std::size_t depth) {
+  // Stored text this program wrote repeats no key: it needs no guard, and the fast reader gives the
+  // same tree several times faster.
+  if (auto tree = lib::read_json_with_unique_keys(text)) return std::move(*tree);
   GuardingBuilder builder(guarded, depth);
   const bool ok = Json::sax_parse(text.begin(), text.end(), &builder, Json::input_format_t::json, true);
   if (!ok) return std::unexpected(builder.error_.empty() ? std::string("invalid JSON text") : builder.error_);
