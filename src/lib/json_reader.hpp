@@ -31,6 +31,12 @@ std::expected<nlohmann::json, std::string> read_json(std::string_view text);
 // their own careful way, so the fast path changes no answer.
 std::optional<nlohmann::json> read_json_with_unique_keys(std::string_view text);
 
+// Reads the JSON string that starts at `at` (its opening quote) as read_json does: appends the
+// decoded text to `out` and moves `at` past the closing quote. False, with `at` and `out` left
+// anywhere, for anything read_json would leave to the library (malformed text, a lone surrogate
+// escape, ill-formed UTF-8). For fast readers of their own formats that give up on the rest.
+bool read_json_string(const char*& at, const char* end, std::string& out);
+
 // The same for a reader that keeps the members of objects in the order of the text: the same
 // depth limit and failure texts.
 std::expected<nlohmann::ordered_json, std::string> read_ordered_json(std::string_view text);
