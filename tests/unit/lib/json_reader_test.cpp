@@ -29,7 +29,9 @@ TEST(ReadJsonWithUniqueKeys, GivesTheLibrarysTreeOrLeavesTheTextToTheCaller) {
   for (const auto& c : cases) {
     const auto read = read_json_with_unique_keys(c.text);
     ASSERT_EQ(read.has_value(), c.read) << c.text;
-    if (read) EXPECT_EQ(*read, nlohmann::json::parse(c.text)) << c.text;
+    if (read) {
+      EXPECT_EQ(*read, nlohmann::json::parse(c.text)) << c.text;
+    }
   }
 }
 

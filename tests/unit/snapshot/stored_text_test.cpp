@@ -74,7 +74,9 @@ TEST(StoredLists, ReadAsTheRecordReadersReadTheTree) {
     const bool readable = !tree.is_discarded() && !detail::read_records(tree, expected);
     const auto read = deserialize_todo_step(text);
     ASSERT_EQ(read.has_value(), readable) << text;
-    if (readable) EXPECT_EQ(*read, expected) << text;
+    if (readable) {
+      EXPECT_EQ(*read, expected) << text;
+    }
   }
   const char* changes[] = {
       R"([{"previousCompletedAt":"a","completedAt":"b","changedAt":"c"}])",
