@@ -1,5 +1,6 @@
 #include "storage/snapshot/json_output.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -127,9 +128,28 @@ void JsonText::end_array() {
 }
 
 void JsonText::key(std::string_view name) {
-  separate();
-  append_escaped(out_, name);
-  out_.push_back(':');
+  // Keys are mostly a record's own short ASCII names, written with one append (a dozen single
+  // characters appended one by one cost more than the key itself).
+  constexpr std::size_t kShort = 60;
+  const bool plain = name.size() <= kShort && std::all_of(name.begin(), name.end(), [](char ch) {
+                       const auto c = static_cast<unsigned char>(ch);
+                       return c >= 0x20 && c < 0x80 && c != '"' && c != '\\';
+                     });
+  if (plain) {
+    char text[kShort + 4];
+    char* at = text;
+    if (comma_) *at++ = ',';
+    *at++ = '"';
+    std::memcpy(at, name.data(), name.size());
+    at += name.size();
+    *at++ = '"';
+    *at++ = ':';
+    out_.append(text, static_cast<std::size_t>(at - text));
+  } else {
+    separate();
+    append_escaped(out_, name);
+    out_.push_back(':');
+  }
   comma_ = false;
 }
 
