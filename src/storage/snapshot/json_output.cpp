@@ -128,24 +128,7 @@ void JsonText::end_array() {
 }
 
 void JsonText::key(std::string_view name) {
-  // Keys are mostly a record's own short ASCII names, written with one append (a dozen single
-  // characters appended one by one cost more than the key itself).
-  constexpr std::size_t kShort = 60;
-  const bool plain = name.size() <= kShort && std::all_of(name.begin(), name.end(), [](char ch) {
-                       const auto c = static_cast<unsigned char>(ch);
-                       return c >= 0x20 && c < 0x80 && c != '"' && c != '\\';
-                     });
-  if (plain) {
-    char text[kShort + 4];
-    char* at = text;
-    if (comma_) *at++ = ',';
-    *at++ = '"';
-    std::memcpy(at, name.data(), name.size());
-    at += name.size();
-    *at++ = '"';
-    *at++ = ':';
-    out_.append(text, static_cast<std::size_t>(at - text));
-  } else {
+  if (!append_short_plain(name, ":")) {
     separate();
     append_escaped(out_, name);
     out_.push_back(':');
@@ -154,8 +137,29 @@ void JsonText::key(std::string_view name) {
 }
 
 void JsonText::string(std::string_view s) {
+  if (append_short_plain(s, {})) return;
   separate();
   append_escaped(out_, s);
+}
+
+bool JsonText::append_short_plain(std::string_view s, std::string_view after) {
+  constexpr std::size_t kShort = 60;
+  const bool plain = s.size() <= kShort && std::all_of(s.begin(), s.end(), [](char ch) {
+                       const auto c = static_cast<unsigned char>(ch);
+                       return c >= 0x20 && c < 0x80 && c != '"' && c != '\\';
+                     });
+  if (!plain || after.size() > 1) return false;
+  char text[kShort + 4];
+  char* at = text;
+  if (comma_) *at++ = ',';
+  *at++ = '"';
+  std::memcpy(at, s.data(), s.size());
+  at += s.size();
+  *at++ = '"';
+  if (!after.empty()) *at++ = after.front();
+  out_.append(text, static_cast<std::size_t>(at - text));
+  comma_ = true;
+  return true;
 }
 
 void JsonText::null() {

@@ -43,6 +43,10 @@ class JsonText {
 
  private:
   void separate();
+  // Keys and values are mostly short ASCII texts that need no escape: such a text is written with
+  // its comma, quotes and `after` (at most one character) in one append, which costs less than
+  // the single characters one by one. False, with nothing written, for any other text.
+  bool append_short_plain(std::string_view s, std::string_view after);
 
   std::string& out_;
   // Whether the next key or value follows one in the same container and needs a comma. Closing a
