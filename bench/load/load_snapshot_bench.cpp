@@ -73,18 +73,10 @@ struct LargeAccount {
   }
 };
 
-void BM_LoadAppData10000Todos(benchmark::State& state) {
-  LargeAccount account;
-  if (!account.store) return state.SkipWithError("filling the database failed");
-  for (auto _ : state) {
-    auto data = storage::load::load_app_data(*account.store);
-    if (!data || data->todos.size() != 10000) return state.SkipWithError("load failed");
-    benchmark::DoNotOptimize(data->todos.data());
-  }
-}
-BENCHMARK(BM_LoadAppData10000Todos)->Unit(benchmark::kMillisecond);
-
-void BM_LoadSnapshotReply10000Todos(benchmark::State& state) {
+// Runs `load` (true when it read the whole account) on the large account, installed in an account
+// slot as the command finds it.
+template <class Load>
+void load_large_account(benchmark::State& state, Load load) {
   LargeAccount account;
   if (!account.store) return state.SkipWithError("filling the database failed");
   storage::GuardedAccountSlot account_slot;
@@ -96,10 +88,28 @@ void BM_LoadSnapshotReply10000Todos(benchmark::State& state) {
   }
   account.store.reset();
   for (auto _ : state) {
-    auto reply = storage::load::load_snapshot_for_window(account_slot, "main");
-    if (!reply) return state.SkipWithError("load failed");
-    benchmark::DoNotOptimize(reply->size());
+    if (!load(account_slot)) return state.SkipWithError("load failed");
   }
+}
+
+void BM_LoadAppData10000Todos(benchmark::State& state) {
+  load_large_account(state, [](storage::GuardedAccountSlot& account) {
+    auto slot = account.lock();
+    auto data = storage::load::load_app_data(*(*slot)->store);
+    if (!data || data->todos.size() != 10000) return false;
+    benchmark::DoNotOptimize(data->todos.data());
+    return true;
+  });
+}
+BENCHMARK(BM_LoadAppData10000Todos)->Unit(benchmark::kMillisecond);
+
+void BM_LoadSnapshotReply10000Todos(benchmark::State& state) {
+  load_large_account(state, [](storage::GuardedAccountSlot& account) {
+    auto reply = storage::load::load_snapshot_for_window(account, "main");
+    if (!reply) return false;
+    benchmark::DoNotOptimize(reply->size());
+    return true;
+  });
 }
 BENCHMARK(BM_LoadSnapshotReply10000Todos)->Unit(benchmark::kMillisecond);
 

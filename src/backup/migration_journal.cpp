@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "lib/atomic_file.hpp"
+#include "lib/json_reader.hpp"
 #include "lib/private_folder.hpp"
 #include "lib/uuid.hpp"
 #include "privacy/privacy_messages.hpp"
@@ -68,8 +69,9 @@ std::expected<std::string, std::string> serialize_journal(const Journal& journal
 }
 
 std::expected<Journal, std::string> parse_journal(std::string_view text) {
-  const json document = json::parse(text, nullptr, false);
-  if (document.is_discarded()) return std::unexpected(std::string("journal is not valid JSON"));
+  const auto read = lib::read_json(text);
+  if (!read) return std::unexpected(std::string("journal is not valid JSON"));
+  const json& document = *read;
   if (!document.is_object()) return std::unexpected(std::string("journal is not a JSON object"));
   Journal journal;
   auto checkpoint = required_text(document, "checkpoint");

@@ -10,6 +10,7 @@
 
 #include "data_home/file_operations.hpp"
 #include "data_home/layout.hpp"
+#include "lib/json_reader.hpp"
 
 namespace velmora::data_home {
 namespace fs = std::filesystem;
@@ -91,12 +92,9 @@ std::string serialize_move_state(const MoveState& state) {
 }
 
 std::expected<MoveState, std::string> parse_move_state(std::string_view text) {
-  nlohmann::json json;
-  try {
-    json = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& error) {
-    return std::unexpected(std::string(error.what()));
-  }
+  auto read = lib::read_json(text);
+  if (!read) return std::unexpected(std::move(read.error()));
+  const nlohmann::json& json = *read;
   if (!json.is_object()) return std::unexpected(std::string("expected a JSON object"));
   auto from = string_member(json, "from");
   if (!from) return std::unexpected(std::move(from.error()));

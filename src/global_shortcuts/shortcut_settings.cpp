@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lib/atomic_file.hpp"
+#include "lib/json_reader.hpp"
 #include "lib/json_value_text.hpp"
 #include "lib/private_folder.hpp"
 
@@ -221,10 +222,10 @@ std::expected<void, std::string> set_shortcut_recording(ShortcutServices service
 }
 
 Bindings stored_bindings(std::string_view text) {
-  auto parsed = nlohmann::json::parse(text, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) return {};
-  auto it = parsed.find("bindings");
-  if (it == parsed.end()) return {};
+  auto parsed = lib::read_json(text);
+  if (!parsed || !parsed->is_object()) return {};
+  auto it = parsed->find("bindings");
+  if (it == parsed->end()) return {};
   auto bindings = read_bindings(*it);
   return bindings ? std::move(*bindings) : Bindings{};
 }

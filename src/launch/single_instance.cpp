@@ -16,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "lib/json_reader.hpp"
+
 namespace velmora::launch {
 
 namespace {
@@ -108,8 +110,9 @@ std::string encode_launch_request(const LaunchRequest& request) {
 }
 
 std::optional<LaunchRequest> decode_launch_request(std::string_view line) {
-  Json value = Json::parse(line, nullptr, false);
-  if (!value.is_object()) return std::nullopt;
+  auto read = lib::read_json(line);
+  if (!read || !read->is_object()) return std::nullopt;
+  const Json& value = *read;
   auto args = value.find("args");
   auto cwd = value.find("cwd");
   if (args == value.end() || !args->is_array() || cwd == value.end() || !cwd->is_string()) return std::nullopt;

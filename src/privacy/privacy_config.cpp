@@ -1,5 +1,7 @@
 #include "privacy/privacy_config.hpp"
 
+#include "lib/json_reader.hpp"
+
 namespace velmora::privacy {
 namespace {
 
@@ -26,12 +28,9 @@ Ordered array_of(const std::set<std::string>& values) {
 std::expected<PrivacyLockConfig, std::string> parse_privacy_lock_config(const std::optional<std::string>& text) {
   PrivacyLockConfig config;
   if (!text) return config;
-  Ordered object;
-  try {
-    object = Ordered::parse(*text);
-  } catch (const Ordered::exception& error) {
-    return std::unexpected(std::string(error.what()));
-  }
+  auto read = lib::read_ordered_json(*text);
+  if (!read) return std::unexpected(std::move(read.error()));
+  Ordered object = std::move(*read);
   if (!object.is_object()) return std::unexpected(std::string("privacy-lock-v1 is not an object"));
   if (const auto found = object.find("allNotes"); found != object.end() && found->is_boolean()) {
     config.all_notes = found->get<bool>();

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "lib/atomic_file.hpp"
+#include "lib/json_reader.hpp"
 
 namespace velmora::startup_preferences {
 namespace {
@@ -45,9 +46,9 @@ void remember_startup_settings(const std::filesystem::path& app_data_folder, con
 std::optional<Json> read_device_copy(const std::filesystem::path& app_data_folder) {
   auto text = read_text(app_data_folder / kDeviceCopyName);
   if (!text) return std::nullopt;
-  Json parsed = Json::parse(*text, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
-  return parsed;
+  auto parsed = lib::read_json(*text);
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  return std::move(*parsed);
 }
 
 }  // namespace velmora::startup_preferences

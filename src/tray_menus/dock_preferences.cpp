@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lib/atomic_file.hpp"
+#include "lib/json_reader.hpp"
 #include "lib/private_folder.hpp"
 
 namespace velmora::tray_menus {
@@ -23,8 +24,8 @@ bool stored_dock_hidden(const std::filesystem::path& path) {
   if (!file) return false;
   std::ostringstream text;
   text << file.rdbuf();
-  auto value = nlohmann::json::parse(text.str(), nullptr, false);
-  return !value.is_discarded() && value.is_boolean() && value.get<bool>();
+  auto value = lib::read_json(text.str());
+  return value && value->is_boolean() && value->get<bool>();
 }
 
 }  // namespace velmora::tray_menus

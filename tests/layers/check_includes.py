@@ -20,6 +20,8 @@ import posixpath
 import re
 import sys
 
+import layer_check
+
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SOURCE_ENDINGS = ('.c', '.cc', '.cpp', '.cxx', '.h', '.hh', '.hpp', '.hxx', '.ipp', '.inl', '.hpp.in')
 SCANNED = ('src/', 'credentials/', 'tools/', 'bench/', 'fuzz/')
@@ -124,18 +126,15 @@ def violations(root):
             for fault in tree.include_faults(source, target)]
 
 
-def main(argv):
-    if len(argv) != 2:
-        print(__doc__.strip().splitlines()[-1], file=sys.stderr)
-        return 2
-    root = argv[1]
+def read_root(root):
     if not os.path.isdir(os.path.join(root, 'src')):
         print(f'{root}: no src/ folder', file=sys.stderr)
-        return 2
-    found = violations(root)
-    for line in found:
-        print(line)
-    return 1 if found else 0
+        return None
+    return root
+
+
+def main(argv):
+    return layer_check.run(argv, __doc__, read_root, violations)
 
 
 if __name__ == '__main__':

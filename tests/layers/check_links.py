@@ -13,6 +13,8 @@ Usage: check_links.py GRAPH. Prints one line per wrong link and exits 1 when the
 
 import sys
 
+import layer_check
+
 TOOLKIT = {'PkgConfig::WEBKITGTK', 'PkgConfig::LIBNOTIFY', 'PkgConfig::APPINDICATOR', 'PkgConfig::LIBSECRET'}
 TOOLKIT_USERS = {'velmora_platform_gtk', 'velmora_platform_secret_service', 'PemblorCredentials'}
 
@@ -45,19 +47,17 @@ def violations(graph):
     return found
 
 
-def main(argv):
-    if len(argv) != 2:
-        print(__doc__.strip().splitlines()[-1], file=sys.stderr)
-        return 2
-    with open(argv[1], encoding='utf-8') as f:
+def read_graph_file(path):
+    with open(path, encoding='utf-8') as f:
         graph = read_graph(f.read())
     if 'velmora_app' not in graph:
-        print(f'{argv[1]}: velmora_app is missing: not a link graph of this tree', file=sys.stderr)
-        return 2
-    found = violations(graph)
-    for line in found:
-        print(line)
-    return 1 if found else 0
+        print(f'{path}: velmora_app is missing: not a link graph of this tree', file=sys.stderr)
+        return None
+    return graph
+
+
+def main(argv):
+    return layer_check.run(argv, __doc__, read_graph_file, violations)
 
 
 if __name__ == '__main__':

@@ -1,5 +1,7 @@
 #include "storage/database/store_queries.hpp"
 
+#include "lib/json_reader.hpp"
+
 namespace velmora::storage {
 namespace {
 
@@ -60,11 +62,7 @@ std::expected<nlohmann::json, std::string> read_settings_json(Connection& connec
   auto row = stmt->step();
   if (!row) return std::unexpected(std::move(row.error()));
   if (!*row) return nlohmann::json::object();
-  try {
-    return nlohmann::json::parse(stmt->column_text(0));
-  } catch (const nlohmann::json::exception& error) {
-    return std::unexpected(std::string(error.what()));
-  }
+  return lib::read_json(stmt->column_text(0));
 }
 
 std::expected<void, std::string> write_settings_json(Connection& connection, const nlohmann::json& value) {

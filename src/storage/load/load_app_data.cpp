@@ -62,19 +62,21 @@ void read_all_todo_lists(std::vector<snapshot::TodoRecord>& todos, const std::ve
 }
 
 StorageResult<std::vector<snapshot::TodoRecord>> load_todos(AccountStore& store) {
+  // A to-do is large to move: with the count known, each is made once in its place.
+  auto count = store.connection.query_int64("SELECT COUNT(*) FROM todos");
+  if (!count) return std::unexpected(StorageError::database(std::move(count.error())));
   auto cursor = RowCursor::open(store.connection, load_query<snapshot::TodoRecord>());
   if (!cursor) return std::unexpected(std::move(cursor.error()));
   std::vector<snapshot::TodoRecord> todos;
   std::vector<TodoLists> lists;
+  todos.reserve(static_cast<std::size_t>(std::max<std::int64_t>(*count, 0)));
+  lists.reserve(todos.capacity());
   for (;;) {
     auto row = cursor->step();
     if (!row) return std::unexpected(std::move(row.error()));
     if (!*row) break;
-    TodoLists texts;
-    auto todo = map_row_without_lists<snapshot::TodoRecord>(*cursor, texts);
-    if (!todo) return std::unexpected(std::move(todo.error()));
-    todos.push_back(std::move(*todo));
-    lists.push_back(std::move(texts));
+    auto mapped = map_row_without_lists(*cursor, todos.emplace_back(), lists.emplace_back());
+    if (!mapped) return std::unexpected(std::move(mapped.error()));
   }
   read_all_todo_lists(todos, lists);
   sort_todos(todos);

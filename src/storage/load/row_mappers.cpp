@@ -192,12 +192,11 @@ constexpr auto column_readers = []<std::size_t... I>(std::index_sequence<I...>) 
 }  // namespace
 
 template <class Record>
-StorageResult<Record> map_row_without_lists(const RowCursor& row, StoredLists<Record>& lists) {
-  Record r;
+StorageResult<void> map_row_without_lists(const RowCursor& row, Record& out, StoredLists<Record>& lists) {
   for (const auto read : column_readers<Record>) {
-    if (auto failure = read(row, r, lists)) return std::unexpected(std::move(*failure));
+    if (auto failure = read(row, out, lists)) return std::unexpected(std::move(*failure));
   }
-  return r;
+  return {};
 }
 
 template <class Record>
@@ -212,7 +211,7 @@ void read_stored_lists(Record& record, const StoredLists<Record>& lists) {
 }
 
 #define VELMORA_MAPPED_RECORD(Record)                                                                    \
-  template StorageResult<Record> map_row_without_lists<Record>(const RowCursor&, StoredLists<Record>&); \
+  template StorageResult<void> map_row_without_lists<Record>(const RowCursor&, Record&, StoredLists<Record>&); \
   template void read_stored_lists<Record>(Record&, const StoredLists<Record>&);
 VELMORA_MAPPED_RECORD(snap::TodoRecord)
 VELMORA_MAPPED_RECORD(snap::CategoryRecord)

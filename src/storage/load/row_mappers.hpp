@@ -67,9 +67,10 @@ inline constexpr std::size_t stored_list_count = [] {
 template <class Record>
 using StoredLists = std::array<std::string, stored_list_count<Record>>;
 
-// The row without its lists of records, whose texts go to `lists`.
+// The row into `out` (a record at its defaults) without its lists of records, whose texts go to
+// `lists`.
 template <class Record>
-StorageResult<Record> map_row_without_lists(const RowCursor& row, StoredLists<Record>& lists);
+StorageResult<void> map_row_without_lists(const RowCursor& row, Record& out, StoredLists<Record>& lists);
 // Reads the texts of `lists` leniently into the record.
 template <class Record>
 void read_stored_lists(Record& record, const StoredLists<Record>& lists);
@@ -77,8 +78,9 @@ void read_stored_lists(Record& record, const StoredLists<Record>& lists);
 template <class Record>
 StorageResult<Record> map_row(const RowCursor& row) {
   StoredLists<Record> lists;
-  auto record = map_row_without_lists<Record>(row, lists);
-  if (record) read_stored_lists(*record, lists);
+  Record record;
+  if (auto mapped = map_row_without_lists(row, record, lists); !mapped) return std::unexpected(std::move(mapped.error()));
+  read_stored_lists(record, lists);
   return record;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "backup/database_backups.hpp"
+#include "lib/json_reader.hpp"
 #include "privacy/privacy_config.hpp"
 #include "privacy/private_envelope.hpp"
 #include "storage/save/note_library_groups.hpp"
@@ -60,11 +61,9 @@ StorageResult<std::optional<snap::Json>> stored_settings(Connection& connection)
   auto row = statement->step();
   if (!row) return database_error(std::move(row.error()));
   if (!*row) return std::optional<snap::Json>();
-  try {
-    return std::optional<snap::Json>(snap::Json::parse(statement->column_text(0)));
-  } catch (const snap::Json::exception& error) {
-    return std::unexpected(StorageError::json(error.what()));
-  }
+  auto settings = lib::read_json(statement->column_text(0));
+  if (!settings) return std::unexpected(StorageError::json(std::move(settings.error())));
+  return std::optional<snap::Json>(std::move(*settings));
 }
 
 // A snapshot taken before the last backup restore carries the old generation (or none).

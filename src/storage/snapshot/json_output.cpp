@@ -1,7 +1,10 @@
 #include "storage/snapshot/json_output.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace velmora::storage::snapshot {
 namespace {
@@ -32,11 +35,31 @@ std::size_t utf8_length(std::string_view s, std::size_t i) {
   return 0;
 }
 
+// Whether none of the eight bytes of `word` needs a second look: all are ASCII, none is a control
+// character, a quote or a backslash.
+bool plain_word(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  const auto has_zero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+  const std::uint64_t control = (word - kOnes * 0x20) & ~word & kHigh;  // a byte below 0x20
+  const std::uint64_t quote = has_zero(word ^ (kOnes * '"'));
+  const std::uint64_t backslash = has_zero(word ^ (kOnes * '\\'));
+  return ((word & kHigh) | control | quote | backslash) == 0;
+}
+
 void append_escaped(std::string& out, std::string_view s) {
   static constexpr char kHex[] = "0123456789abcdef";
   out.push_back('"');
   std::size_t run = 0;  // start of the pending run of bytes copied as they are
   for (std::size_t i = 0; i < s.size();) {
+    if (s.size() - i >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, s.data() + i, sizeof word);
+      if (plain_word(word)) {
+        i += 8;
+        continue;
+      }
+    }
     const auto c = static_cast<unsigned char>(s[i]);
     if (c >= 0x20 && c != '"' && c != '\\' && c < 0x80) {
       ++i;
@@ -78,48 +101,65 @@ void append_escaped(std::string& out, std::string_view s) {
 // ---- JsonText ---------------------------------------------------------------------------------
 
 void JsonText::separate() {
-  if (after_key_) {
-    after_key_ = false;
-    return;
-  }
-  if (!first_.empty()) {
-    if (!first_.back()) out_.push_back(',');
-    first_.back() = false;
-  }
+  if (comma_) out_.push_back(',');
+  comma_ = true;
 }
 
 void JsonText::begin_object() {
   separate();
   out_.push_back('{');
-  first_.push_back(true);
+  comma_ = false;
 }
 
 void JsonText::end_object() {
-  first_.pop_back();
   out_.push_back('}');
+  comma_ = true;
 }
 
 void JsonText::begin_array() {
   separate();
   out_.push_back('[');
-  first_.push_back(true);
+  comma_ = false;
 }
 
 void JsonText::end_array() {
-  first_.pop_back();
   out_.push_back(']');
+  comma_ = true;
 }
 
 void JsonText::key(std::string_view name) {
-  separate();
-  append_escaped(out_, name);
-  out_.push_back(':');
-  after_key_ = true;
+  if (!append_short_plain(name, ":")) {
+    separate();
+    append_escaped(out_, name);
+    out_.push_back(':');
+  }
+  comma_ = false;
 }
 
 void JsonText::string(std::string_view s) {
+  if (append_short_plain(s, {})) return;
   separate();
   append_escaped(out_, s);
+}
+
+bool JsonText::append_short_plain(std::string_view s, std::string_view after) {
+  constexpr std::size_t kShort = 60;
+  const bool plain = s.size() <= kShort && std::all_of(s.begin(), s.end(), [](char ch) {
+                       const auto c = static_cast<unsigned char>(ch);
+                       return c >= 0x20 && c < 0x80 && c != '"' && c != '\\';
+                     });
+  if (!plain || after.size() > 1) return false;
+  char text[kShort + 4];
+  char* at = text;
+  if (comma_) *at++ = ',';
+  *at++ = '"';
+  std::memcpy(at, s.data(), s.size());
+  at += s.size();
+  *at++ = '"';
+  if (!after.empty()) *at++ = after.front();
+  out_.append(text, static_cast<std::size_t>(at - text));
+  comma_ = true;
+  return true;
 }
 
 void JsonText::null() {

@@ -5,6 +5,8 @@
 // Compact text: no white space between tokens, the standard JSON escapes, characters outside ASCII
 // as UTF-8 (bytes that are not UTF-8 become U+FFFD), real numbers in their shortest form with a
 // fractional part (300 is "300.0"), non-finite reals as null. The text equals the tree's dump.
+// Values written one after another outside any container are separated by commas, as the items of
+// a list without its brackets.
 //
 // Each output object is used by one thread at a time.
 #pragma once
@@ -41,10 +43,15 @@ class JsonText {
 
  private:
   void separate();
+  // Keys and values are mostly short ASCII texts that need no escape: such a text is written with
+  // its comma, quotes and `after` (at most one character) in one append, which costs less than
+  // the single characters one by one. False, with nothing written, for any other text.
+  bool append_short_plain(std::string_view s, std::string_view after);
 
   std::string& out_;
-  std::vector<bool> first_;  // per open container: nothing written into it yet
-  bool after_key_ = false;
+  // Whether the next key or value follows one in the same container and needs a comma. Closing a
+  // container and writing a value set it; opening a container and writing a key clear it.
+  bool comma_ = false;
 };
 
 class OrderedTree {

@@ -25,45 +25,41 @@ std::expected<AppSnapshot, std::string> deserialize_app_snapshot(const Json& val
 namespace {
 
 // The to-dos are most of a large document: beyond a few hundred they are written on several
-// threads, each slice into a text of its own, and joined in order.
+// threads, each slice into a text of its own ("{...},{...}"), which the document then takes in
+// order.
 constexpr std::size_t kTodosPerThread = 512;
 constexpr unsigned kMaxThreads = 8;
 // Roughly what a to-do takes, so that a large text is not copied while it grows.
 constexpr std::size_t kTodoTextSize = 1024;
 
-std::string todo_list_text(const std::vector<TodoRecord>& todos) {
+std::vector<std::string> todo_texts(const std::vector<TodoRecord>& todos) {
   const auto slices = lib::plan_slices(todos.size(), kTodosPerThread, kMaxThreads);
   std::vector<std::string> parts(slices.count);
   lib::run_slices(todos.size(), slices, [&](std::size_t slice, std::size_t begin, std::size_t end) {
     std::string& part = parts[slice];
     part.reserve((end - begin) * kTodoTextSize);
     JsonText out(part);
-    out.begin_array();
     for (std::size_t i = begin; i < end; ++i) detail::write_record(out, todos[i]);
-    out.end_array();
   });
-  if (parts.size() == 1) return std::move(parts.front());
-  std::string text = "[";
-  text.reserve(todos.size() * kTodoTextSize);
-  for (const auto& part : parts) {
-    if (part.size() <= 2) continue;  // an empty slice
-    if (text.size() > 1) text.push_back(',');
-    text.append(part, 1, part.size() - 2);
-  }
-  text.push_back(']');
-  return text;
+  return parts;
 }
 
 }  // namespace
 
 std::string serialize_app_snapshot(const AppSnapshot& snapshot) {
-  const std::string todos = todo_list_text(snapshot.todos);
+  const std::vector<std::string> todos = todo_texts(snapshot.todos);
+  std::size_t todos_size = 0;
+  for (const auto& part : todos) todos_size += part.size() + 1;
   std::string text;
-  text.reserve(1024 + todos.size() + snapshot.categories.size() * 640);
+  text.reserve(1024 + todos_size + snapshot.categories.size() * 640);
   JsonText out(text);
   detail::write_record_with(out, snapshot, [&](JsonText& o, const auto& value) {
     if constexpr (std::is_same_v<std::remove_cvref_t<decltype(value)>, std::vector<TodoRecord>>) {
-      o.raw(todos);
+      o.begin_array();
+      for (const auto& part : todos) {
+        if (!part.empty()) o.raw(part);
+      }
+      o.end_array();
       return true;
     }
     return false;

@@ -1,6 +1,8 @@
 #include "storage/snapshot/stored_text.hpp"
 
 #include <algorithm>
+#include <bitset>
+#include <optional>
 #include <cstdint>
 
 #include "lib/json_reader.hpp"
@@ -117,9 +119,128 @@ class GuardingBuilder final : public nlohmann::json_sax<Json> {
   std::size_t objects_at_depth_ = 0;
 };
 
+// Reads a stored list of records straight into the records, as the program writes them: an array
+// of objects whose keys are all the record's own, each given once, with values of the plain kinds
+// (a string, null for an optional text, true or false, a whole number of up to 18 digits). A record
+// without extras must give every key, so that no default is to be made. Anything else (nullopt)
+// goes to the tree and the record readers, which answer it as before; text this reader takes gives
+// the records they would give, without building the tree.
+template <class Record>
+class PlainListReader {
+ public:
+  explicit PlainListReader(std::string_view text) : at_(text.data()), end_(text.data() + text.size()) {}
+
+  std::optional<std::vector<Record>> read() {
+    std::vector<Record> out;
+    skip_space();
+    if (!take('[')) return std::nullopt;
+    skip_space();
+    if (!take(']')) {
+      for (;;) {
+        skip_space();
+        if (!record(out.emplace_back())) return std::nullopt;
+        skip_space();
+        if (take(',')) continue;
+        if (!take(']')) return std::nullopt;
+        break;
+      }
+    }
+    skip_space();
+    if (at_ != end_) return std::nullopt;
+    return out;
+  }
+
+ private:
+  static constexpr std::size_t kFields = field_count<Record>;
+
+  void skip_space() {
+    while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
+  }
+  bool take(char c) {
+    if (at_ == end_ || *at_ != c) return false;
+    ++at_;
+    return true;
+  }
+  bool literal(std::string_view word) {
+    if (static_cast<std::size_t>(end_ - at_) < word.size() || std::string_view(at_, word.size()) != word) return false;
+    at_ += word.size();
+    return true;
+  }
+
+  bool record(Record& out) {
+    if (!take('{')) return false;
+    std::bitset<kFields> given;
+    skip_space();
+    if (!take('}')) {
+      for (;;) {
+        skip_space();
+        key_.clear();
+        if (!lib::read_json_string(at_, end_, key_)) return false;
+        skip_space();
+        if (!take(':')) return false;
+        skip_space();
+        if (!field(out, given)) return false;
+        skip_space();
+        if (take(',')) continue;
+        if (!take('}')) return false;
+        break;
+      }
+    }
+    if constexpr (requires { out.extras; }) {
+      return true;  // absent keys keep the plain defaults, as in the record reader
+    } else {
+      return given.all();
+    }
+  }
+
+  // The value of the field named by `key_`; false for a key the record does not know or gave before.
+  bool field(Record& out, std::bitset<kFields>& given) {
+    std::size_t index = 0;
+    bool read = false;
+    each_field<Record>([&](const auto& f) {
+      if (!read && !given[index] && f.key == key_) {
+        given.set(index);
+        read = value(out.*f.member, f.kind);
+      }
+      ++index;
+    });
+    return read;
+  }
+
+  bool value(std::string& out, as::Text) { return lib::read_json_string(at_, end_, out); }
+  bool value(std::optional<std::string>& out, as::OptionalText) {
+    if (literal("null")) return true;
+    return lib::read_json_string(at_, end_, out.emplace());
+  }
+  bool value(bool& out, as::Flag) {
+    out = at_ != end_ && *at_ == 't';
+    return out ? literal("true") : literal("false");
+  }
+  bool value(std::int64_t& out, as::Whole) {
+    const bool negative = take('-');
+    const char* digits = at_;
+    std::int64_t magnitude = 0;
+    while (at_ != end_ && *at_ >= '0' && *at_ <= '9') magnitude = magnitude * 10 + (*at_++ - '0');
+    const auto count = at_ - digits;
+    if (count == 0 || count > 18 || (count > 1 && *digits == '0')) return false;
+    if (at_ != end_ && (*at_ == '.' || *at_ == 'e' || *at_ == 'E')) return false;  // not a whole number
+    out = negative ? -magnitude : magnitude;
+    return true;
+  }
+  template <class Value, class Kind>
+  bool value(Value&, Kind) {
+    return false;
+  }
+
+  const char* at_;
+  const char* end_;
+  std::string key_;
+};
+
 template <class Record>
 std::expected<std::vector<Record>, std::string> read_stored_list(std::string_view text,
                                                                  std::span<const std::string_view> known) {
+  if (auto records = PlainListReader<Record>(text).read()) return std::move(*records);
   auto tree = parse_guarding_keys(text, known, 2);
   if (!tree) return std::unexpected(std::move(tree.error()));
   std::vector<Record> out;
@@ -132,6 +253,9 @@ std::expected<std::vector<Record>, std::string> read_stored_list(std::string_vie
 
 std::expected<Json, std::string> parse_guarding_keys(std::string_view text, std::span<const std::string_view> guarded,
                                                      std::size_t depth) {
+  // Stored text this program wrote repeats no key: it needs no guard, and the fast reader gives the
+  // same tree several times faster.
+  if (auto tree = lib::read_json_with_unique_keys(text)) return std::move(*tree);
   GuardingBuilder builder(guarded, depth);
   const bool ok = Json::sax_parse(text.begin(), text.end(), &builder, Json::input_format_t::json, true);
   if (!ok) return std::unexpected(builder.error_.empty() ? std::string("invalid JSON text") : builder.error_);

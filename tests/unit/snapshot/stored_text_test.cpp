@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "storage/snapshot/calendar_bounds.hpp"
+#include "storage/snapshot/record_reading.hpp"
 #include "storage/snapshot/record_writers.hpp"
 #include "storage/snapshot/stored_text.hpp"
 #include "tests/support/assert_ok.hpp"
@@ -48,6 +49,48 @@ TEST(StoredSteps, RefusedTexts) {
     EXPECT_FALSE(deserialize_todo_step(text)) << text;
   }
   EXPECT_OK(deserialize_todo_step(" [ ] \n"));
+}
+
+// Stored lists are read without a tree where they can be; whatever the text, the records (or the
+// refusal) are those of the record readers over the parsed tree.
+TEST(StoredLists, ReadAsTheRecordReadersReadTheTree) {
+  const char* steps[] = {
+      R"([{"id":"s1","title":"第一步","isDone":true,"notes":"","priority":0,"dueDate":null,"remindAt":null,"reminderFired":false}])",
+      R"( [ {"title":"a\"b\\c\n\u4e00\ud83d\ude00\/","priority":-12,"dueDate":"2025-01-01"} , {} ] )",
+      R"([{"priority":-0},{"priority":123456789012345678},{"priority":1234567890123456789}])",
+      R"([{"priority":1.0}])",
+      R"([{"priority":01}])",
+      R"([{"isDone":null}])",
+      R"([{"remindAt":"x","extra":[1,{"b":2}]}])",
+      R"([{"title":"\ud800"}])",
+      "[{\"title\":\"\xff\"}]",
+      R"([{"title":"a"},])",
+      R"([{"isDone":truex}])",
+      R"([] [])",
+  };
+  for (const char* text : steps) {
+    std::vector<TodoStep> expected;
+    const auto tree = Json::parse(text, nullptr, false);
+    const bool readable = !tree.is_discarded() && !detail::read_records(tree, expected);
+    const auto read = deserialize_todo_step(text);
+    ASSERT_EQ(read.has_value(), readable) << text;
+    if (readable) {
+      EXPECT_EQ(*read, expected) << text;
+    }
+  }
+  const char* changes[] = {
+      R"([{"previousCompletedAt":"a","completedAt":"b","changedAt":"c"}])",
+      R"([{"completedAt":"b","changedAt":"c"}])",
+      R"([[null,"b","c"]])",
+      R"([{"previousCompletedAt":null,"completedAt":"b","changedAt":"c","other":1}])",
+  };
+  for (const char* text : changes) {
+    std::vector<CompletionTimeChange> expected;
+    ASSERT_FALSE(detail::read_records(Json::parse(text), expected)) << text;
+    const auto read = deserialize_completion_time_changes(text);
+    ASSERT_OK(read);
+    EXPECT_EQ(*read, expected) << text;
+  }
 }
 
 TEST(StoredCompletionChanges, RoundTripAndRefusals) {
