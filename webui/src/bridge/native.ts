@@ -50,6 +50,16 @@ export async function invoke<T>(cmd: string, args: Record<string, unknown> = {})
   }
 }
 
+/**
+ * As `invoke`, but rejects with the native side's reason untouched: a few commands fail with a JSON
+ * object (or its text) rather than a message, and their wrappers read it themselves.
+ */
+export async function invokeKeepingReason<T>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
+  const bridge = nativeBridge()
+  if (!bridge) throw `velmora bridge unavailable: ${cmd}`
+  return (await bridge.invoke(cmd, args)) as T
+}
+
 /** Listens to a native event; returns the function that stops listening. Outside the shell no event ever comes. */
 export function listen<P = unknown>(event: string, handler: EventHandler<P>): () => void {
   const bridge = nativeBridge()

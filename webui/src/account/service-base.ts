@@ -1,0 +1,8 @@
+// Where the web view's own road sends account requests: the service base URL of this build.
+
+const DEFAULT_SERVICE_BASE_URL = 'https://api.velmora.cn'
+
+/** The service base URL: the `https` scheme and the API host, with no trailing slash. */
+export async function serviceBaseUrl(): Promise<string> {
+  return DEFAULT_SERVICE_BASE_URL
+}
