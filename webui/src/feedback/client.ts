@@ -21,8 +21,9 @@ function record(value: unknown): Record<string, unknown> {
 
 function appendImages(form: FormData, images: FeedbackAttachment[]): void {
   for (const image of images) {
-    const blob = image.blob ?? (image.bytes ? new Blob([image.bytes], { type: image.type }) : null)
-    if (blob) form.append('attachment', blob, image.name)
+    const content = image.blob ?? image.bytes
+    // A named File, not a bare blob with a file name: some form readers drop the name of a blob.
+    if (content) form.append('attachment', new File([content], image.name, { type: image.type }), image.name)
   }
 }
 
@@ -70,10 +71,21 @@ export function loadFeedbackAttachment(feedbackId: string, attachmentId: string)
   })
 }
 
+/** Settles with `request`, or rejects as soon as `signal` aborts (the late answer is then ignored). */
+function cancellable<T>(request: Promise<T>, signal?: AbortSignal): Promise<T> {
+  if (!signal) return request
+  if (signal.aborted) return Promise.reject(new DOMException('aborted', 'AbortError'))
+  return new Promise<T>((resolve, reject) => {
+    const onAbort = () => reject(new DOMException('aborted', 'AbortError'))
+    signal.addEventListener('abort', onAbort, { once: true })
+    request.then(resolve, reject).finally(() => signal.removeEventListener('abort', onAbort))
+  })
+}
+
 /** Waits at the service for a change after `cursor`; answers the new revision. */
 export async function waitFeedbackEvents(cursor: string, signal?: AbortSignal): Promise<string> {
   const path = `${FEEDBACK_PATH}/events?after=${encodeURIComponent(cursor)}&wait=${EVENTS_WAIT_SECONDS}`
-  const data = record(await authenticatedAccountRequest(path, { method: 'GET', signal }))
+  const data = record(await cancellable(authenticatedAccountRequest(path, { method: 'GET' }), signal))
   return typeof data.revision === 'string' ? data.revision : String(data.revision ?? '')
 }
 

@@ -286,6 +286,7 @@ export function useFeedbackPage(deps: FeedbackPageDeps) {
   }
 
   function openThread(feedbackId: string): void {
+    followUpOf(feedbackId)
     threadId.value = feedbackId
     statusError.value = ''
     view.value = 'thread'

@@ -49,3 +49,32 @@ export function insertPastedText(value: string, start: number, end: number, text
   const inserted = text.slice(0, room)
   return { value: value.slice(0, start) + inserted + value.slice(end), caret: start + inserted.length }
 }
+
+export interface ImagePaste {
+  files: File[]
+  text: string
+}
+
+/**
+ * Reads a paste event: null for a paste without images (the field pastes as usual); otherwise the
+ * browser's own paste is stopped and the images and plain text are answered, or nothing at all
+ * while `busy` (a paste with images is then ignored entirely).
+ */
+export function readImagePaste(event: ClipboardEvent, busy: boolean): ImagePaste | null {
+  const files = clipboardImageFiles(event.clipboardData)
+  if (files.length === 0) return null
+  event.preventDefault()
+  if (busy) return { files: [], text: '' }
+  return { files, text: event.clipboardData?.getData('text/plain') ?? '' }
+}
+
+/** Inserts the paste's text at the field's selection, within `limit`; answers the new value. */
+export function insertIntoField(field: HTMLInputElement | HTMLTextAreaElement, text: string, limit: number): string {
+  if (!text) return field.value
+  const start = field.selectionStart ?? field.value.length
+  const end = field.selectionEnd ?? start
+  const next = insertPastedText(field.value, start, end, text, limit)
+  field.value = next.value
+  field.setSelectionRange(next.caret, next.caret)
+  return next.value
+}
