@@ -2,7 +2,7 @@
 // where a wrong code is shown, the per-number cooldown across a restart, and the setup fallbacks.
 import { flushPromises, mount, type VueWrapper } from '@vue/test-utils'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { createAccountClient } from '../../src/account/client'
+import { createAccountClient, type LoginResult } from '../../src/account/client'
 import { installAccountClient } from '../../src/account/default-client'
 import { AUTO_LOGIN_KEY, LEGAL_ACCEPTED_KEY, LOGIN_HISTORY_KEY } from '../../src/account/local-keys'
 import LoginScreen from '../../src/account/LoginScreen.vue'
@@ -16,7 +16,7 @@ type Handler = (body: Record<string, unknown>) => { status: number; payload: obj
 let fake: FakeBridge
 let keychain: Map<string, string>
 let routes: Map<string, Handler>
-let complete: ReturnType<typeof vi.fn>
+let complete: ReturnType<typeof vi.fn<(result: LoginResult) => Promise<void>>>
 let wrapper: VueWrapper | null = null
 
 const session = (phone = '138****0000') => ({ userId: 'user-1', accessToken: 'a1', refreshToken: 'r'.repeat(40), phone, serverTime: new Date().toISOString() })
@@ -30,7 +30,11 @@ function paths(): string[] {
 }
 
 async function open(): Promise<VueWrapper> {
-  wrapper = mount(LoginScreen, { props: { complete }, attachTo: document.body })
+  wrapper = mount(LoginScreen, {
+    props: { complete },
+    slots: { feedback: `<template #feedback="{ context }"><pre data-feedback-context>{{ JSON.stringify(context) }}</pre></template>` },
+    attachTo: document.body,
+  })
   await flushPromises()
   return wrapper
 }
@@ -48,7 +52,7 @@ beforeEach(() => {
   fake = installFakeBridge()
   keychain = new Map()
   routes = new Map()
-  complete = vi.fn().mockResolvedValue(undefined)
+  complete = vi.fn<(result: LoginResult) => Promise<void>>().mockResolvedValue(undefined)
   installAccountClient(createAccountClient())
   fake.answer('record_auth_result', null)
   for (const [item, key] of [['refresh_token', 'token'], ['account_session', 'session']] as const) {
@@ -150,14 +154,20 @@ describe('signing in', () => {
     expect(complete).not.toHaveBeenCalled()
   })
 
-  it('shows other failures in the banner with "反馈问题"', async () => {
+  it('shows other failures in the banner, whose "反馈问题" opens the login feedback for that error', async () => {
     route('/v1/auth/password/login', () => ({ status: 503, payload: { error: { code: 'SERVER_ERROR', message: '登录服务暂时异常' } } }))
     const w = await open()
     await fill(w, { phone: PHONE, password: 'secret12' })
     await submit(w)
     expect(w.get('.login-banner-text').text()).toBe('登录服务暂时异常')
     await w.get('[data-action="report-problem"]').trigger('click')
-    expect(w.emitted('report-problem')).toStrictEqual([[{ code: 'SERVER_ERROR', traceId: TRACE, scene: 'login' }]])
+    expect(JSON.parse(w.get('[data-feedback-context]').text())).toStrictEqual({
+      scene: 'login',
+      method: 'password',
+      code: 'SERVER_ERROR',
+      message: '登录服务暂时异常',
+      traceId: TRACE,
+    })
   })
 })
 

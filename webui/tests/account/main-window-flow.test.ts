@@ -8,6 +8,7 @@ import { createAccountClient, type LoginResult } from '../../src/account/client'
 import { installAccountClient } from '../../src/account/default-client'
 import { LOAD_FAILED_MESSAGE, UNSAVED_SWITCH_MESSAGE, useMainWindowFlow } from '../../src/account/main-window-flow'
 import { useAccountSessionStore } from '../../src/account/session-store'
+import type { AccountDataActivation } from '../../src/bridge'
 import { useAppStore } from '../../src/stores/app'
 import { storedDocument } from '../stores/app-store-fixture'
 import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../fake-bridge'
@@ -18,7 +19,7 @@ const now = () => new Date().toISOString()
 let fake: FakeBridge
 let keychain: Map<string, string>
 
-function activation(status: string) {
+function activation(status: AccountDataActivation['status']): AccountDataActivation {
   return { status, todoCount: 3, noteCount: 1, attachmentCount: 0 }
 }
 
