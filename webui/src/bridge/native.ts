@@ -9,6 +9,8 @@ export type EventHandler<P = unknown> = (payload: P, event: string) => void
 export interface NativeBridge {
   invoke(cmd: string, args?: Record<string, unknown>): Promise<unknown>
   listen(event: string, handler: EventHandler): () => void
+  /** The account service's base URL from the shell's settings ("https://" and the API host). */
+  readonly serviceBaseUrl?: string
 }
 
 declare global {
@@ -65,6 +67,12 @@ export function listen<P = unknown>(event: string, handler: EventHandler<P>): ()
   const bridge = nativeBridge()
   if (!bridge) return () => {}
   return bridge.listen(event, handler as EventHandler)
+}
+
+/** The account service's base URL the shell announces, or null (outside the shell, or an older shell). */
+export function shellServiceBaseUrl(): string | null {
+  const url = nativeBridge()?.serviceBaseUrl
+  return typeof url === 'string' && url.startsWith('https://') ? url.replace(/\/+$/, '') : null
 }
 
 /** Runs `call` inside the shell; outside it answers `neutral()` without calling anything. */

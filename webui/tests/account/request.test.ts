@@ -3,6 +3,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { AuthApiError } from '../../src/account/errors'
 import { createAccountRequest, NATIVE_TIMEOUT_MS, WEB_EVENTS_TIMEOUT_MS, WEB_TIMEOUT_MS, type AccountRequest } from '../../src/account/request'
+import { serviceBaseUrl } from '../../src/account/service-base'
 import { createServiceClock } from '../../src/account/service-clock'
 import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../fake-bridge'
 
@@ -173,6 +174,16 @@ describe('falling back to the web view', () => {
       { traceId: TRACE, outcome: 'webview_started', status: 0 },
       { traceId: TRACE, outcome: 'webview_success', status: 200 },
     ])
+  })
+
+  it('goes to the service base URL the shell announces', async () => {
+    const bridge = window.__velmora!
+    window.__velmora = { invoke: bridge.invoke, listen: bridge.listen, serviceBaseUrl: 'https://127.0.0.1:8443/' }
+    const announced = createAccountRequest({ clock: createServiceClock(), baseUrl: serviceBaseUrl, fetch: fetchMock as unknown as typeof fetch })
+    nativeFailure('CONNECT_ERROR', true)
+    fetchMock.mockResolvedValue(new Response('{"data":{}}', { status: 200 }))
+    await announced('/v1/account/session')
+    expect(fetchMock.mock.calls[0][0]).toBe('https://127.0.0.1:8443/v1/account/session')
   })
 
   it.each([
