@@ -103,6 +103,7 @@ describe('AccountMenu', () => {
     await menu.get('.account-menu-settings').trigger('click')
     await flushPromises()
     expect(menu.get('.account-menu-error').text()).toBe('Command show_settings_window not found')
+    expect(service.fake.calls.find((call) => call.cmd === 'show_settings_window')!.args).toEqual({ attempt: expect.any(String), page: 'account' })
     await menu.get('.account-menu-sign-out').trigger('click')
     expect(menu.emitted('sign-out')).toHaveLength(1)
     expect(menu.find('[role="menu"]').exists()).toBe(false)
