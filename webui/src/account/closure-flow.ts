@@ -4,7 +4,8 @@
 // the account is gone either way.
 
 import { errorText } from '../bridge/native'
-import { CLOSURE_CODE_MISSING, CLOSURE_SAVE_FAILED, CLOSURE_SIGNED_OUT, isClosureCode, requireClosureConfirmed, type ClosureCode } from './closure-rules'
+import type { ClosureCode } from './client'
+import { CLOSURE_CODE_MISSING, CLOSURE_SAVE_FAILED, CLOSURE_SIGNED_OUT, isClosureCode, requireClosureConfirmed } from './closure-rules'
 
 export interface ClosureRequest {
   challenge: string
@@ -51,7 +52,7 @@ function signedIn(steps: ClosureSteps): string {
   return userId
 }
 
-export function sendAccountClosureCode(steps: ClosureSteps): Promise<ClosureCode> {
+export async function sendAccountClosureCode(steps: ClosureSteps): Promise<ClosureCode> {
   const userId = signedIn(steps)
   return steps.sendClosureCode(steps.deviceId(), userId)
 }

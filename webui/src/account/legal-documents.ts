@@ -2,9 +2,9 @@
 // filled in here, in this one place; while a body is empty the dialog says that the text is pending
 // rather than showing anything written by someone else.
 
-export type LegalDocumentKind = 'agreement' | 'privacy'
+export { LEGAL_EFFECTIVE_DATE } from './local-keys'
 
-export const LEGAL_EFFECTIVE_DATE = '2026-09-06'
+export type LegalDocumentKind = 'agreement' | 'privacy'
 
 export interface LegalDocument {
   title: string

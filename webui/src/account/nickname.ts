@@ -1,15 +1,12 @@
 // The nickname the account menu shows: kept per account in local storage and reconciled with the
 // account service's profile. Pure rules; the menu does the requests.
 
-export const NICKNAME_KEY_PREFIX = 'pemblor-nickname:'
+import { nicknameKey } from './local-keys'
+
 export const NICKNAME_MAX_LENGTH = 10
 export const NICKNAME_INVALID = '昵称需为 1–10 个字符，不能包含换行'
 export const NICKNAME_SIGNED_OUT = '请登录后修改昵称'
 export const NICKNAME_SAVE_FAILED = '昵称保存失败，请重试'
-
-export function nicknameKey(scope: string): string {
-  return NICKNAME_KEY_PREFIX + scope
-}
 
 /** 1 to 10 characters (code points), none of them a control character such as a line break. */
 export function isValidNickname(value: unknown): value is string {

@@ -1,19 +1,18 @@
 // Field checks of the account security page, in the order the page shows them; '' means acceptable.
 
-export const PHONE_PATTERN = /^1[3-9]\d{9}$/
+import { isValidPhone, isValidSmsCode, passwordLength } from './rules'
 
 export function newPhoneError(phone: string): string {
   const value = phone.trim()
   if (value === '') return '请输入新手机号'
-  return PHONE_PATTERN.test(value) ? '' : '请输入正确的 11 位手机号'
+  return isValidPhone(value) ? '' : '请输入正确的 11 位手机号'
 }
 
 export function phoneChangeCodeError(code: string): string {
-  return /^\d{4,8}$/.test(code.trim()) ? '' : '验证码错误或格式不正确'
+  return isValidSmsCode(code.trim()) ? '' : '验证码错误或格式不正确'
 }
 
-const codePoints = (text: string) => Array.from(text).length
-const withinPasswordLength = (text: string) => codePoints(text) >= 8 && codePoints(text) <= 16
+const withinPasswordLength = (text: string) => passwordLength(text) >= 8 && passwordLength(text) <= 16
 
 export interface PasswordChange {
   current: string

@@ -2,7 +2,7 @@
 // edits are written, and ask before going on without them.
 
 import { deactivateAccountData, errorText, exitApp } from '../bridge'
-import { confirmAction } from '../shell/prompt'
+import { confirmAction, showNotice } from '../shell/prompt'
 import { useAppStore } from '../stores/app'
 import { useAccountSessionStore } from './index'
 
@@ -43,4 +43,14 @@ export async function signOutOfAccount(): Promise<boolean> {
 
 export async function closeApplication(): Promise<void> {
   if (await confirmSaved('退出应用')) await exitApp()
+}
+
+/** The account menu's "退出登录": a refusal is shown to the user. */
+export function signOutFromMenu(): void {
+  signOutOfAccount().catch((reason) => void showNotice(errorText(reason)))
+}
+
+/** The account menu's "关闭应用": a refusal is shown to the user. */
+export function quitFromMenu(): void {
+  closeApplication().catch((reason) => void showNotice(errorText(reason)))
 }

@@ -32,7 +32,15 @@ export function useNickname(storage: Storage = localStorage) {
     if (signedInScope() === userId) nickname.value = value
   }
 
-  async function refresh(): Promise<void> {
+  let refreshRun: Promise<void> | null = null
+
+  /** Reads the service's profile; a call while one is under way shares it. */
+  function refresh(): Promise<void> {
+    refreshRun ??= readProfile().finally(() => (refreshRun = null))
+    return refreshRun
+  }
+
+  async function readProfile(): Promise<void> {
     const userId = signedInScope()
     if (!userId) return
     const editsBefore = edits

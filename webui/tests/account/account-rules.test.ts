@@ -3,7 +3,7 @@ import { describe, expect, it } from 'vitest'
 import { avatarInitial, checkNicknameEdit, isValidNickname, nicknameSaveConfirmed, reconcileProfile } from '../../src/account/nickname'
 import { ownershipChoices, ownershipCounts } from '../../src/account/ownership-summary'
 import { newPhoneError, passwordChangeError, phoneChangeCodeError } from '../../src/account/security-checks'
-import { isClosureCode, readClosureCode, requireClosureConfirmed, retryCountdownText } from '../../src/account/closure-rules'
+import { isClosureCode, requireClosureConfirmed, retryCountdownText } from '../../src/account/closure-rules'
 import type { AccountDataActivation } from '../../src/bridge/account-data'
 
 describe('nickname', () => {
@@ -97,22 +97,6 @@ describe('security page checks', () => {
 })
 
 describe('closure answers', () => {
-  const challenge = 'a'.repeat(32)
-
-  it.each([
-    [{ challenge, retryAfterSeconds: 60 }, { challenge, retryAfterSeconds: 60 }],
-    [{ challenge, retryAfterSeconds: 1.2 }, { challenge, retryAfterSeconds: 2 }],
-  ])('reads %j', (answer, expected) => expect(readClosureCode(answer)).toEqual(expected))
-
-  it.each([
-    [{ challenge: 'A'.repeat(32), retryAfterSeconds: 60 }],
-    [{ challenge: 'a'.repeat(31), retryAfterSeconds: 60 }],
-    [{ challenge, retryAfterSeconds: 0 }],
-    [{ challenge, retryAfterSeconds: '60' }],
-    [{ challenge }],
-    [null],
-  ])('refuses %j', (answer) => expect(() => readClosureCode(answer)).toThrow('注销验证码服务返回内容不完整，请稍后重试'))
-
   it('requires the service to confirm the closure of this very account', () => {
     expect(() => requireClosureConfirmed({ closed: true, userId: 'u1' }, 'u1')).not.toThrow()
     for (const answer of [{ closed: true, userId: 'u2' }, { closed: 'true', userId: 'u1' }, { userId: 'u1' }]) {
