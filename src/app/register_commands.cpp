@@ -7,6 +7,7 @@
 #include "account_session/account_session.hpp"
 #include "account_session/stored_session.hpp"
 #include "account_spaces/activation.hpp"
+#include "app/account_service_commands.hpp"
 #include "app/setup.hpp"
 #include "app_lifecycle/startup_force_reveal.hpp"
 #include "app_state/app_state.hpp"
@@ -56,6 +57,8 @@ void register_commands(commands::CommandTable& table) {
   using commands::Json;
   using commands::Result;
   using commands::Run;
+
+  register_auth_http_request(table);
 
   table.add("client_runtime_info", Run::Sync, []() -> Result {
     return Json{{"version", std::string(manifest::kVersion)}, {"platform", "macos"}, {"arch", "x86_64"}};
