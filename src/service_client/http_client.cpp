@@ -264,9 +264,9 @@ std::expected<HttpAnswer, TransportError> send_request(HttpClient& client, const
       set(CURLOPT_HTTPGET, 1L);
     } else {
       set(CURLOPT_POST, 1L);
-      const std::string& bytes = body ? *body : std::string();
-      set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(bytes.size()));
-      set(CURLOPT_POSTFIELDS, bytes.data());
+      // libcurl reads the body from here while it sends: `body` outlives the transfer.
+      set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body ? body->size() : 0));
+      set(CURLOPT_POSTFIELDS, body ? body->data() : "");
     }
     if (code != CURLE_OK) return std::unexpected(transport_error(curl, code, hop));
 

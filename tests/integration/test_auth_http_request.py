@@ -16,6 +16,7 @@ from devservice_client import DevService  # noqa: E402
 
 PHONE = "13800000000"
 OTHER_PHONE = "13900000000"
+CLOSING_PHONE = "13700000000"
 NOT_SIGNED_IN = "尚未登录"
 PROXY_VARIABLES = ("https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY",
                    "no_proxy", "NO_PROXY")
@@ -67,13 +68,15 @@ class EngineCase(unittest.TestCase):
         self.addCleanup(h.close)
         return h
 
-    def request(self, h, path, method="GET", body=None, authorization=None):
+    def request(self, h, path, method="GET", body=None, authorization=None, timeout=20):
         args = {"path": path, "method": method}
         if body is not None:
             args["body"] = json.dumps(body)
         if authorization is not None:
             args["authorization"] = authorization
-        return h.call("auth_http_request", args)
+        call_id = f"auth-{id(args)}-{len(h.seen)}"
+        h.send({"id": call_id, "command": "auth_http_request", "args": args})
+        return h.next_where(lambda line: line.get("id") == call_id, timeout=timeout)
 
     def log(self, h):
         path = os.path.join(ok(h.call("data_directory")), "logs", "velmora.log")
@@ -182,7 +185,7 @@ class TimeOut(EngineCase):
     def test_an_answer_that_never_comes_times_out_without_a_retry(self):
         h = self.harness()
         self.service.fault(path="/v1/account/session", delay=27)
-        refused = failure(self.request(h, "/v1/account/session"))
+        refused = failure(self.request(h, "/v1/account/session", timeout=40))
         self.assertEqual((refused["code"], refused["safeToFallback"]), ("TIMEOUT", False))
         events = self.events(h, refused["traceId"])
         self.assertEqual(len(events), 2)
@@ -234,7 +237,7 @@ class Account(EngineCase):
     def test_the_closure_record_is_set_only_for_the_signed_in_account(self):
         h = self.harness()
         other = self.service.sign_in_by_sms(OTHER_PHONE)
-        mine, _ = self.sign_in(h, PHONE)
+        mine, _ = self.sign_in(h, CLOSING_PHONE)
 
         # Another account's confirmed closure leaves the record empty.
         bearer = "Bearer " + other["accessToken"]
@@ -254,7 +257,7 @@ class Account(EngineCase):
                         {"deviceId": "d-1", "challenge": challenge, "code": "000000"}, authorization=bearer))
         self.assertIsNone(self.closed_account(h))
         ok(self.request(h, "/v1/account/closure/confirm", "POST",
-                        {"deviceId": "d-1", "challenge": challenge, "code": self.service.sms_code(PHONE)},
+                        {"deviceId": "d-1", "challenge": challenge, "code": self.service.sms_code(CLOSING_PHONE)},
                         authorization=bearer))
         record = self.closed_account(h)
         self.assertEqual(record["accountId"], mine["userId"])
