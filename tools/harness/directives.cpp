@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "account_session/account_session.hpp"
+#include "account_session/closed_account.hpp"
 
 namespace velmora::harness {
 
@@ -35,11 +36,24 @@ std::expected<Json, std::string> sign_in(const Json& line, HarnessContext&) {
   return Json(nullptr);
 }
 
+// {"harness":"closed_account"}: the record of a confirmed account closure, without consuming it:
+// {"accountId", "ageMs"}, or null when there is none.
+std::expected<Json, std::string> closed_account(const Json&, HarnessContext&) {
+  auto access = account_session::lock_closed_account_state();
+  if (!access) return std::unexpected(access.error());
+  const auto& record = access->record();
+  if (!record) return Json(nullptr);
+  const auto age = std::chrono::duration_cast<std::chrono::milliseconds>(account_session::MonotonicClock::now() -
+                                                                         record->confirmed_at);
+  return Json{{"accountId", record->account_id}, {"ageMs", age.count()}};
+}
+
 }  // namespace
 
 DirectiveTable standard_directives() {
   DirectiveTable table;
   table.add("sign_in", &sign_in);
+  table.add("closed_account", &closed_account);
   return table;
 }
 

@@ -1,18 +1,9 @@
 // The report form: its fields, its draft in local storage, its checks and the entry it becomes.
 
 import { FIELD_LIMITS } from './form-texts'
-import type { FeedbackAttachment, FeedbackEntry, FeedbackKind } from './types'
+import type { FeedbackAttachment, FeedbackEntry, FeedbackForm, FeedbackKind } from './types'
 
-export interface FeedbackForm {
-  kind: FeedbackKind
-  title: string
-  description: string
-  reproduction: string
-  expected: string
-  frequency: string
-  impact: string
-  contact: string
-}
+export type { FeedbackForm }
 
 export type FormField = 'title' | 'description'
 

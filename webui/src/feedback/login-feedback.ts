@@ -8,13 +8,15 @@ import { enqueueFeedback, sendQueuedFeedbackNow } from './outbox'
 import { readOutboxEntries } from './outbox-storage'
 import { LOGIN_DIAGNOSTICS_SCOPE, type FeedbackEntry, type LoginDiagnosticTag } from './types'
 
+/** The failure the login screen showed, and the screen it showed it on. */
 export interface LoginFeedbackContext {
   scene: LoginDiagnosticTag['scene']
-  /** The sign-in method shown ("password", "sms", "setup"). */
-  method: string
   code: string
-  message: string
   traceId: string
+  /** The sign-in method shown, when the screen tells it. */
+  method?: string
+  /** The failure's text as shown, when the screen tells it. */
+  message?: string
 }
 
 export type LoginFeedbackOutcome = 'sent' | 'queued' | 'failed'
@@ -39,7 +41,7 @@ export function checkContactEmail(text: string): string {
 }
 
 export function loginScreenKey(context: LoginFeedbackContext): string {
-  return JSON.stringify([context.scene, context.method, context.code, context.message])
+  return JSON.stringify([context.scene, context.method ?? '', context.code, context.message ?? ''])
 }
 
 // Repeated feedback on the same screen and error is one report to the service.

@@ -20,9 +20,8 @@ export interface LoginDiagnosticTag {
   scene: 'login' | 'register' | 'forgot'
 }
 
-export interface FeedbackEntry {
-  id: string
-  createdAt: string
+/** The words of a report, as the form holds them. */
+export interface FeedbackForm {
   kind: FeedbackKind
   title: string
   description: string
@@ -31,6 +30,11 @@ export interface FeedbackEntry {
   frequency: string
   impact: string
   contact: string
+}
+
+export interface FeedbackEntry extends FeedbackForm {
+  id: string
+  createdAt: string
   diagnostics: Record<string, unknown>
   attachments: FeedbackAttachment[]
   status: FeedbackEntryStatus
