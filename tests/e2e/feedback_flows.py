@@ -6,17 +6,28 @@ import base64
 import json
 import os
 import re
+import struct
 import sys
 import time
+import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "devservice"))
 from devservice_client import DevService  # noqa: E402
+from webdriver import WebDriverError  # noqa: E402
 
 PHONE = "13800000000"
 
-# A 2×2 PNG: what a pasted screenshot looks like to the page.
-SCREENSHOT = base64.b64decode(
-    "iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAYAAABytg0kAAAAFklEQVR4nGP8z8DwnwEJMDGgASYGBgYAPDQDAWv4hHkAAAAASUVORK5CYII=")
+def png(width, height):
+    """A small real PNG (a warm gradient): what a pasted screenshot looks like to the page."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    rows = b"".join(b"\0" + bytes(v for x in range(width) for v in (200, 120 + 2 * x, 80 + 3 * y))
+                    for y in range(height))
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+
+
+SCREENSHOT = png(48, 32)
 
 PASTE_SCREENSHOT = """
 const [selector, base64, name] = arguments;
@@ -51,9 +62,14 @@ def expect_equal(actual, expected, what):
 
 
 def save_screenshot(ctx, s, name):
-    """Kept beside the test's program output, to look at how the pages are drawn."""
+    """Kept beside the test's program output, to look at how the pages are drawn. A screenshot the
+    driver cannot take is only a missing picture, never a failed test."""
+    try:
+        picture = base64.b64decode(s.get("/screenshot"))
+    except (OSError, WebDriverError):
+        return
     with open(os.path.join(os.path.dirname(ctx.log_file.name), name + ".png"), "wb") as f:
-        f.write(base64.b64decode(s.get("/screenshot")))
+        f.write(picture)
 
 
 def signed_in_session(ctx, service):
@@ -128,7 +144,6 @@ def test_a_report_with_a_screenshot_reaches_the_service_and_its_answer_shows(ctx
         title = "便签窗口无法拖动"
         write_report(s, title, with_screenshot=True)
         expect_equal(s.execute(TEXT_OF, ".feedback-result h3"), "反馈已收到", "the result card")
-        save_screenshot(ctx, s, "feedback-sent")
 
         [report] = reports_received(service)
         check((header(report, "Idempotency-Key") or "").startswith("LOCAL-"), "the report has no idempotency key of its own")
