@@ -82,8 +82,8 @@ sc::ServiceSettings settings() { return {service.host, service.host, service.hos
 
 void BM_AuthHttpRequest(benchmark::State& state) {
   const an::EngineOptions options{"https://" + service.host,
-                                  [] { return sc::build_client(sc::ProxyUse::system, {}, settings()); },
-                                  [] { return sc::build_client(sc::ProxyUse::none, {}, settings()); }};
+                                  [](sc::ClientTimeouts t) { return sc::build_client(sc::ProxyUse::system, t, settings()); },
+                                  [](sc::ClientTimeouts t) { return sc::build_client(sc::ProxyUse::none, t, settings()); }};
   const an::LogWriter log = [](std::string_view, nlohmann::json context) { benchmark::DoNotOptimize(context); };
   for (auto _ : state) {
     auto result = an::send_service_request({kPath, "GET", std::nullopt, std::string("Bearer bench")}, log, options);
