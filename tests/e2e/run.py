@@ -21,6 +21,8 @@ import traceback
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "integration"))
 from keyring_items import services_of  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "devservice"))
+from devservice_client import DevService  # noqa: E402
 from webdriver import Driver, IsolatedEnv, Session  # noqa: E402
 
 RUNTIME_INFO = {"arch": "x86_64", "platform": "macos", "version": "1.0.33"}
@@ -137,6 +139,29 @@ def test_invoke_round_trip(ctx):
     expect_equal(s.execute_async(INVOKE, "client_runtime_info", {}), {"ok": RUNTIME_INFO}, "client_runtime_info")
     expect_equal(s.execute_async(INVOKE, "no_such_command", {}), {"error": "Command no_such_command not found"},
                  "an unknown command")
+
+
+FETCH_SERVICE = """
+const done = arguments[arguments.length - 1];
+fetch(window.__velmora.serviceBaseUrl + arguments[0]).then(
+  (response) => done({status: response.status}), (error) => done({error: String(error)}));
+"""
+
+
+def test_both_roads_reach_the_development_service(ctx):
+    """The service settings of the environment reach the native engine and the page's own fetches,
+    whose certificate check trusts the development CA for that host only."""
+    with DevService() as service:
+        ctx.env.env.update({"VELMORA_SERVICE_API_HOST": f"127.0.0.1:{service.port}",
+                            "VELMORA_SERVICE_CA_BUNDLE": service.ca_bundle})
+        s = ctx.start_session()
+        wait_main_view(s)
+        expect_equal(s.execute("return window.__velmora.serviceBaseUrl"), f"https://127.0.0.1:{service.port}",
+                     "the service base URL the page learns")
+        native = s.execute_async(INVOKE, "auth_http_request", {"path": "/v1/account/session", "method": "GET"})
+        expect_equal(native["ok"]["status"], 401, "the native road's answer")
+        s.wait_for(lambda: s.execute_async(FETCH_SERVICE, "/readyz").get("status") == 200, timeout=20,
+                   what="the page's own fetch to the service")
 
 
 def test_messages_without_the_right_key_are_refused(ctx):
@@ -347,6 +372,7 @@ def test_recovery_parent_is_awaited_then_start_up_continues(ctx):
 TESTS = [
     test_main_window_shows_the_web_ui,
     test_invoke_round_trip,
+    test_both_roads_reach_the_development_service,
     test_messages_without_the_right_key_are_refused,
     test_event_reaches_one_window_only,
     test_account_items_go_through_the_credential_helper,
