@@ -24,6 +24,7 @@ from keyring_items import services_of  # noqa: E402
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "devservice"))
 from devservice_client import DevService  # noqa: E402
 from webdriver import Driver, IsolatedEnv, Session  # noqa: E402
+import feedback_flows  # noqa: E402
 
 RUNTIME_INFO = {"arch": "x86_64", "platform": "macos", "version": "1.0.33"}
 
@@ -399,6 +400,8 @@ TESTS = [
     test_account_items_go_through_the_credential_helper,
     test_a_to_do_added_while_signed_in_is_there_after_a_restart,
     test_the_account_menu_signs_out_to_the_sign_in_screen,
+    feedback_flows.test_a_report_with_a_screenshot_reaches_the_service_and_its_answer_shows,
+    feedback_flows.test_a_report_written_while_the_service_is_down_is_kept_and_sent_when_it_returns,
     test_second_launch_brings_the_first_forward,
     test_bad_recovery_parent_values_end_at_once,
     test_recovery_parent_is_awaited_then_start_up_continues,
