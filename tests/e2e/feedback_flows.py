@@ -13,6 +13,7 @@ import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "devservice"))
 from devservice_client import DevService  # noqa: E402
+from sign_in_flows import check, expect_equal, point_at, sign_in_by_code  # noqa: E402
 from webdriver import WebDriverError  # noqa: E402
 
 PHONE = "13800000000"
@@ -52,15 +53,6 @@ CLICK = "document.querySelector(arguments[0]).click(); return true;"
 TEXT_OF = "const el = document.querySelector(arguments[0]); return el ? el.textContent.trim() : null;"
 
 
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
-
-
-def expect_equal(actual, expected, what):
-    check(actual == expected, f"{what}: expected {expected!r}, got {actual!r}")
-
-
 def save_screenshot(ctx, s, name):
     """Kept beside the test's program output, to look at how the pages are drawn. A screenshot the
     driver cannot take is only a missing picture, never a failed test."""
@@ -74,27 +66,9 @@ def save_screenshot(ctx, s, name):
 
 def signed_in_session(ctx, service):
     """velmora pointed at the test's development service and signed in there by SMS code."""
-    ctx.env.env.update({"VELMORA_SERVICE_API_HOST": f"127.0.0.1:{service.port}",
-                        "VELMORA_SERVICE_CA_BUNDLE": service.ca_bundle})
-    ctx.use_private_keyring()
+    point_at(ctx, service)
     s = ctx.start_session()
-    s.wait_for(lambda: s.find('[data-mode="sms"]'), timeout=30, what="the sign-in screen")
-    s.execute(CLICK, '[data-mode="sms"]')
-    s.execute(TYPE_INTO, '[data-field="phone"]', PHONE)
-    s.execute(CLICK, '[data-action="send-code"]')
-    code = None
-
-    def sent():
-        nonlocal code
-        try:
-            code = service.sms_code(PHONE)
-        except RuntimeError:
-            return False
-        return True
-
-    s.wait_for(sent, timeout=20, what="the SMS code")
-    s.execute(TYPE_INTO, '[data-field="code"]', code)
-    s.execute(CLICK, '[data-action="submit"]')
+    sign_in_by_code(ctx, s, service, PHONE)
     return s
 
 
@@ -185,3 +159,9 @@ def test_a_report_written_while_the_service_is_down_is_kept_and_sent_when_it_ret
         s.execute("window.dispatchEvent(new Event('online')); return true;")
         s.wait_for(lambda: any(json.loads(multipart_parts(r)[0][1])["title"] == title for r in reports_received(service)),
                    timeout=30, interval=0.5, what="the kept report at the service")
+
+
+TESTS = [
+    test_a_report_with_a_screenshot_reaches_the_service_and_its_answer_shows,
+    test_a_report_written_while_the_service_is_down_is_kept_and_sent_when_it_returns,
+]

@@ -24,6 +24,7 @@ from keyring_items import services_of  # noqa: E402
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "devservice"))
 from devservice_client import DevService  # noqa: E402
 from webdriver import Driver, IsolatedEnv, Session  # noqa: E402
+import sign_in_flows  # noqa: E402
 import feedback_flows  # noqa: E402
 
 RUNTIME_INFO = {"arch": "x86_64", "platform": "macos", "version": "1.0.33"}
@@ -62,6 +63,7 @@ class Context:
 
     def __init__(self, binary, log_dir, name):
         self.binary = binary
+        self.name = name
         self.env = IsolatedEnv()
         self.log_file = open(os.path.join(log_dir, name + ".log"), "wb")
         self.driver = None
@@ -70,6 +72,15 @@ class Context:
 
     def start_session(self):
         self.driver = Driver(self.env.env, self.log_file)
+        self.session = Session(self.driver, self.binary, ["--automation"])
+        return self.session
+
+    def restart_session(self):
+        """Ends the program (closing the session closes its last window) and starts it again."""
+        check(velmora_processes(self), "the running program was not found")
+        self.session.close()
+        self.session = None
+        wait_until(lambda: not velmora_processes(self), 15, "the program to end")
         self.session = Session(self.driver, self.binary, ["--automation"])
         return self.session
 
@@ -271,11 +282,12 @@ def velmora_processes(ctx):
 
 def test_a_to_do_added_while_signed_in_is_there_after_a_restart(ctx):
     ctx.use_private_keyring()
-    session = json.dumps({"userId": "e2e-user-1", "phone": "138****8000", "serverTime": "2026-01-01T00:00:00Z"})
+    now = time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime())
+    session = json.dumps({"userId": "e2e-user-1", "phone": "138****8000", "serverTime": now})
     title = "重启之后还在的待办"
 
     s = ctx.start_session()
-    wait_main_view(s)
+    s.wait_for(lambda: s.find('[data-phase="signed-out"]'), what="the sign-in screen")
     expect_equal(s.execute_async(INVOKE, "activate_account_data", {}), {"error": "尚未登录"}, "activation before sign-in")
     expect_equal(s.execute_async(INVOKE, "secure_store_account_session", {"session": session}), {"ok": None},
                  "storing the session")
@@ -284,19 +296,11 @@ def test_a_to_do_added_while_signed_in_is_there_after_a_restart(ctx):
     expect_equal(s.execute_async(APP_STORE, "load", None), {"ok": []}, "the new account's to-dos")
     expect_equal(s.execute_async(APP_STORE, "add", title), {"ok": True}, "adding and flushing a to-do")
 
-    # Ending the WebDriver session closes every window; the program ends with its last window.
-    check(velmora_processes(ctx), "the running program was not found")
-    s.close()
-    ctx.session = None
-    wait_until(lambda: not velmora_processes(ctx), 15, "the first run to end")
-
-    s = ctx.session = Session(ctx.driver, ctx.binary, ["--automation"])
-    wait_main_view(s)
-    expect_equal(s.execute_async(INVOKE, "activate_account_data", {}), {"error": "尚未登录"},
-                 "activation before the session is loaded")
-    expect_equal(s.execute_async(INVOKE, "secure_load_account_session", {}), {"ok": session}, "the stored session")
-    activation = s.execute_async(INVOKE, "activate_account_data", {})
-    expect_equal(activation.get("ok", {}).get("status"), "ready", f"activation after the load ({activation})")
+    # At the next start the page restores the kept session itself and opens the account's data.
+    s = ctx.restart_session()
+    s.wait_for(lambda: s.find('[data-panel="placeholder"]'), timeout=20, what="the panel after the restart")
+    kept = s.execute_async(INVOKE, "secure_load_account_session", {}).get("ok")
+    expect_equal(json.loads(kept or "{}").get("userId"), "e2e-user-1", "the kept session's account")
     expect_equal(s.execute_async(APP_STORE, "load", None), {"ok": [title]}, "the to-dos after the restart")
 
 
@@ -400,8 +404,8 @@ TESTS = [
     test_account_items_go_through_the_credential_helper,
     test_a_to_do_added_while_signed_in_is_there_after_a_restart,
     test_the_account_menu_signs_out_to_the_sign_in_screen,
-    feedback_flows.test_a_report_with_a_screenshot_reaches_the_service_and_its_answer_shows,
-    feedback_flows.test_a_report_written_while_the_service_is_down_is_kept_and_sent_when_it_returns,
+    *sign_in_flows.TESTS,
+    *feedback_flows.TESTS,
     test_second_launch_brings_the_first_forward,
     test_bad_recovery_parent_values_end_at_once,
     test_recovery_parent_is_awaited_then_start_up_continues,
