@@ -13,8 +13,7 @@ import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "devservice"))
 from devservice_client import DevService  # noqa: E402
-from sign_in_flows import check, expect_equal, point_at, sign_in_by_code  # noqa: E402
-from webdriver import WebDriverError  # noqa: E402
+from sign_in_flows import check, expect_equal, point_at, screenshot, sign_in_by_code  # noqa: E402
 
 PHONE = "13800000000"
 
@@ -51,17 +50,6 @@ return true;
 
 CLICK = "document.querySelector(arguments[0]).click(); return true;"
 TEXT_OF = "const el = document.querySelector(arguments[0]); return el ? el.textContent.trim() : null;"
-
-
-def save_screenshot(ctx, s, name):
-    """Kept beside the test's program output, to look at how the pages are drawn. A screenshot the
-    driver cannot take is only a missing picture, never a failed test."""
-    try:
-        picture = base64.b64decode(s.get("/screenshot"))
-    except (OSError, WebDriverError):
-        return
-    with open(os.path.join(os.path.dirname(ctx.log_file.name), name + ".png"), "wb") as f:
-        f.write(picture)
 
 
 def signed_in_session(ctx, service):
@@ -139,7 +127,7 @@ def test_a_report_with_a_screenshot_reaches_the_service_and_its_answer_shows(ctx
         # The inbox is waiting at the service: the answer wakes it, without a refresh of the page.
         s.wait_for(lambda: s.execute(TEXT_OF, f'[data-feedback-id="{row}"] .feedback-new-badge') == "新回复", timeout=40,
                    what='"新回复" on the answered report')
-        save_screenshot(ctx, s, "feedback-new-reply")
+        screenshot(ctx, s, "new-reply")
 
 
 def test_a_report_written_while_the_service_is_down_is_kept_and_sent_when_it_returns(ctx):
@@ -151,7 +139,7 @@ def test_a_report_written_while_the_service_is_down_is_kept_and_sent_when_it_ret
         write_report(s, title, with_screenshot=False)
         expect_equal(s.execute(TEXT_OF, ".feedback-result h3"), "反馈已保存到本机", "the result card")
         expect_equal(s.execute(TEXT_OF, ".feedback-queued"), "本机待提交 1 条", "the count of kept reports")
-        save_screenshot(ctx, s, "feedback-kept")
+        screenshot(ctx, s, "kept")
 
         service.start()
         # The first retry is due 15 s after the failure; the network coming back sends what is due.

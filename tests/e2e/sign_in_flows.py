@@ -9,6 +9,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "devservice"))
 from devservice_client import DevService  # noqa: E402
+from webdriver import WebDriverError  # noqa: E402
 
 ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
 
@@ -51,9 +52,15 @@ def point_at(ctx, service):
 
 
 def screenshot(ctx, s, name):
-    """Kept beside the test's program output (run.py --logs keeps that folder)."""
+    """Kept beside the test's program output (run.py --logs keeps that folder). Under Xvfb the driver
+    sometimes never answers a screenshot of a page that is otherwise working: a picture that cannot
+    be taken is missing, and the test goes on."""
+    try:
+        picture = base64.b64decode(s.get("/screenshot"))
+    except (OSError, WebDriverError):
+        return
     with open(os.path.join(os.path.dirname(ctx.log_file.name), f"{ctx.name}-{name}.png"), "wb") as f:
-        f.write(base64.b64decode(s.get("/screenshot")))
+        f.write(picture)
 
 
 def element(s, css, what=None):
