@@ -28,8 +28,8 @@ sc::ServiceSettings settings() { return {service->host(), service->host(), servi
 
 void BM_AuthHttpRequest(benchmark::State& state) {
   const an::EngineOptions options{"https://" + service->host(),
-                                  [] { return sc::build_client(sc::ProxyUse::system, {}, settings()); },
-                                  [] { return sc::build_client(sc::ProxyUse::none, {}, settings()); }};
+                                  [](sc::ClientTimeouts t) { return sc::build_client(sc::ProxyUse::system, t, settings()); },
+                                  [](sc::ClientTimeouts t) { return sc::build_client(sc::ProxyUse::none, t, settings()); }};
   // The events go to a real log file, as the command writes them.
   const an::LogWriter log = [](std::string_view event, nlohmann::json context) {
     velmora::diagnostics::write_log_line(service->state() / "home", event, std::move(context));

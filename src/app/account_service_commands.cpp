@@ -5,23 +5,12 @@
 #include <string>
 #include <utility>
 
+#include "app/blocking_work.hpp"
 #include "app_state/app_state.hpp"
 #include "auth_network/auth_http_request.hpp"
 #include "diagnostics/log.hpp"
 
 namespace velmora::app {
-namespace {
-
-// Runs `work` on the blocking pool, or in place when there is no runtime (tests without one).
-void run_blocking(const commands::AppHandle& app, std::function<void()> work) {
-  if (app.runtime != nullptr) {
-    app.runtime->spawn_blocking(std::move(work));
-  } else {
-    work();
-  }
-}
-
-}  // namespace
 
 void register_auth_http_request(commands::CommandTable& table) {
   using commands::arg::Optional;

@@ -8,6 +8,7 @@
 #include "account_session/stored_session.hpp"
 #include "account_spaces/activation.hpp"
 #include "app/account_service_commands.hpp"
+#include "app/feedback_commands.hpp"
 #include "app/setup.hpp"
 #include "app_lifecycle/startup_force_reveal.hpp"
 #include "app_state/app_state.hpp"
@@ -59,6 +60,7 @@ void register_commands(commands::CommandTable& table) {
   using commands::Run;
 
   register_auth_http_request(table);
+  register_feedback_http_request(table);
 
   table.add("client_runtime_info", Run::Sync, []() -> Result {
     return Json{{"version", std::string(manifest::kVersion)}, {"platform", "macos"}, {"arch", "x86_64"}};
@@ -76,6 +78,7 @@ void register_commands(commands::CommandTable& table) {
       },
       commands::arg::String{"traceId"}, commands::arg::Record<rd::AuthOutcome>{"outcome", &rd::read_auth_outcome},
       commands::arg::Optional{commands::arg::U16{"status"}}, commands::arg::State<app_state::AppState>{"state"});
+  register_get_auth_diagnostics(table);
   table.add(
       "get_account_verification_diagnostics", Run::Sync,
       [](std::optional<std::string> trace_prefix, std::shared_ptr<app_state::AppState> state,

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "service_client/feedback_events_path.hpp"
 
 namespace velmora::auth_network {
 namespace {
@@ -19,20 +20,12 @@ constexpr std::array<std::string_view, 14> kPostPaths = {
     "/v1/account/profile",     "/v1/account/password/change", "/v1/account/closure/send",
     "/v1/account/closure/confirm", "/v1/auth/diagnostics/feedback"};
 
-constexpr std::string_view kEventsPrefix = "/v1/feedback/events?after=";
-
-bool is_feedback_cursor(std::string_view cursor) {
-  return cursor.size() <= kMaxFeedbackCursorBytes && std::ranges::all_of(cursor, [](unsigned char c) {
-           return (c < 0x80 && std::isalnum(c)) || c == '%' || c == '_' || c == '.' || c == '~' || c == '-';
-         });
-}
-
 }  // namespace
 
 bool is_allowed_request(std::string_view method, std::string_view path) {
   if (method == "GET") {
     if (std::ranges::find(kGetPaths, path) != kGetPaths.end()) return true;
-    return path.starts_with(kEventsPrefix) && is_feedback_cursor(path.substr(kEventsPrefix.size()));
+    return service_client::parse_feedback_events_path(path).has_value();
   }
   if (method == "POST") return std::ranges::find(kPostPaths, path) != kPostPaths.end();
   return false;

@@ -13,10 +13,9 @@ namespace velmora::auth_network {
 inline constexpr std::size_t kMaxRequestBodyBytes = 16384;
 inline constexpr std::size_t kAnswerCapBytes = 262144;
 inline constexpr std::size_t kFeedbackListCapBytes = 4194304;
-inline constexpr std::size_t kMaxFeedbackCursorBytes = 256;
 
 // The method is exactly "GET" or "POST" and the path is on that method's row of the allow-list; a GET
-// of "/v1/feedback/events?after=" takes a cursor of at most 256 ASCII letters, digits or "%_.~-".
+// of the feedback events path takes a cursor and an optional wait (service_client/feedback_events_path.hpp).
 bool is_allowed_request(std::string_view method, std::string_view path);
 
 // A body, when given, has at most 16,384 bytes and parses as JSON.

@@ -5,6 +5,7 @@
 
 #include "auth_network/request_rules.hpp"
 #include "service_client/answer_text.hpp"
+#include "service_client/feedback_events_path.hpp"
 #include "service_client/service_settings.hpp"
 #include "service_client/trace_id.hpp"
 
@@ -15,7 +16,6 @@ namespace sc = service_client;
 using Clock = std::chrono::steady_clock;
 using nlohmann::json;
 
-constexpr std::chrono::milliseconds kAttemptTimeout{25'000};
 
 std::string_view stage_text(sc::FailureStage stage) {
   switch (stage) {
@@ -39,7 +39,7 @@ class Exchange {
     }
     start_ = Clock::now();
     log_started("native");
-    auto client = options_.system_proxy_client();
+    auto client = options_.system_proxy_client(client_timeouts());
     if (!client) {
       log_("auth.request_failed", json{{"traceId", trace_id_}, {"path", request_.path}, {"stage", "initialize"},
                                        {"code", "CLIENT_ERROR"}});
@@ -57,7 +57,7 @@ class Exchange {
       if (!retry) return fail(code, safe);
 
       log_started("native-direct");
-      auto direct = options_.direct_client();
+      auto direct = options_.direct_client(client_timeouts());
       if (!direct) return fail(code, false);
       answer = send(*direct);
       if (!answer) {
@@ -84,6 +84,10 @@ class Exchange {
   std::expected<sc::HttpAnswer, sc::TransportError> send(sc::HttpClient& client) {
     return sc::send_request(client, build_service_request(options_.base_url, request_, start_),
                             answer_cap_for(request_.path));
+  }
+
+  sc::ClientTimeouts client_timeouts() const {
+    return {sc::ClientTimeouts{}.connect, request_timeouts(request_.path).attempt};
   }
 
   std::unexpected<AuthFailure> fail(NetworkErrorCode code, bool safe) const {
@@ -133,9 +137,13 @@ class Exchange {
 
 }  // namespace
 
-EngineOptions default_engine_options() {
-  return {sc::service_base_url(), [] { return sc::build_system_proxy_client(); },
-          [] { return sc::build_direct_client(); }};
+EngineOptions default_engine_options() { return sc::default_service_road(); }
+
+RequestTimeouts request_timeouts(std::string_view path) {
+  const auto wait = sc::held_answer_wait(path);
+  if (!wait) return {kAttemptTimeout, kRequestBudget};
+  const std::chrono::milliseconds attempt = *wait + sc::kHeldAnswerMargin;
+  return {attempt, attempt + (kRequestBudget - kAttemptTimeout)};
 }
 
 bool takes_direct_retry(sc::FailureStage stage, NetworkErrorCode code, std::optional<int> os_error) {
@@ -157,8 +165,9 @@ sc::HttpRequest build_service_request(std::string_view base_url, const ServiceRe
     built.body = request.body;
   }
   if (request.authorization) built.headers.emplace_back("Authorization", *request.authorization);
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(kRequestBudget - (Clock::now() - start));
-  built.timeout = std::clamp(left, std::chrono::milliseconds(1), kAttemptTimeout);
+  const RequestTimeouts limits = request_timeouts(request.path);
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limits.budget - (Clock::now() - start));
+  built.timeout = std::clamp(left, std::chrono::milliseconds(1), limits.attempt);
   return built;
 }
 

@@ -18,6 +18,7 @@
 
 #include "service_client/http_client.hpp"
 #include "service_client/network_error.hpp"
+#include "service_client/service_road.hpp"
 
 namespace velmora::auth_network {
 
@@ -25,6 +26,7 @@ using service_client::NetworkErrorCode;
 
 inline constexpr std::string_view kClientVersion = "1.0.33";
 inline constexpr std::chrono::milliseconds kRequestBudget{30'000};
+inline constexpr std::chrono::milliseconds kAttemptTimeout{25'000};
 
 struct AuthResponse {
   long status = 0;
@@ -49,11 +51,15 @@ struct ServiceRequest {
 using LogWriter = std::function<void(std::string_view event, nlohmann::json context)>;
 
 // Everything an exchange needs from outside, so tests can point it elsewhere.
-struct EngineOptions {
-  std::string base_url;  // "https://" + host; request URLs are this followed by the path
-  std::function<std::expected<service_client::HttpClient, std::string>()> system_proxy_client;
-  std::function<std::expected<service_client::HttpClient, std::string>()> direct_client;
+using EngineOptions = service_client::ServiceRoad;
+
+// How long one attempt may take, and the whole exchange: 25 s and 30 s, or, for a request that
+// asks the service to hold its answer, the wait and its margin, and 5 s more for the exchange.
+struct RequestTimeouts {
+  std::chrono::milliseconds attempt;
+  std::chrono::milliseconds budget;
 };
+RequestTimeouts request_timeouts(std::string_view path);
 
 // The process's settings: its service base URL and the two clients of the service settings.
 EngineOptions default_engine_options();
@@ -63,7 +69,7 @@ std::expected<AuthResponse, AuthFailure> send_service_request(const ServiceReque
 
 // The request as sent: GET for "GET", else POST; Accept, the client version, the body with its
 // content type, the authorization value as given; a time-out of what is left of the budget, at most
-// 25 s and at least 1 ms.
+// the attempt's time-out (request_timeouts) and at least 1 ms.
 service_client::HttpRequest build_service_request(std::string_view base_url, const ServiceRequest& request,
                                                   std::chrono::steady_clock::time_point start);
 

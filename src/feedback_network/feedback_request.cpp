@@ -2,6 +2,7 @@
 
 #include "feedback_network/feedback_texts.hpp"
 #include "lib/json_reader.hpp"
+#include "service_client/feedback_events_path.hpp"
 
 namespace velmora::feedback_network {
 namespace {
@@ -25,7 +26,7 @@ std::expected<FeedbackRequest, std::string> check_feedback_call(std::string_view
   request.path = std::move(call.path);
   request.authorization = std::move(call.authorization);
   request.idempotency_key = std::move(call.idempotency_key);
-  if (route->wait) request.timeout = *route->wait + kWaitMargin;
+  if (route->wait) request.timeout = *route->wait + service_client::kHeldAnswerMargin;
 
   if (!request.post) {
     if (call.body || call.parts) return refuse(kBadShapeText);

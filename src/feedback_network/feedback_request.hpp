@@ -23,10 +23,9 @@
 namespace velmora::feedback_network {
 
 inline constexpr std::size_t kMaxJsonBodyBytes = 65536;
-// How long one answer may take: the service's own overall limit, or, when the service is asked to
-// hold the answer, the wait and this margin on top of it.
+// How long one answer may take; a request that asks the service to hold its answer gets the wait
+// and service_client::kHeldAnswerMargin instead.
 inline constexpr std::chrono::seconds kRequestTimeout{25};
-inline constexpr std::chrono::seconds kWaitMargin{10};
 
 // The arguments of `feedback_http_request`.
 struct FeedbackCall {

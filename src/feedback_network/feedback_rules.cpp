@@ -1,15 +1,14 @@
 #include "feedback_network/feedback_rules.hpp"
 
 #include <algorithm>
-#include <charconv>
+
+#include "service_client/feedback_events_path.hpp"
 
 namespace velmora::feedback_network {
 namespace {
 
 constexpr std::string_view kFeedbackPath = "/v1/feedback";
 constexpr std::string_view kFeedbackPrefix = "/v1/feedback/";
-constexpr std::string_view kEventsPrefix = "/v1/feedback/events?after=";
-constexpr std::string_view kWaitPrefix = "&wait=";
 
 bool is_ascii_alnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
@@ -19,16 +18,6 @@ std::string_view next_segment(std::string_view& rest) {
   const std::string_view segment = rest.substr(0, slash);
   rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
   return segment;
-}
-
-std::optional<FeedbackRoute> match_events(std::string_view query) {
-  const std::size_t amp = query.find('&');
-  const std::string_view cursor = query.substr(0, amp);
-  if (!is_events_cursor(cursor)) return std::nullopt;
-  if (amp == std::string_view::npos) return FeedbackRoute{false, std::nullopt};
-  auto wait = parse_events_wait(query.substr(amp));
-  if (!wait) return std::nullopt;
-  return FeedbackRoute{false, wait};
 }
 
 // "<id>/messages", "<id>/status" (POST) or "<id>/attachment/<id>" (GET).
@@ -51,30 +40,14 @@ bool is_valid_feedback_id(std::string_view text) {
          std::all_of(text.begin(), text.end(), [](char c) { return is_ascii_alnum(c) || c == '-' || c == '_'; });
 }
 
-bool is_events_cursor(std::string_view text) {
-  return text.size() <= kMaxCursorBytes && std::all_of(text.begin(), text.end(), [](char c) {
-           return is_ascii_alnum(c) || std::string_view("%_.~-").find(c) != std::string_view::npos;
-         });
-}
-
-std::optional<std::chrono::seconds> parse_events_wait(std::string_view text) {
-  if (!text.starts_with(kWaitPrefix)) return std::nullopt;
-  const std::string_view digits = text.substr(kWaitPrefix.size());
-  if (digits.empty() || digits.size() > 2 || digits.front() == '0') return std::nullopt;
-  int seconds = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), seconds);
-  if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-  if (seconds < 1 || seconds > kMaxEventsWaitSeconds) return std::nullopt;
-  return std::chrono::seconds(seconds);
-}
-
 std::optional<FeedbackRoute> match_feedback_route(std::string_view method, std::string_view path) {
   if (method != "GET" && method != "POST") return std::nullopt;
   const bool post = method == "POST";
   if (path == kFeedbackPath) return FeedbackRoute{post, std::nullopt};
-  if (path.starts_with(kEventsPrefix)) {
-    if (post) return std::nullopt;
-    return match_events(path.substr(kEventsPrefix.size()));
+  if (path.starts_with(service_client::kFeedbackEventsPrefix)) {
+    const auto events = service_client::parse_feedback_events_path(path);
+    if (post || !events) return std::nullopt;
+    return FeedbackRoute{false, events->wait};
   }
   if (!path.starts_with(kFeedbackPrefix)) return std::nullopt;
   return match_feedback_item(post, path.substr(kFeedbackPrefix.size()));

@@ -4,9 +4,8 @@
 //   GET        /v1/feedback/events?after=<cursor>[&wait=<1..30>]
 //   POST       /v1/feedback/<id>/messages, /v1/feedback/<id>/status
 //   GET        /v1/feedback/<id>/attachment/<id>
-// An id is 1 to 128 ASCII letters, digits, "-" and "_"; a cursor at most 256 bytes of ASCII
-// letters, digits and "%_.~-" (empty allowed). The wait asks the service to hold the events answer
-// until something changes, for at most that many seconds.
+// An id is 1 to 128 ASCII letters, digits, "-" and "_"; the events path is read by
+// service_client/feedback_events_path.hpp.
 //
 // Pure functions; any thread.
 #pragma once
@@ -19,8 +18,6 @@ namespace velmora::feedback_network {
 
 inline constexpr std::size_t kMaxAuthorizationBytes = 8192;
 inline constexpr std::size_t kMaxIdempotencyKeyBytes = 128;
-inline constexpr std::size_t kMaxCursorBytes = 256;
-inline constexpr int kMaxEventsWaitSeconds = 30;
 
 // What an allowed request is.
 struct FeedbackRoute {
@@ -30,10 +27,6 @@ struct FeedbackRoute {
 };
 
 bool is_valid_feedback_id(std::string_view text);
-// At most 256 bytes of ASCII letters, digits and "%_.~-"; the empty cursor passes.
-bool is_events_cursor(std::string_view text);
-// "&wait=" + 1..30 written without a leading zero: the seconds; nullopt otherwise.
-std::optional<std::chrono::seconds> parse_events_wait(std::string_view text);
 
 // The route of an allowed method ("GET" or "POST", exactly) and path; nullopt when not allowed.
 std::optional<FeedbackRoute> match_feedback_route(std::string_view method, std::string_view path);

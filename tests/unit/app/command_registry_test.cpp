@@ -15,8 +15,7 @@ namespace {
 
 const std::set<std::string> kNotYetRegistered = {
     "privacy_status", "privacy_action", "privacy_flush_private_notes", "privacy_send_reset_code",
-    "privacy_reset_password", "feedback_http_request", "get_auth_diagnostics",
-    "record_frontend_collapse_diagnostic", "get_shortcut_settings",
+    "privacy_reset_password", "record_frontend_collapse_diagnostic", "get_shortcut_settings",
     "show_settings_window", "open_note_window", "resize_note_window", "note_window_request",
     "reply_note_window", "note_window_ready", "close_note_windows", "cancel_settings_window_open",
     "close_settings_window", "settings_panel_hold", "set_shortcut_settings", "set_shortcut_recording",

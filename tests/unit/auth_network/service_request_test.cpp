@@ -17,11 +17,11 @@ TEST(ServiceRequest, RefusalsSendAndLogNothing) {
   const LogWriter log = [&](std::string_view event, nlohmann::json) { events.emplace_back(event); };
   int clients = 0;
   const EngineOptions options{"https://127.0.0.1:1",
-                              [&]() -> std::expected<sc::HttpClient, std::string> {
+                              [&](sc::ClientTimeouts) -> std::expected<sc::HttpClient, std::string> {
                                 ++clients;
                                 return std::unexpected(std::string("not in this test"));
                               },
-                              [&]() -> std::expected<sc::HttpClient, std::string> {
+                              [&](sc::ClientTimeouts) -> std::expected<sc::HttpClient, std::string> {
                                 ++clients;
                                 return std::unexpected(std::string("not in this test"));
                               }};
@@ -48,7 +48,7 @@ TEST(ServiceRequest, AClientThatCannotBeBuiltIsAClientError) {
     context["event"] = event;
     logged.push_back(std::move(context));
   };
-  const auto no_client = []() -> std::expected<sc::HttpClient, std::string> {
+  const auto no_client = [](sc::ClientTimeouts) -> std::expected<sc::HttpClient, std::string> {
     return std::unexpected(std::string("no"));
   };
   const auto result =
@@ -110,6 +110,21 @@ TEST(ServiceRequest, BuiltRequestCarriesTheFixedHeadersAndTheBudgetLeft) {
   EXPECT_LE(get.timeout, milliseconds(20'000));
   EXPECT_GT(get.timeout, milliseconds(19'000));
   EXPECT_EQ(build_service_request("https://h", {"/x", "GET", {}, {}}, now - seconds(31)).timeout, milliseconds(1));
+}
+
+// The inbox asks the service to hold the events answer up to the wait: the attempt gets the wait
+// and a margin, and the budget grows with it.
+TEST(ServiceRequest, AHeldEventsAnswerGetsATimeOutAboveItsWait) {
+  using std::chrono::milliseconds;
+  using std::chrono::seconds;
+  EXPECT_EQ(request_timeouts("/v1/feedback/events?after=c").attempt, milliseconds(25'000));
+  EXPECT_EQ(request_timeouts("/v1/feedback/events?after=c").budget, milliseconds(30'000));
+  EXPECT_EQ(request_timeouts("/v1/feedback/events?after=c&wait=25").attempt, seconds(35));
+  EXPECT_EQ(request_timeouts("/v1/feedback/events?after=c&wait=25").budget, seconds(40));
+  EXPECT_EQ(request_timeouts("/v1/feedback/events?after=c&wait=30").attempt, seconds(40));
+  const auto held = build_service_request("https://h", {"/v1/feedback/events?after=c&wait=25", "GET", {}, {}},
+                                          std::chrono::steady_clock::now());
+  EXPECT_EQ(held.timeout, seconds(35));
 }
 
 }  // namespace
