@@ -25,6 +25,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from devservice_client import DevService  # noqa: E402
 from webdriver import Driver, IsolatedEnv, Session  # noqa: E402
 import sign_in_flows  # noqa: E402
+import account_menu_flows  # noqa: E402
 
 RUNTIME_INFO = {"arch": "x86_64", "platform": "macos", "version": "1.0.33"}
 
@@ -303,27 +304,6 @@ def test_a_to_do_added_while_signed_in_is_there_after_a_restart(ctx):
     expect_equal(s.execute_async(APP_STORE, "load", None), {"ok": [title]}, "the to-dos after the restart")
 
 
-def test_the_account_menu_signs_out_to_the_sign_in_screen(ctx):
-    ctx.use_private_keyring()
-    session = json.dumps({"userId": "e2e-menu-user", "phone": "13800008000"})
-    s = ctx.start_session()
-    wait_main_view(s)
-    expect_equal(s.execute_async(INVOKE, "secure_store_account_session", {"session": session}), {"ok": None},
-                 "storing the session")
-    # A fresh start of the page restores the kept session and opens the account's panel.
-    s.execute("location.reload(); return true")
-    s.wait_for(lambda: s.find(".account-menu-trigger"), what="the account menu in the panel")
-    expect_equal(s.execute("return document.querySelector('.account-menu-name').textContent.trim()"), "手机用户",
-                 "the name shown before any nickname")
-    s.execute("document.querySelector('.account-menu-trigger').click(); return true")
-    s.wait_for(lambda: s.find(".account-menu-sign-out"), what='"退出登录" in the open menu')
-    expect_equal(s.execute("return document.querySelector('.account-identifier').textContent.trim()"), "138****8000",
-                 "the masked phone in the menu")
-    s.execute("document.querySelector('.account-menu-sign-out').click(); return true")
-    s.wait_for(lambda: s.find('[data-phase="signed-out"]'), what="the sign-in screen after signing out")
-    expect_equal(s.execute_async(INVOKE, "secure_load_account_session", {}), {"ok": None}, "the kept session after sign-out")
-
-
 # --- direct launches ---------------------------------------------------------------------------
 
 def count_events(env, name):
@@ -402,8 +382,8 @@ TESTS = [
     test_event_reaches_one_window_only,
     test_account_items_go_through_the_credential_helper,
     test_a_to_do_added_while_signed_in_is_there_after_a_restart,
-    test_the_account_menu_signs_out_to_the_sign_in_screen,
     *sign_in_flows.TESTS,
+    *account_menu_flows.TESTS,
     test_second_launch_brings_the_first_forward,
     test_bad_recovery_parent_values_end_at_once,
     test_recovery_parent_is_awaited_then_start_up_continues,
