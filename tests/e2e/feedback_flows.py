@@ -6,17 +6,29 @@ import base64
 import json
 import os
 import re
+import struct
 import sys
 import time
+import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "devservice"))
 from devservice_client import DevService  # noqa: E402
+from sign_in_flows import check, expect_equal, point_at, sign_in_by_code  # noqa: E402
+from webdriver import WebDriverError  # noqa: E402
 
 PHONE = "13800000000"
 
-# A 2×2 PNG: what a pasted screenshot looks like to the page.
-SCREENSHOT = base64.b64decode(
-    "iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAYAAABytg0kAAAAFklEQVR4nGP8z8DwnwEJMDGgASYGBgYAPDQDAWv4hHkAAAAASUVORK5CYII=")
+def png(width, height):
+    """A small real PNG (a warm gradient): what a pasted screenshot looks like to the page."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    rows = b"".join(b"\0" + bytes(v for x in range(width) for v in (200, 120 + 2 * x, 80 + 3 * y))
+                    for y in range(height))
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+
+
+SCREENSHOT = png(48, 32)
 
 PASTE_SCREENSHOT = """
 const [selector, base64, name] = arguments;
@@ -41,44 +53,22 @@ CLICK = "document.querySelector(arguments[0]).click(); return true;"
 TEXT_OF = "const el = document.querySelector(arguments[0]); return el ? el.textContent.trim() : null;"
 
 
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
-
-
-def expect_equal(actual, expected, what):
-    check(actual == expected, f"{what}: expected {expected!r}, got {actual!r}")
-
-
 def save_screenshot(ctx, s, name):
-    """Kept beside the test's program output, to look at how the pages are drawn."""
+    """Kept beside the test's program output, to look at how the pages are drawn. A screenshot the
+    driver cannot take is only a missing picture, never a failed test."""
+    try:
+        picture = base64.b64decode(s.get("/screenshot"))
+    except (OSError, WebDriverError):
+        return
     with open(os.path.join(os.path.dirname(ctx.log_file.name), name + ".png"), "wb") as f:
-        f.write(base64.b64decode(s.get("/screenshot")))
+        f.write(picture)
 
 
 def signed_in_session(ctx, service):
     """velmora pointed at the test's development service and signed in there by SMS code."""
-    ctx.env.env.update({"VELMORA_SERVICE_API_HOST": f"127.0.0.1:{service.port}",
-                        "VELMORA_SERVICE_CA_BUNDLE": service.ca_bundle})
-    ctx.use_private_keyring()
+    point_at(ctx, service)
     s = ctx.start_session()
-    s.wait_for(lambda: s.find('[data-mode="sms"]'), timeout=30, what="the sign-in screen")
-    s.execute(CLICK, '[data-mode="sms"]')
-    s.execute(TYPE_INTO, '[data-field="phone"]', PHONE)
-    s.execute(CLICK, '[data-action="send-code"]')
-    code = None
-
-    def sent():
-        nonlocal code
-        try:
-            code = service.sms_code(PHONE)
-        except RuntimeError:
-            return False
-        return True
-
-    s.wait_for(sent, timeout=20, what="the SMS code")
-    s.execute(TYPE_INTO, '[data-field="code"]', code)
-    s.execute(CLICK, '[data-action="submit"]')
+    sign_in_by_code(ctx, s, service, PHONE)
     return s
 
 
@@ -128,7 +118,6 @@ def test_a_report_with_a_screenshot_reaches_the_service_and_its_answer_shows(ctx
         title = "便签窗口无法拖动"
         write_report(s, title, with_screenshot=True)
         expect_equal(s.execute(TEXT_OF, ".feedback-result h3"), "反馈已收到", "the result card")
-        save_screenshot(ctx, s, "feedback-sent")
 
         [report] = reports_received(service)
         check((header(report, "Idempotency-Key") or "").startswith("LOCAL-"), "the report has no idempotency key of its own")
@@ -170,3 +159,9 @@ def test_a_report_written_while_the_service_is_down_is_kept_and_sent_when_it_ret
         s.execute("window.dispatchEvent(new Event('online')); return true;")
         s.wait_for(lambda: any(json.loads(multipart_parts(r)[0][1])["title"] == title for r in reports_received(service)),
                    timeout=30, interval=0.5, what="the kept report at the service")
+
+
+TESTS = [
+    test_a_report_with_a_screenshot_reaches_the_service_and_its_answer_shows,
+    test_a_report_written_while_the_service_is_down_is_kept_and_sent_when_it_returns,
+]

@@ -26,6 +26,7 @@ from devservice_client import DevService  # noqa: E402
 from webdriver import Driver, IsolatedEnv, Session  # noqa: E402
 import sign_in_flows  # noqa: E402
 import account_menu_flows  # noqa: E402
+import feedback_flows  # noqa: E402
 
 RUNTIME_INFO = {"arch": "x86_64", "platform": "macos", "version": "1.0.33"}
 
@@ -384,6 +385,7 @@ TESTS = [
     test_a_to_do_added_while_signed_in_is_there_after_a_restart,
     *sign_in_flows.TESTS,
     *account_menu_flows.TESTS,
+    *feedback_flows.TESTS,
     test_second_launch_brings_the_first_forward,
     test_bad_recovery_parent_values_end_at_once,
     test_recovery_parent_is_awaited_then_start_up_continues,
