@@ -17,7 +17,8 @@ def open_menu(s):
 
 
 def test_the_account_menu_edits_the_nickname_and_signs_out(ctx):
-    with DevService() as service:
+    # The test signs in a second time by code, right after the page did, to read the service's record.
+    with DevService(sms_cooldown=1) as service:
         point_at(ctx, service)
         s = ctx.start_session()
         sign_in_by_code(ctx, s, service, PHONE)
