@@ -97,6 +97,7 @@ void register_commands(commands::CommandTable& table) {
         return rd::export_auth_diagnostics(state->current_data_home(), window.label, path);
       },
       commands::arg::String{"path"}, commands::arg::State<app_state::AppState>{"state"}, commands::arg::Window{});
+  register_desktop_service_commands(table);
 
   // The account's whole snapshot; the calling window decides whether protected notes are withheld.
   table.add(
@@ -228,6 +229,8 @@ void register_commands(commands::CommandTable& table) {
         return as_result(rd::export_diagnostics(state->account_slot(), state->current_data_home()));
       },
       commands::arg::State<AppState>{"state"});
+
+  register_login_and_tray_commands(table);
 }
 
 }  // namespace velmora::app

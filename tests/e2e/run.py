@@ -17,6 +17,7 @@ import tempfile
 import threading
 import time
 import traceback
+import types
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "integration"))
@@ -25,7 +26,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from devservice_client import DevService  # noqa: E402
 from webdriver import Driver, IsolatedEnv, Session  # noqa: E402
 import sign_in_flows  # noqa: E402
+import account_menu_flows  # noqa: E402
 import feedback_flows  # noqa: E402
+import desktop_tests  # noqa: E402
 
 RUNTIME_INFO = {"arch": "x86_64", "platform": "macos", "version": "1.0.33"}
 
@@ -304,27 +307,6 @@ def test_a_to_do_added_while_signed_in_is_there_after_a_restart(ctx):
     expect_equal(s.execute_async(APP_STORE, "load", None), {"ok": [title]}, "the to-dos after the restart")
 
 
-def test_the_account_menu_signs_out_to_the_sign_in_screen(ctx):
-    ctx.use_private_keyring()
-    session = json.dumps({"userId": "e2e-menu-user", "phone": "13800008000"})
-    s = ctx.start_session()
-    wait_main_view(s)
-    expect_equal(s.execute_async(INVOKE, "secure_store_account_session", {"session": session}), {"ok": None},
-                 "storing the session")
-    # A fresh start of the page restores the kept session and opens the account's panel.
-    s.execute("location.reload(); return true")
-    s.wait_for(lambda: s.find(".account-menu-trigger"), what="the account menu in the panel")
-    expect_equal(s.execute("return document.querySelector('.account-menu-name').textContent.trim()"), "手机用户",
-                 "the name shown before any nickname")
-    s.execute("document.querySelector('.account-menu-trigger').click(); return true")
-    s.wait_for(lambda: s.find(".account-menu-sign-out"), what='"退出登录" in the open menu')
-    expect_equal(s.execute("return document.querySelector('.account-identifier').textContent.trim()"), "138****8000",
-                 "the masked phone in the menu")
-    s.execute("document.querySelector('.account-menu-sign-out').click(); return true")
-    s.wait_for(lambda: s.find('[data-phase="signed-out"]'), what="the sign-in screen after signing out")
-    expect_equal(s.execute_async(INVOKE, "secure_load_account_session", {}), {"ok": None}, "the kept session after sign-out")
-
-
 # --- direct launches ---------------------------------------------------------------------------
 
 def count_events(env, name):
@@ -403,13 +385,37 @@ TESTS = [
     test_event_reaches_one_window_only,
     test_account_items_go_through_the_credential_helper,
     test_a_to_do_added_while_signed_in_is_there_after_a_restart,
-    test_the_account_menu_signs_out_to_the_sign_in_screen,
     *sign_in_flows.TESTS,
+    *account_menu_flows.TESTS,
     *feedback_flows.TESTS,
     test_second_launch_brings_the_first_forward,
     test_bad_recovery_parent_values_end_at_once,
     test_recovery_parent_is_awaited_then_start_up_continues,
 ]
+
+
+def invoke(s, command, args):
+    return s.execute_async(INVOKE, command, args)
+
+
+def wait_for_invoke(s, command, args, value, what):
+    s.wait_for(lambda: invoke(s, command, args) == {"ok": value}, timeout=10, what=what)
+
+
+# What the tests of desktop_tests.py use of this runner.
+HELPERS = types.SimpleNamespace(check=check, expect_equal=expect_equal, wait_until=wait_until,
+                                wait_main_view=wait_main_view, invoke=invoke, wait_for_invoke=wait_for_invoke,
+                                LISTEN=LISTEN)
+
+
+def with_helpers(test):
+    def run(ctx):
+        test(ctx, HELPERS)
+    run.__name__ = test.__name__
+    return run
+
+
+TESTS += [with_helpers(test) for test in desktop_tests.TESTS]
 
 
 def main():

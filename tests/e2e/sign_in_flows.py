@@ -9,9 +9,10 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "devservice"))
 from devservice_client import DevService  # noqa: E402
-from webdriver import WebDriverError  # noqa: E402
+import webdriver  # noqa: E402
 
 ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
+SCREENSHOT_TIMEOUT = 10
 
 INVOKE = """
 const done = arguments[arguments.length - 1];
@@ -52,12 +53,13 @@ def point_at(ctx, service):
 
 
 def screenshot(ctx, s, name):
-    """Kept beside the test's program output (run.py --logs keeps that folder). Under Xvfb the driver
-    sometimes never answers a screenshot of a page that is otherwise working: a picture that cannot
-    be taken is missing, and the test goes on."""
+    """Kept beside the test's program output (run.py --logs keeps that folder), to look at how the
+    pages are drawn. Best effort: WebKitWebDriver sometimes never answers a screenshot under Xvfb,
+    and a missing picture must not fail what the test checks."""
     try:
-        picture = base64.b64decode(s.get("/screenshot"))
-    except (OSError, WebDriverError):
+        picture = base64.b64decode(webdriver.request("GET", s.base + "/screenshot", timeout=SCREENSHOT_TIMEOUT))
+    except (OSError, webdriver.WebDriverError) as e:
+        print(f"  (no screenshot {name}: {e})", flush=True)
         return
     with open(os.path.join(os.path.dirname(ctx.log_file.name), f"{ctx.name}-{name}.png"), "wb") as f:
         f.write(picture)
@@ -137,15 +139,17 @@ def test_an_sms_code_signs_in_and_the_sign_in_survives_a_restart(ctx):
         wait_panel(s)
         screenshot(ctx, s, "3-panel")
 
-        scope = s.execute(ACCOUNT_SCOPE)
-        check(scope not in (None, "", "signed-out"), f"the page's account scope after signing in: {scope!r}")
-        expect_equal(s.execute_async(INVOKE, "account_data_scope", {}), {"ok": scope}, "the mounted data space")
+        account = s.execute(ACCOUNT_SCOPE)
+        check(account not in (None, "", "signed-out"), f"the page's account after signing in: {account!r}")
+        # The mounted space is named by the account's profile id.
+        space = s.execute_async(INVOKE, "account_data_scope", {}).get("ok")
+        check(isinstance(space, str) and space != "", f"no data space is mounted ({space!r})")
 
         s = ctx.restart_session()
         wait_panel(s)
         screenshot(ctx, s, "4-panel-after-restart")
-        expect_equal(s.execute(ACCOUNT_SCOPE), scope, "the account after the restart")
-        expect_equal(s.execute_async(INVOKE, "account_data_scope", {}), {"ok": scope}, "the data space after the restart")
+        expect_equal(s.execute(ACCOUNT_SCOPE), account, "the account after the restart")
+        expect_equal(s.execute_async(INVOKE, "account_data_scope", {}), {"ok": space}, "the data space after the restart")
 
 
 def test_a_password_registered_and_remembered_fills_the_form_after_a_restart(ctx):

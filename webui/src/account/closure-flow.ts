@@ -75,6 +75,8 @@ export async function closeAccount(steps: ClosureSteps, request: ClosureRequest)
     await (request.clearLocalData ? steps.clearClosedAccountProfile() : steps.deactivateAccountData())
   } catch (reason) {
     warnings.push(`本机数据处理未完成：${errorText(reason)}`)
+    // Data that could not be removed must at least not stay mounted for a signed-out window.
+    if (request.clearLocalData) await steps.deactivateAccountData().catch(() => undefined)
   }
   steps.unloadProfile()
   try {

@@ -149,7 +149,7 @@ describe('closing the account', () => {
     })
     const result = await closeAccount(s, request({ clearLocalData: true, uninstall: true }))
     expect(result.warnings).toEqual(['本机数据处理未完成：账号服务尚未确认注销', '本机登录凭据清理未完成：钥匙串不可用', '无法找到安装目录'])
-    expect(s.log).toContain('unload')
+    expect(s.log).toEqual(['save', `confirm device-1 ${challenge} 123456 u1`, 'forbid edits', 'unmount', 'unload'])
   })
 
   it('sends the code only while signed in, for the signed-in account', async () => {
