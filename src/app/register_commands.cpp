@@ -59,6 +59,7 @@ void register_commands(commands::CommandTable& table) {
   table.add("client_runtime_info", Run::Sync, []() -> Result {
     return Json{{"version", std::string(manifest::kVersion)}, {"platform", "macos"}, {"arch", "x86_64"}};
   });
+  register_desktop_service_commands(table);
 
   // The account's whole snapshot; the calling window decides whether protected notes are withheld.
   table.add(
@@ -182,6 +183,8 @@ void register_commands(commands::CommandTable& table) {
       "open_data_directory", Run::Sync,
       [](std::shared_ptr<AppState> state) { return dhc::open_data_directory(*state); },
       commands::arg::State<AppState>{"state"});
+
+  register_login_and_tray_commands(table);
 }
 
 }  // namespace velmora::app

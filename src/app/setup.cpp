@@ -12,6 +12,7 @@
 #include "account_spaces/activation.hpp"
 #include "account_spaces/build_kind.hpp"
 #include "account_spaces/database_repair.hpp"
+#include "app/desktop_presence.hpp"
 #include "app/startup_settings.hpp"
 #include "app_lifecycle/lifecycle.hpp"
 #include "app_lifecycle/session_markers.hpp"
@@ -65,9 +66,6 @@ struct HomeDatabaseFindings {
   app_state::StartupHealth health;
   StartupSettings settings;
 };
-
-// Launch at login is not built yet: there is nothing to register again.
-std::expected<void, std::string> reregister_launch_at_login(commands::AppHandle) { return {}; }
 
 // Opens and checks the data home's own database (repairing it from a backup or setting the damaged
 // files aside), does its start-up maintenance, imports the older JSON data once and reads its
@@ -216,13 +214,15 @@ std::expected<void, std::string> run_setup(commands::AppHandle app, launch::Laun
   start_log_writer(std::move(channel.receiver), [state] { return state->current_data_home(); });
   app.states->manage(std::make_shared<app_lifecycle::Lifecycle>(std::move(channel.sender)));
 
-  // The recording service and the tray's attention state register here once they exist.
+  // The recording service registers here once it exists.
+  manage_tray_states(app);
 
   auto policy = app.states->manage(std::make_shared<app_state::WindowPolicy>(
       settings.auto_collapse, settings.always_on_top, settings.expanded_width));
 
-  // The application menu, the tray icon, the hang watchdog, the screen-lock observer, the privacy
-  // thread and the global shortcuts start here once they exist.
+  if (auto built = build_menus_and_tray(app, *app_data_folder); !built) return Fatal(built.error());
+  // The hang watchdog, the screen-lock observer and the privacy thread start here once they exist.
+  restore_shortcuts(app, *app_data_folder);
 
   if (app.shell != nullptr) return place_main_window(*app.shell, *policy, start_hidden);
   return {};

@@ -41,5 +41,9 @@ std::expected<void, std::string> setup_app(commands::AppHandle app, launch::Laun
 
 // Registers every command of the application, in the order of the command catalogue.
 void register_commands(commands::CommandTable& table);
+// The desktop presence's commands, in two groups of the catalogue's order; part of register_commands:
+// shortcut settings, fonts, notifications and the reminder desktop check; launch at login and tray.
+void register_desktop_service_commands(commands::CommandTable& table);
+void register_login_and_tray_commands(commands::CommandTable& table);
 
 }  // namespace velmora::app

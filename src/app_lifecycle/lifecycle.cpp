@@ -47,4 +47,8 @@ void activate_main_surface(commands::AppHandle app) {
   });
 }
 
+void request_app_quit(commands::AppHandle app) {
+  if (app.shell != nullptr) (void)app.shell->emit_to(kMainLabel, "request-app-quit", nullptr);
+}
+
 }  // namespace velmora::app_lifecycle

@@ -56,4 +56,8 @@ bool is_shutting_down(commands::AppHandle app);
 // (0 without a Lifecycle). Failures are not reported.
 void activate_main_surface(commands::AppHandle app);
 
+// One quit request (the tray's quit item and the other quit roads): the main window is asked to
+// save, confirm and exit. Never waits.
+void request_app_quit(commands::AppHandle app);
+
 }  // namespace velmora::app_lifecycle

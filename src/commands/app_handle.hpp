@@ -12,6 +12,9 @@ class Tray;
 class Dialogs;
 class Notifications;
 class Autostart;
+class GlobalShortcuts;
+class SessionMonitor;
+class SystemFonts;
 }  // namespace velmora::platform
 
 namespace velmora::commands {
@@ -28,6 +31,9 @@ struct AppHandle {
   platform::Dialogs* dialogs = nullptr;
   platform::Notifications* notifications = nullptr;
   platform::Autostart* autostart = nullptr;
+  platform::GlobalShortcuts* global_shortcuts = nullptr;
+  platform::SessionMonitor* session_monitor = nullptr;
+  platform::SystemFonts* fonts = nullptr;
 };
 
 }  // namespace velmora::commands

@@ -26,12 +26,15 @@
 #include "main/app_context.hpp"
 #include "main/second_instance.hpp"
 #include "manifest/manifest.hpp"
+#include "platform/desktop/fontconfig_fonts.hpp"
 #include "platform/desktop/notification_center.hpp"
 #include "platform/desktop/xdg_autostart.hpp"
 #include "platform/gtk/dialogs_gtk.hpp"
+#include "platform/gtk/global_shortcuts_gtk.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/menus_gtk.hpp"
 #include "platform/gtk/notifications_gtk.hpp"
+#include "platform/gtk/session_monitor_gtk.hpp"
 #include "platform/gtk/tray_gtk.hpp"
 #include "service_client/service_settings.hpp"
 
@@ -161,6 +164,9 @@ int run_app(int argc, char** argv) {
   platform::desktop::NotificationCenter notifications(
       std::make_shared<platform::gtk::LibnotifyDelivery>(std::string(manifest::kProductName)));
   platform::desktop::XdgAutostart autostart(*program, {std::string(launch::kAutostartFlag)});
+  platform::gtk::GtkGlobalShortcuts global_shortcuts(**shell);
+  platform::gtk::GdbusSessionMonitor session_monitor;
+  platform::desktop::FontconfigFonts fonts;
   commands::Runtime runtime;
   const commands::AppHandle app{.shell = shell->get(),
                                 .states = &states,
@@ -169,7 +175,10 @@ int run_app(int argc, char** argv) {
                                 .tray = &tray,
                                 .dialogs = &dialogs,
                                 .notifications = &notifications,
-                                .autostart = &autostart};
+                                .autostart = &autostart,
+                                .global_shortcuts = &global_shortcuts,
+                                .session_monitor = &session_monitor,
+                                .fonts = &fonts};
   bridge::CommandBridge command_bridge(table, app, invoke_key);
   (*shell)->set_message_handler(
       [&command_bridge](std::string text, std::optional<std::string> label, std::function<void(std::string)> reply) {

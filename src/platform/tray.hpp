@@ -32,6 +32,9 @@ struct TrayOptions {
   std::optional<std::string> title;   // text shown beside the icon, where the host shows one
   bool visible = true;
   bool show_menu_on_left_click = true;
+  // The menu item (by id) the tray host's secondary activation chooses (a middle click in most
+  // hosts); absent: none.
+  std::optional<std::string> secondary_activate_item;
   // Folder for the icon files the tray host reads (absent: a private folder in the runtime dir).
   std::optional<std::string> icon_folder;
 };

@@ -17,6 +17,7 @@ import tempfile
 import threading
 import time
 import traceback
+import types
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "integration"))
@@ -24,6 +25,7 @@ from keyring_items import services_of  # noqa: E402
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "devservice"))
 from devservice_client import DevService  # noqa: E402
 from webdriver import Driver, IsolatedEnv, Session  # noqa: E402
+import desktop_tests  # noqa: E402
 
 RUNTIME_INFO = {"arch": "x86_64", "platform": "macos", "version": "1.0.33"}
 
@@ -381,6 +383,30 @@ TESTS = [
     test_bad_recovery_parent_values_end_at_once,
     test_recovery_parent_is_awaited_then_start_up_continues,
 ]
+
+
+def invoke(s, command, args):
+    return s.execute_async(INVOKE, command, args)
+
+
+def wait_for_invoke(s, command, args, value, what):
+    s.wait_for(lambda: invoke(s, command, args) == {"ok": value}, timeout=10, what=what)
+
+
+# What the tests of desktop_tests.py use of this runner.
+HELPERS = types.SimpleNamespace(check=check, expect_equal=expect_equal, wait_until=wait_until,
+                                wait_main_view=wait_main_view, invoke=invoke, wait_for_invoke=wait_for_invoke,
+                                LISTEN=LISTEN)
+
+
+def with_helpers(test):
+    def run(ctx):
+        test(ctx, HELPERS)
+    run.__name__ = test.__name__
+    return run
+
+
+TESTS += [with_helpers(test) for test in desktop_tests.TESTS]
 
 
 def main():

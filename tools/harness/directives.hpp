@@ -16,6 +16,7 @@
 
 namespace velmora::platform::fake {
 class FakeShell;
+class FakeNotificationDelivery;
 }
 
 namespace velmora::harness {
@@ -25,6 +26,7 @@ using Json = nlohmann::json;
 struct HarnessContext {
   commands::AppHandle app;
   platform::fake::FakeShell& shell;
+  platform::fake::FakeNotificationDelivery* notification_delivery = nullptr;
 };
 
 using Directive = std::function<std::expected<Json, std::string>(const Json& line, HarnessContext& context)>;

@@ -27,6 +27,7 @@
 #include "manifest/manifest.hpp"
 #include "output.hpp"
 #include "platform/fake/fake_autostart.hpp"
+#include "platform/fake/fake_desktop_session.hpp"
 #include "platform/fake/fake_dialogs.hpp"
 #include "platform/fake/fake_menus.hpp"
 #include "platform/fake/fake_notifications.hpp"
@@ -142,6 +143,9 @@ int main(int argc, char** argv) {
     platform::fake::FakeDialogs dialogs;
     auto notifications = platform::fake::make_fake_notifications();
     platform::fake::FakeAutostart autostart;
+    platform::fake::FakeGlobalShortcuts global_shortcuts;
+    platform::fake::FakeSessionMonitor session_monitor;
+    platform::fake::FakeSystemFonts fonts;
     commands::Runtime runtime;
     commands::AppHandle app{.shell = &shell,
                             .states = &states,
@@ -150,7 +154,10 @@ int main(int argc, char** argv) {
                             .tray = &tray,
                             .dialogs = &dialogs,
                             .notifications = notifications.service.get(),
-                            .autostart = &autostart};
+                            .autostart = &autostart,
+                            .global_shortcuts = &global_shortcuts,
+                            .session_monitor = &session_monitor,
+                            .fonts = &fonts};
 
     commands::CommandTable table;
     app::register_commands(table);
@@ -167,7 +174,7 @@ int main(int argc, char** argv) {
 
     bridge::CommandBridge bridge(table, app, make_invoke_key());
     auto directives = harness::standard_directives();
-    harness::HarnessContext context{app, shell};
+    harness::HarnessContext context{app, shell, notifications.delivery.get()};
     PendingReplies pending;
     serve(std::cin, out, bridge, directives, context, pending);
 

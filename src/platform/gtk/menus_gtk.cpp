@@ -100,6 +100,7 @@ void fill(const GtkMenus& menus, GtkWidget* shell, const std::vector<MenuItem>& 
       fill(menus, submenu, item.items);
       gtk_menu_item_set_submenu(GTK_MENU_ITEM(widget), submenu);
     } else if (item.kind != MenuItemKind::Separator) {
+      g_object_set_data_full(G_OBJECT(widget), kMenuItemIdKey, g_strdup(item.id.c_str()), g_free);
       g_signal_connect_data(widget, "activate", G_CALLBACK(on_item_activate),
                             new ItemTarget{&menus, item.id, item.kind == MenuItemKind::Check}, free_target,
                             GConnectFlags(0));
@@ -119,11 +120,42 @@ gboolean destroy_later(gpointer menu) {
 // has been deactivated.
 void on_popup_closed(GtkMenuShell* menu, gpointer) { g_idle_add(destroy_later, menu); }
 
+// Whether a key press is the item's accelerator (Cmd is Control here).
+bool matches(const Accelerator& accelerator, const GdkEventKey& event) {
+  const auto held = static_cast<GdkModifierType>(event.state & (GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_MOD1_MASK |
+                                                                GDK_SUPER_MASK));
+  int wanted = 0;
+  if (accelerator.control) wanted |= GDK_CONTROL_MASK;
+  if (accelerator.alt) wanted |= GDK_MOD1_MASK;
+  if (accelerator.shift) wanted |= GDK_SHIFT_MASK;
+  if (accelerator.super) wanted |= GDK_SUPER_MASK;
+  if (held != wanted) return false;
+  const guint key = accelerator.key.size() == 1
+                        ? gdk_unicode_to_keyval(static_cast<guint32>(static_cast<unsigned char>(accelerator.key[0])))
+                        : gdk_keyval_from_name(gtk_key_name(accelerator.key).c_str());
+  return gdk_keyval_to_lower(event.keyval) == gdk_keyval_to_lower(key);
+}
+
+const MenuItem* accelerated_item(const std::vector<MenuItem>& items, const GdkEventKey& event) {
+  for (const auto& item : items) {
+    if (item.kind == MenuItemKind::Submenu) {
+      if (const auto* found = accelerated_item(item.items, event)) return found;
+    } else if (item.enabled && item.accelerator && matches(*item.accelerator, event)) {
+      return &item;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 GtkMenus::GtkMenus(Shell& shell) : shell_(shell), activations_(&shell) {}
 
-GtkMenus::~GtkMenus() = default;
+GtkMenus::~GtkMenus() {
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  if (snooper_ != 0) gtk_key_snooper_remove(snooper_);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+}
 
 void GtkMenus::add_listener(MenuListener listener) { activations_.add(std::move(listener)); }
 
@@ -165,9 +197,27 @@ Status GtkMenus::popup(const Menu& menu, std::string_view label, std::optional<P
   return *outcome;
 }
 
+// The installed application menu is not drawn (the windows have no menu bar), but its accelerators
+// work in every window of the program: a key snooper sees each key press before the focused widget
+// (the web view) does.
 Status GtkMenus::set_app_menu(std::optional<Menu> menu) {
   installed_.set_app(std::move(menu));
-  return {};
+  return shell_.run_on_main([this] {
+    if (snooper_ != 0) return;
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    snooper_ = gtk_key_snooper_install(
+        [](GtkWidget*, GdkEventKey* event, gpointer data) -> gint {
+          if (event->type != GDK_KEY_PRESS) return FALSE;
+          auto* menus = static_cast<GtkMenus*>(data);
+          auto menu = menus->installed_.app();
+          const MenuItem* item = menu ? accelerated_item(menu->items, *event) : nullptr;
+          if (item == nullptr) return FALSE;
+          menus->report({item->id, std::nullopt});
+          return TRUE;
+        },
+        this);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+  });
 }
 
 Status GtkMenus::set_window_menu(std::string_view label, std::optional<Menu> menu) {

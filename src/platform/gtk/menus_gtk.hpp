@@ -21,6 +21,9 @@ typedef struct _GtkWidget GtkWidget;
 
 namespace velmora::platform::gtk {
 
+// The object data key under which each item widget built by GtkMenus carries its item's id.
+inline constexpr const char* kMenuItemIdKey = "velmora-menu-item-id";
+
 class GtkMenus final : public Menus {
  public:
   explicit GtkMenus(Shell& shell);
@@ -44,6 +47,7 @@ class GtkMenus final : public Menus {
   Shell& shell_;
   MenuActivations activations_;
   InstalledMenus installed_;
+  unsigned snooper_ = 0;  // the application menu's accelerators; main thread
 };
 
 }  // namespace velmora::platform::gtk

@@ -8,6 +8,8 @@
 #include <glib.h>
 #include <libnotify/notify.h>
 
+#include "platform/desktop/notification_markup.hpp"
+
 namespace velmora::platform::gtk {
 
 // Shared with the delivery thread, which may outlive the delivery object when it is stuck.
@@ -15,6 +17,7 @@ struct LibnotifyDelivery::State {
   GMainContext* context = nullptr;
   GMainLoop* loop = nullptr;
   bool initialised = false;  // notify_init succeeded; delivery thread only
+  std::optional<bool> body_markup;  // the server reads bodies as markup; delivery thread only
 
   std::map<std::int32_t, NotifyNotification*> shown;  // delivery thread only
 
@@ -108,6 +111,20 @@ bool ask_server(State& state) {
   return answered;
 }
 
+// Asked once per server connection: the answer does not change while the server runs.
+bool server_reads_markup(State& state) {
+  if (!state.body_markup) {
+    GList* caps = notify_get_server_caps();
+    bool markup = false;
+    for (GList* node = caps; node != nullptr; node = node->next) {
+      if (g_strcmp0(static_cast<const char*>(node->data), "body-markup") == 0) markup = true;
+    }
+    g_list_free_full(caps, g_free);
+    state.body_markup = markup;
+  }
+  return *state.body_markup;
+}
+
 }  // namespace
 
 LibnotifyDelivery::LibnotifyDelivery(std::string application_name) : state_(std::make_shared<State>()) {
@@ -147,8 +164,11 @@ std::expected<void, std::string> LibnotifyDelivery::deliver(const Notification& 
   auto state = state_;
   auto shown = call<bool>(state, [state, notification] {
     if (!state->initialised) return false;
+    // The body is text, never markup: escaped for a server that would read it as markup.
+    const std::string body = server_reads_markup(*state) ? desktop::escape_body_markup(notification.body)
+                                                         : notification.body;
     NotifyNotification* n = notify_notification_new(notification.title.c_str(),
-                                                     notification.body.empty() ? nullptr : notification.body.c_str(),
+                                                     body.empty() ? nullptr : body.c_str(),
                                                      notification.icon ? notification.icon->c_str() : nullptr);
     g_object_set_data(G_OBJECT(n), kIdKey, GINT_TO_POINTER(notification.id));
     if (notification.silent) {
@@ -160,6 +180,7 @@ std::expected<void, std::string> LibnotifyDelivery::deliver(const Notification& 
     GError* error = nullptr;
     if (!notify_notification_show(n, &error)) {
       if (error != nullptr) g_error_free(error);
+      state->body_markup.reset();  // the next server may answer differently
       g_object_unref(n);
       return false;
     }

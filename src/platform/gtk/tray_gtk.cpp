@@ -20,6 +20,7 @@ struct GtkTray::Icon {
   std::shared_ptr<const Image> image;
   std::optional<std::string> folder;
   std::optional<std::string> tooltip;
+  std::optional<std::string> secondary_item;
   std::string file;           // the picture the host reads now, empty when none
   bool visible = true;
 
@@ -141,6 +142,16 @@ void show_menu(GtkTray::Icon& icon, GtkMenus& menus, const std::optional<Menu>& 
   GtkWidget* widget = menus.build_menu(menu.value_or(Menu{}));
   g_object_ref_sink(widget);
   app_indicator_set_menu(icon.indicator, GTK_MENU(widget));
+  GtkWidget* secondary = nullptr;
+  if (icon.secondary_item) {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList* node = children; node != nullptr; node = node->next) {
+      const auto* id = static_cast<const char*>(g_object_get_data(G_OBJECT(node->data), kMenuItemIdKey));
+      if (id != nullptr && *icon.secondary_item == id) secondary = GTK_WIDGET(node->data);
+    }
+    g_list_free(children);
+  }
+  app_indicator_set_secondary_activate_target(icon.indicator, secondary);
   if (icon.menu != nullptr) {
     gtk_widget_destroy(icon.menu);
     g_object_unref(icon.menu);
@@ -162,6 +173,7 @@ std::expected<bool, std::string> GtkTray::create(const TrayOptions& options) {
     icon->image = options.icon;
     icon->folder = options.icon_folder;
     icon->tooltip = options.tooltip;
+    icon->secondary_item = options.secondary_activate_item;
     icon->visible = options.visible;
     icon->indicator =
         app_indicator_new(indicator_id(options.id).c_str(), "", APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
