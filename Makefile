@@ -16,13 +16,9 @@ build: webui
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	ninja -C build
 
+# velmora against the development account service, which runs as long as velmora does.
 run: build
-	@if [ -z "$${DISPLAY:-}" ]; then \
-	  echo "DISPLAY is not set: running velmora under xvfb-run (an invisible virtual screen)"; \
-	  $(XVFB) build/bin/velmora; \
-	else \
-	  build/bin/velmora; \
-	fi
+	scripts/run-dev build/bin/velmora
 
 test: build
 	ctest --test-dir build --output-on-failure --timeout 120 -j16

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -7,6 +8,8 @@
 #include "account_session/stored_session.hpp"
 #include "account_spaces/activation.hpp"
 #include "app/lifecycle_commands_registry.hpp"
+#include "app/account_service_commands.hpp"
+#include "app/feedback_commands.hpp"
 #include "app/setup.hpp"
 #include "app_lifecycle/startup_force_reveal.hpp"
 #include "app_state/app_state.hpp"
@@ -14,7 +17,10 @@
 #include "credential_client/signed_build.hpp"
 #include "data_home/commands/data_home_commands.hpp"
 #include "data_home/commands/migrate_data_directory.hpp"
+#include "feedback_environment/feedback_environment.hpp"
 #include "manifest/manifest.hpp"
+#include "request_diagnostics/auth_outcome.hpp"
+#include "request_diagnostics/diagnostics_commands.hpp"
 #include "storage/load/snapshot_delivery.hpp"
 #include "storage/save/save_snapshot_command.hpp"
 #include "storage/snapshot/snapshot_document.hpp"
@@ -54,9 +60,44 @@ void register_commands(commands::CommandTable& table) {
   using commands::Result;
   using commands::Run;
 
+  register_auth_http_request(table);
+  register_feedback_http_request(table);
+
   table.add("client_runtime_info", Run::Sync, []() -> Result {
     return Json{{"version", std::string(manifest::kVersion)}, {"platform", "macos"}, {"arch", "x86_64"}};
   });
+
+  // Diagnostics of the account service: the page's verdicts go into the log, the account events
+  // come back out of it.
+  namespace rd = request_diagnostics;
+  table.add(
+      "record_auth_result", Run::Sync,
+      [](std::string trace_id, rd::AuthOutcome outcome, std::optional<std::uint16_t> status,
+         std::shared_ptr<app_state::AppState> state) -> Result {
+        rd::record_auth_result(state->current_data_home(), trace_id, outcome, status);
+        return Json(nullptr);
+      },
+      commands::arg::String{"traceId"}, commands::arg::Record<rd::AuthOutcome>{"outcome", &rd::read_auth_outcome},
+      commands::arg::Optional{commands::arg::U16{"status"}}, commands::arg::State<app_state::AppState>{"state"});
+  register_get_auth_diagnostics(table);
+  table.add(
+      "get_account_verification_diagnostics", Run::Sync,
+      [](std::optional<std::string> trace_prefix, std::shared_ptr<app_state::AppState> state,
+         commands::CallingWindow window) -> Result {
+        return rd::get_account_verification_diagnostics(state->current_data_home(), window.label, trace_prefix);
+      },
+      commands::arg::Optional{commands::arg::String{"tracePrefix"}}, commands::arg::State<app_state::AppState>{"state"},
+      commands::arg::Window{});
+  table.add(
+      "get_feedback_environment", Run::Async,
+      [](commands::CallingWindow window) -> Result { return feedback_environment::feedback_environment(window.label); },
+      commands::arg::Window{});
+  table.add(
+      "export_auth_diagnostics", Run::Sync,
+      [](std::string path, std::shared_ptr<app_state::AppState> state, commands::CallingWindow window) {
+        return rd::export_auth_diagnostics(state->current_data_home(), window.label, path);
+      },
+      commands::arg::String{"path"}, commands::arg::State<app_state::AppState>{"state"}, commands::arg::Window{});
   register_desktop_service_commands(table);
 
   // The account's whole snapshot; the calling window decides whether protected notes are withheld.
@@ -180,6 +221,14 @@ void register_commands(commands::CommandTable& table) {
   table.add(
       "open_data_directory", Run::Sync,
       [](std::shared_ptr<AppState> state) { return dhc::open_data_directory(*state); },
+      commands::arg::State<AppState>{"state"});
+
+  // The support bundle, written into the signed-in account's data space.
+  table.add(
+      "export_diagnostics", Run::Sync,
+      [](std::shared_ptr<AppState> state) -> Result {
+        return as_result(rd::export_diagnostics(state->account_slot(), state->current_data_home()));
+      },
       commands::arg::State<AppState>{"state"});
 
   register_login_and_tray_commands(table);

@@ -45,8 +45,9 @@ std::string encode_reply(const commands::Result& result);
 
 // The script injected at document start into every page of the app's own scheme. It keeps the key
 // in a closure and defines a frozen `window.__velmora` with invoke(cmd, args), listen(event, cb)
-// (returns the function that stops listening) and __emit(event, payload) for native events.
-std::string bridge_script(std::string_view invoke_key);
+// (returns the function that stops listening), __emit(event, payload) for native events, and
+// serviceBaseUrl: the account service's base URL ("https://" + API host) for the page's own fetches.
+std::string bridge_script(std::string_view invoke_key, std::string_view service_base_url = {});
 
 // Text of a refused key.
 inline constexpr std::string_view kBadKeyText = "invalid invoke key";

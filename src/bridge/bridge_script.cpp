@@ -13,6 +13,9 @@ constexpr std::string_view kBefore = R"JS((function () {
   if (window.__velmora) return;
   var KEY = )JS";
 
+constexpr std::string_view kBetween = R"JS(;
+  var SERVICE_BASE_URL = )JS";
+
 constexpr std::string_view kAfter = R"JS(;
   var handlers = window.webkit && window.webkit.messageHandlers;
   var channel = handlers && handlers.velmora;
@@ -70,7 +73,7 @@ constexpr std::string_view kAfter = R"JS(;
   }
 
   Object.defineProperty(window, '__velmora', {
-    value: Object.freeze({ invoke: invoke, listen: listen, __emit: __emit }),
+    value: Object.freeze({ invoke: invoke, listen: listen, __emit: __emit, serviceBaseUrl: SERVICE_BASE_URL }),
     writable: false,
     enumerable: false,
     configurable: false
@@ -80,9 +83,11 @@ constexpr std::string_view kAfter = R"JS(;
 
 }  // namespace
 
-std::string bridge_script(std::string_view invoke_key) {
+std::string bridge_script(std::string_view invoke_key, std::string_view service_base_url) {
   std::string script(kBefore);
   script += Json(invoke_key).dump(-1, ' ', true, Json::error_handler_t::replace);
+  script += kBetween;
+  script += Json(service_base_url).dump(-1, ' ', true, Json::error_handler_t::replace);
   script += kAfter;
   return script;
 }

@@ -94,6 +94,16 @@ class CommandTable {
                              std::nullopt});
   }
 
+  // As `add_deferred`, but an asynchronous command: its arguments are read and its body started on
+  // the asynchronous pool. For bodies that hand long blocking work (a network exchange) to the
+  // blocking pool and answer from there, so no asynchronous worker waits meanwhile.
+  template <class Body, class... Specs>
+  void add_deferred_async(std::string name, Body body, Specs... specs) {
+    entries_.push_back(Entry{std::move(name), Run::Async,
+                             std::make_shared<const Arm>(make_deferred_arm(std::move(body), std::move(specs)...)),
+                             std::nullopt});
+  }
+
   // True when a command of that name exists; it then has replied or will reply from its task
   // (the invocation has been consumed). False: the invocation is left untouched, unreplied.
   // An asynchronous command without a runtime in `invocation.app` runs on the calling thread.

@@ -38,6 +38,7 @@
 #include "platform/gtk/notifications_gtk.hpp"
 #include "platform/gtk/session_monitor_gtk.hpp"
 #include "platform/gtk/tray_gtk.hpp"
+#include "service_client/service_settings.hpp"
 
 namespace velmora::app_main {
 
@@ -139,7 +140,10 @@ int run_app(int argc, char** argv) {
   platform::gtk::ShellConfig config;
   config.website_data_folder = website_data;
   config.website_cache_folder = website_cache;
-  config.bridge_script = bridge::bridge_script(invoke_key);
+  const auto& service = service_client::service_settings();
+  config.bridge_script = bridge::bridge_script(invoke_key, service_client::service_base_url(service));
+  config.service_hosts = {service.api_host, service.web_host, service.domain};
+  config.service_ca_bundle = service.ca_bundle;
   config.serve_app = app_scheme_server(*context);
   config.automation = automation;
   config.application_name = std::string(manifest::kPackageName);

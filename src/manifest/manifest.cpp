@@ -1,6 +1,6 @@
 #include "manifest/manifest.hpp"
 
-#include "lib/build_settings.hpp"
+#include "service_client/service_settings.hpp"
 
 namespace velmora::manifest {
 
@@ -21,7 +21,7 @@ platform::WindowOptions main_window_options() {
 }
 
 std::string_view service_origin() {
-  static const std::string origin = "https://" + std::string(build::kServiceHost);
+  static const std::string origin = service_client::service_base_url();
   return origin;
 }
 

@@ -30,7 +30,7 @@ inline constexpr std::string_view kNoteExportImageScheme = "note-export-image";
 // transparent, no shadow, title "Pemblor", page "index.html" without a query.
 platform::WindowOptions main_window_options();
 
-// The https origin of the service host (a build setting), e.g. "https://api.example.cn".
+// The https origin of the service API host (service settings, port included), e.g. "https://api.example.cn".
 std::string_view service_origin();
 
 // The configured policy: four directives, followed by one blank and the service origin.

@@ -26,7 +26,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "integration"))
 from desktop import children_named, press_key, request_close, wait_for_window, windows_named  # noqa: E402
 from keyring_items import services_of  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "devservice"))
+from devservice_client import DevService  # noqa: E402
 from webdriver import Driver, IsolatedEnv, Session  # noqa: E402
+import sign_in_flows  # noqa: E402
+import account_menu_flows  # noqa: E402
+import feedback_flows  # noqa: E402
 import desktop_tests  # noqa: E402
 
 RUNTIME_INFO = {"arch": "x86_64", "platform": "macos", "version": "1.0.33"}
@@ -65,6 +70,7 @@ class Context:
 
     def __init__(self, binary, log_dir, name):
         self.binary = binary
+        self.name = name
         self.env = IsolatedEnv()
         self.log_file = open(os.path.join(log_dir, name + ".log"), "wb")
         self.driver = None
@@ -73,6 +79,15 @@ class Context:
 
     def start_session(self):
         self.driver = Driver(self.env.env, self.log_file)
+        self.session = Session(self.driver, self.binary, ["--automation"])
+        return self.session
+
+    def restart_session(self):
+        """Ends the program (closing the session closes its last window) and starts it again."""
+        check(velmora_processes(self), "the running program was not found")
+        self.session.close()
+        self.session = None
+        wait_until(lambda: not velmora_processes(self), 15, "the program to end")
         self.session = Session(self.driver, self.binary, ["--automation"])
         return self.session
 
@@ -143,6 +158,29 @@ def test_invoke_round_trip(ctx):
     expect_equal(s.execute_async(INVOKE, "client_runtime_info", {}), {"ok": RUNTIME_INFO}, "client_runtime_info")
     expect_equal(s.execute_async(INVOKE, "no_such_command", {}), {"error": "Command no_such_command not found"},
                  "an unknown command")
+
+
+FETCH_SERVICE = """
+const done = arguments[arguments.length - 1];
+fetch(window.__velmora.serviceBaseUrl + arguments[0]).then(
+  (response) => done({status: response.status}), (error) => done({error: String(error)}));
+"""
+
+
+def test_both_roads_reach_the_development_service(ctx):
+    """The service settings of the environment reach the native engine and the page's own fetches,
+    whose certificate check trusts the development CA for that host only."""
+    with DevService() as service:
+        ctx.env.env.update({"VELMORA_SERVICE_API_HOST": f"127.0.0.1:{service.port}",
+                            "VELMORA_SERVICE_CA_BUNDLE": service.ca_bundle})
+        s = ctx.start_session()
+        wait_main_view(s)
+        expect_equal(s.execute("return window.__velmora.serviceBaseUrl"), f"https://127.0.0.1:{service.port}",
+                     "the service base URL the page learns")
+        native = s.execute_async(INVOKE, "auth_http_request", {"path": "/v1/account/session", "method": "GET"})
+        expect_equal(native["ok"]["status"], 401, "the native road's answer")
+        s.wait_for(lambda: s.execute_async(FETCH_SERVICE, "/readyz").get("status") == 200, timeout=20,
+                   what="the page's own fetch to the service")
 
 
 def test_messages_without_the_right_key_are_refused(ctx):
@@ -257,11 +295,12 @@ def velmora_processes(ctx):
 
 def test_a_to_do_added_while_signed_in_is_there_after_a_restart(ctx):
     ctx.use_private_keyring()
-    session = json.dumps({"userId": "e2e-user-1", "phone": "138****8000", "serverTime": "2026-01-01T00:00:00Z"})
+    now = time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime())
+    session = json.dumps({"userId": "e2e-user-1", "phone": "138****8000", "serverTime": now})
     title = "重启之后还在的待办"
 
     s = ctx.start_session()
-    wait_main_view(s)
+    s.wait_for(lambda: s.find('[data-phase="signed-out"]'), what="the sign-in screen")
     expect_equal(s.execute_async(INVOKE, "activate_account_data", {}), {"error": "尚未登录"}, "activation before sign-in")
     expect_equal(s.execute_async(INVOKE, "secure_store_account_session", {"session": session}), {"ok": None},
                  "storing the session")
@@ -270,19 +309,11 @@ def test_a_to_do_added_while_signed_in_is_there_after_a_restart(ctx):
     expect_equal(s.execute_async(APP_STORE, "load", None), {"ok": []}, "the new account's to-dos")
     expect_equal(s.execute_async(APP_STORE, "add", title), {"ok": True}, "adding and flushing a to-do")
 
-    # Ending the WebDriver session closes every window; the program ends with its last window.
-    check(velmora_processes(ctx), "the running program was not found")
-    s.close()
-    ctx.session = None
-    wait_until(lambda: not velmora_processes(ctx), 15, "the first run to end")
-
-    s = ctx.session = Session(ctx.driver, ctx.binary, ["--automation"])
-    wait_main_view(s)
-    expect_equal(s.execute_async(INVOKE, "activate_account_data", {}), {"error": "尚未登录"},
-                 "activation before the session is loaded")
-    expect_equal(s.execute_async(INVOKE, "secure_load_account_session", {}), {"ok": session}, "the stored session")
-    activation = s.execute_async(INVOKE, "activate_account_data", {})
-    expect_equal(activation.get("ok", {}).get("status"), "ready", f"activation after the load ({activation})")
+    # At the next start the page restores the kept session itself and opens the account's data.
+    s = ctx.restart_session()
+    s.wait_for(lambda: s.find('[data-panel="placeholder"]'), timeout=20, what="the panel after the restart")
+    kept = s.execute_async(INVOKE, "secure_load_account_session", {}).get("ok")
+    expect_equal(json.loads(kept or "{}").get("userId"), "e2e-user-1", "the kept session's account")
     expect_equal(s.execute_async(APP_STORE, "load", None), {"ok": [title]}, "the to-dos after the restart")
 
 
@@ -470,6 +501,7 @@ def test_recovery_parent_is_awaited_then_start_up_continues(ctx):
 TESTS = [
     test_main_window_shows_the_web_ui,
     test_invoke_round_trip,
+    test_both_roads_reach_the_development_service,
     test_messages_without_the_right_key_are_refused,
     test_event_reaches_one_window_only,
     test_account_items_go_through_the_credential_helper,
@@ -477,6 +509,9 @@ TESTS = [
     test_quit_from_the_main_windows_close_saves_and_ends_cleanly,
     test_sigterm_saves_the_unsaved_edit_and_ends_cleanly,
     test_a_page_that_ignores_the_quit_gets_the_recovery_prompt,
+    *sign_in_flows.TESTS,
+    *account_menu_flows.TESTS,
+    *feedback_flows.TESTS,
     test_second_launch_brings_the_first_forward,
     test_bad_recovery_parent_values_end_at_once,
     test_recovery_parent_is_awaited_then_start_up_continues,

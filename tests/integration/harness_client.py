@@ -14,14 +14,22 @@ TIMEOUT = 20.0
 
 
 class Harness:
-    def __init__(self, home=None):
+    def __init__(self, home=None, env=None):
+        """`env`: variables set (a value of None removes one) over this process's environment."""
         self._tmp = None
         if home is None:
             self._tmp = tempfile.TemporaryDirectory(prefix="velmora-harness-")
             home = os.path.join(self._tmp.name, "home")
         self.home = home
+        environment = dict(os.environ)
+        for name, value in (env or {}).items():
+            if value is None:
+                environment.pop(name, None)
+            else:
+                environment[name] = value
         self.proc = subprocess.Popen(
             [HARNESS, "--home", home],
+            env=environment,
             stdin=subprocess.PIPE,
             stdout=subprocess.PIPE,
             stderr=subprocess.PIPE,

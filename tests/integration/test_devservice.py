@@ -383,6 +383,27 @@ class TransportSecurity(ServiceCase):
         # The server keeps serving after a refused handshake.
         self.assertEqual(self.get("/readyz")[0], 200)
 
+    def test_only_the_app_origin_may_read_answers(self):
+        preflight = {"Origin": "velmora://app", "Access-Control-Request-Method": "POST",
+                     "Access-Control-Request-Headers": "authorization,content-type,x-pemblor-client-version"}
+        status, _, headers = self.service.request("OPTIONS", "/v1/auth/sms/send", headers=preflight)
+        self.assertEqual(status, 204)
+        self.assertEqual(headers["Access-Control-Allow-Origin"], "velmora://app")
+        self.assertIn("POST", headers["Access-Control-Allow-Methods"])
+        for header in ("Authorization", "Content-Type", "X-Pemblor-Client-Version", "Idempotency-Key"):
+            self.assertIn(header, headers["Access-Control-Allow-Headers"])
+        status, _, headers = self.service.request("GET", "/v1/account/session", headers={"Origin": "velmora://app"})
+        self.assertEqual((status, headers["Access-Control-Allow-Origin"]), (401, "velmora://app"))
+        self.assertEqual(headers["Access-Control-Expose-Headers"], "x-request-id")
+        for origin in ("https://elsewhere.example", "null", None):
+            with self.subTest(origin=origin):
+                asked = dict(preflight, Origin=origin) if origin else {"Access-Control-Request-Method": "GET"}
+                status, _, headers = self.service.request("OPTIONS", "/v1/account/session", headers=asked)
+                self.assertIsNone(headers.get("Access-Control-Allow-Origin"))
+                status, _, headers = self.service.request("GET", "/v1/account/session",
+                                                          headers={"Origin": origin} if origin else None)
+                self.assertIsNone(headers.get("Access-Control-Allow-Origin"))
+
     def test_refuses_to_listen_beyond_loopback(self):
         state = os.path.join(self.service.state_dir, "other")
         for host in ("0.0.0.0", "192.168.1.10", "::"):

@@ -31,9 +31,11 @@ class DevService:
         return f"https://{'[::1]' if self.host == '::1' else self.host}:{self.port}"
 
     def start(self, timeout=20):
+        """Starts on a free port the first time, and on the same port again after a stop, so that a
+        client pointed at it finds it back."""
         self.output.clear()
         self.process = subprocess.Popen(
-            [sys.executable, SCRIPT, "--state", self.state_dir, "--host", self.host, "--port", "0",
+            [sys.executable, SCRIPT, "--state", self.state_dir, "--host", self.host, "--port", str(self.port or 0),
              "--sms-cooldown", str(self.sms_cooldown), "--access-ttl", str(self.access_ttl)],
             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         ready = threading.Event()

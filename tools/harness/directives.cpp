@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "account_session/account_session.hpp"
+#include "account_session/closed_account.hpp"
 #include "platform/fake/fake_desktop_session.hpp"
 #include "platform/fake/fake_menus.hpp"
 #include "platform/fake/fake_notifications.hpp"
@@ -37,6 +38,18 @@ std::expected<Json, std::string> sign_in(const Json& line, HarnessContext&) {
   }
   account_session::set_signed_in_account(id->get<std::string>());
   return Json(nullptr);
+}
+
+// {"harness":"closed_account"}: the record of a confirmed account closure, without consuming it:
+// {"accountId", "ageMs"}, or null when there is none.
+std::expected<Json, std::string> closed_account(const Json&, HarnessContext&) {
+  auto access = account_session::lock_closed_account_state();
+  if (!access) return std::unexpected(access.error());
+  const auto& record = access->record();
+  if (!record) return Json(nullptr);
+  const auto age = std::chrono::duration_cast<std::chrono::milliseconds>(account_session::MonotonicClock::now() -
+                                                                         record->confirmed_at);
+  return Json{{"accountId", record->account_id}, {"ageMs", age.count()}};
 }
 
 // The desktop the harness plays: its fakes, reached through the application handle.
@@ -127,6 +140,7 @@ std::expected<Json, std::string> screen_locked(const Json& line, HarnessContext&
 DirectiveTable standard_directives() {
   DirectiveTable table;
   table.add("sign_in", &sign_in);
+  table.add("closed_account", &closed_account);
   table.add("tray", &tray);
   table.add("choose_menu_item", &choose_menu_item);
   table.add("hotkeys", &hotkeys);

@@ -7,10 +7,11 @@ import { routeWindow } from './shell/route'
 import { applyRootMarks } from './shell/root-marks'
 import { mountWindow } from './shell/mount'
 import { installPageServices } from './shell/page-services'
+import { entryViews } from './views/entry-views'
 
 const route = routeWindow(window.location.search)
 applyRootMarks(document.documentElement, route, isMacPlatform())
 installPageServices(route)
 
 const target = document.getElementById('app')
-if (target) void mountWindow(route, target)
+if (target) void mountWindow(route, target, entryViews)

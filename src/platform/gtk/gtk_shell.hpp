@@ -19,6 +19,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/shell.hpp"
 
@@ -56,6 +57,11 @@ struct ShellConfig {
   std::string application_name;                // reported to WebDriver
   std::string application_version;             // "major.minor.micro"
   std::span<const std::uint8_t> default_icon_png;  // the application's default window icon
+  // The service's hosts ("name[:port]") and the CA bundle that verifies them (a development CA;
+  // empty: the system's). The page's own fetches accept each host's certificate once it has been
+  // verified against that bundle.
+  std::vector<std::string> service_hosts;
+  std::string service_ca_bundle;
 };
 
 // Forces the X11 backend and initialises GTK; fails when no display can be opened.

@@ -5,6 +5,7 @@
 
 #include "platform/gtk/page_rules.hpp"
 #include "platform/gtk/scheme_requests.hpp"
+#include "platform/gtk/service_trust.hpp"
 #include "platform/gtk/shell_impl.hpp"
 
 namespace velmora::platform::gtk {
@@ -98,6 +99,8 @@ WebKitWebContext* create_web_context(GtkShell::Impl& shell) {
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
   }
+
+  trust_service_certificates(context, shell.config.service_hosts, shell.config.service_ca_bundle);
 
   if (shell.config.automation) {
     webkit_web_context_set_automation_allowed(context, TRUE);

@@ -15,9 +15,7 @@ namespace {
 
 const std::set<std::string> kNotYetRegistered = {
     "privacy_status", "privacy_action", "privacy_flush_private_notes", "privacy_send_reset_code",
-    "privacy_reset_password", "auth_http_request", "feedback_http_request", "record_auth_result",
-    "get_auth_diagnostics", "get_account_verification_diagnostics", "get_feedback_environment",
-    "record_frontend_collapse_diagnostic", "export_auth_diagnostics",
+    "privacy_reset_password", "record_frontend_collapse_diagnostic",
     "show_settings_window", "open_note_window", "resize_note_window", "note_window_request",
     "reply_note_window", "note_window_ready", "close_note_windows", "cancel_settings_window_open",
     "close_settings_window", "settings_panel_hold",
@@ -38,7 +36,7 @@ const std::set<std::string> kNotYetRegistered = {
     "release_todo_editor_close_grace", "show_export_window", "show_calendar_window", "calendar_window_ready",
     "record_calendar_open_diagnostic", "calendar_fixed_action", "calendar_bottom_action",
     "calendar_fixed_preference", "revalidate_calendar_bounds", "remember_calendar_bounds",
-    "hide_export_window", "minimize_export_window", "export_diagnostics", "export_data_file",
+    "hide_export_window", "minimize_export_window", "export_data_file",
     "migration_backup_info", "request_migration_editor_flush", "migration_backup_directory",
     "open_migration_backup_directory", "export_migration_backup", "prepare_migration_backup",
     "cancel_migration_backup", "restore_migration_backup", "export_readable_data", "write_export_file",

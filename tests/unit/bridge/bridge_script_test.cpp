@@ -30,6 +30,7 @@ constexpr std::string_view kChecks = R"JS(
 (async () => {
   const v = window.__velmora;
   assert.ok(Object.isFrozen(v));
+  assert.strictEqual(v.serviceBaseUrl, 'https://127.0.0.1:8443');
   assert.strictEqual(Object.keys(window).filter(k => k.includes('velmora')).length, 0, 'not enumerable');
   window.__velmora = null;
   assert.strictEqual(window.__velmora, v, 'not replaceable');
@@ -74,7 +75,7 @@ TEST(BridgeScript, BehavesAsThePagesExpect) {
   const auto file = dir / "run.js";
   {
     std::ofstream out(file);
-    out << kPrelude << "const KEY = " << Json(kKey).dump() << ";\n" << bridge_script(kKey) << kChecks;
+    out << kPrelude << "const KEY = " << Json(kKey).dump() << ";\n" << bridge_script(kKey, "https://127.0.0.1:8443") << kChecks;
   }
   const auto command = "node " + file.string() + " 2>&1";
   std::string output;

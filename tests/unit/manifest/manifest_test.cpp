@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "lib/build_settings.hpp"
+#include "service_client/service_settings.hpp"
 #include "manifest/manifest.hpp"
 
 namespace velmora::manifest {
@@ -37,7 +37,7 @@ TEST(Manifest, PolicyIsTheFourDirectivesThenTheServiceOrigin) {
             "default-src 'self'; img-src 'self' asset: data: blob: note-image: http://note-image.localhost; "
             "style-src 'self' 'unsafe-inline'; connect-src 'self' blob: ipc: http://ipc.localhost "
             "note-export-image: http://note-export-image.localhost https://api.example.cn");
-  EXPECT_EQ(service_origin(), "https://" + std::string(build::kServiceHost));
+  EXPECT_EQ(service_origin(), service_client::service_base_url());
   EXPECT_EQ(service_origin().find('/', 8), std::string_view::npos);  // no path, no trailing slash
 }
 

@@ -141,6 +141,14 @@ class Service:
         return 200, {"data": {"ok": True}}
 
 
+# The origin the application serves its pages from, and what its own fetches send.
+APP_ORIGIN = "velmora://app"
+CORS_PREFLIGHT = [("Access-Control-Allow-Methods", "GET, POST"),
+                  ("Access-Control-Allow-Headers",
+                   "Accept, Authorization, Content-Type, Idempotency-Key, X-Pemblor-Client-Version"),
+                  ("Access-Control-Max-Age", "600")]
+
+
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "velmora-devservice"
@@ -182,14 +190,26 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header("x-request-id", "req_" + secrets.token_hex(12))
         for name, value in headers:
             self.send_header(name, value)
+        for name, value in self._cors_headers():
+            self.send_header(name, value)
         self.end_headers()
         if self.command != "HEAD":
             self.wfile.write(data)
+
+    def _cors_headers(self):
+        """The app's page (origin velmora://app) may read answers; no other origin may."""
+        if self.headers.get("Origin") != APP_ORIGIN:
+            return []
+        return [("Access-Control-Allow-Origin", APP_ORIGIN), ("Access-Control-Expose-Headers", "x-request-id"),
+                ("Vary", "Origin")]
 
     def _serve(self):
         service = self.server.service
         method, target = self.command, self.path
         path, _, query = target.partition("?")
+        if method == "OPTIONS" and self.headers.get("Access-Control-Request-Method"):
+            self._send(204, raw=b"", headers=CORS_PREFLIGHT if self.headers.get("Origin") == APP_ORIGIN else [])
+            return
         body = self._read_body()
         if body is None:
             self.close_connection = True

@@ -11,7 +11,7 @@ export interface StartupHealth {
   quarantinedDatabase: string | null
 }
 
-export type AccountDataStatus = 'ready' | 'claim_required' | 'qa_migration_required'
+export type AccountDataStatus = 'ready' | 'claim_required' | 'qa_migration_required' | 'account_recovery_required'
 
 export interface AccountDataActivation {
   status: AccountDataStatus

@@ -9,6 +9,8 @@ export type EventHandler<P = unknown> = (payload: P, event: string) => void
 export interface NativeBridge {
   invoke(cmd: string, args?: Record<string, unknown>): Promise<unknown>
   listen(event: string, handler: EventHandler): () => void
+  /** The account service's base URL from the shell's settings ("https://" and the API host). */
+  readonly serviceBaseUrl?: string
 }
 
 declare global {
@@ -50,11 +52,27 @@ export async function invoke<T>(cmd: string, args: Record<string, unknown> = {})
   }
 }
 
+/**
+ * As `invoke`, but rejects with the native side's reason untouched: a few commands fail with a JSON
+ * object (or its text) rather than a message, and their wrappers read it themselves.
+ */
+export async function invokeKeepingReason<T>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
+  const bridge = nativeBridge()
+  if (!bridge) throw `velmora bridge unavailable: ${cmd}`
+  return (await bridge.invoke(cmd, args)) as T
+}
+
 /** Listens to a native event; returns the function that stops listening. Outside the shell no event ever comes. */
 export function listen<P = unknown>(event: string, handler: EventHandler<P>): () => void {
   const bridge = nativeBridge()
   if (!bridge) return () => {}
   return bridge.listen(event, handler as EventHandler)
+}
+
+/** The account service's base URL the shell announces, or null (outside the shell, or an older shell). */
+export function shellServiceBaseUrl(): string | null {
+  const url = nativeBridge()?.serviceBaseUrl
+  return typeof url === 'string' && url.startsWith('https://') ? url.replace(/\/+$/, '') : null
 }
 
 /** Runs `call` inside the shell; outside it answers `neutral()` without calling anything. */

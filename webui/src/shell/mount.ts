@@ -1,6 +1,6 @@
 // Loads the view of the window's route and mounts it, with the store plug-in and the app-wide prompt
-// where the view has a store. Views are separate chunks so that a small window does not load the
-// panel.
+// where the view has a store. The views come from the caller (views/entry-views.ts), as separate
+// chunks so that a small window does not load the panel.
 
 import { createApp, h, type App, type Component } from 'vue'
 import { createPinia } from 'pinia'
@@ -13,13 +13,6 @@ import { reportSettingsWindowStartupFailure, showNoteWindowStartupFailure } from
 
 type ViewModule = { default: Component }
 export type ViewLoaders = Record<WindowRoute['view'], () => Promise<ViewModule>>
-
-export const entryViews: ViewLoaders = {
-  'note-window': () => import('../views/NoteWindow.vue'),
-  settings: () => import('../views/SettingsWindow.vue'),
-  'note-image-preview': () => import('../views/NoteImagePreview.vue'),
-  app: () => import('./App.vue'),
-}
 
 function propsOf(route: WindowRoute): Record<string, unknown> {
   switch (route.view) {
@@ -35,7 +28,7 @@ function propsOf(route: WindowRoute): Record<string, unknown> {
 }
 
 /** Mounts the route's view into `target`; answers the mounted app, or null when the view failed to start. */
-export async function mountWindow(route: WindowRoute, target: Element, loaders: ViewLoaders = entryViews): Promise<App | null> {
+export async function mountWindow(route: WindowRoute, target: Element, loaders: ViewLoaders): Promise<App | null> {
   try {
     const view = (await loaders[route.view]()).default
     const props = propsOf(route)

@@ -3,7 +3,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { flushPromises } from '@vue/test-utils'
 import type { App } from 'vue'
 import { toLocalTimestamp } from '../../src/model/days'
-import { entryViews, mountWindow } from '../../src/shell/mount'
+import { mountWindow } from '../../src/shell/mount'
+import { entryViews } from '../../src/views/entry-views'
 import { answerPrompt, appPrompt, showNotice } from '../../src/shell/prompt'
 import { routeWindow } from '../../src/shell/route'
 import { TRANSFER_BUSY_MESSAGE, useAppStore } from '../../src/stores/app'
@@ -26,7 +27,8 @@ afterEach(() => {
 
 describe('mountWindow', () => {
   it.each([
-    ['', 'main', '待办'],
+    // Nobody is signed in: the main window opens on the sign-in screen.
+    ['', 'main', '登录 Pemblor'],
     ['?quick-add=1', 'quick-add', '快速添加'],
     ['?todo-editor=1', 'todo-editor', '编辑待办'],
     ['?calendar=1', 'calendar', '日历'],
@@ -36,10 +38,11 @@ describe('mountWindow', () => {
     ['?settings=1&page=general', 'settings', '设置'],
     ['?note-image-preview=1', 'note-image-preview', '图片预览'],
   ])('%s shows the %s view', async (search, view, heading) => {
-    mounted = await mountWindow(routeWindow(search), target)
-    await vi.waitFor(() => expect(target.querySelector(`[data-view="${view}"]`)).not.toBeNull())
+    mounted = await mountWindow(routeWindow(search), target, entryViews)
+    await vi.waitFor(() => expect(target.querySelector(`[data-view="${view}"]`)).not.toBeNull(), { timeout: 15_000 })
     expect(target.querySelector('h1')?.textContent).toBe(heading)
-  })
+    // The main view's chunk brings the whole store and the account client: slow to transform cold.
+  }, 20_000)
 
   it.each([
     ['', true],
@@ -48,7 +51,7 @@ describe('mountWindow', () => {
     ['?settings=1&page=general', true],
     ['?note-image-preview=1', false],
   ])('%s shows the app-wide prompt: %s', async (search, shown) => {
-    mounted = await mountWindow(routeWindow(search), target)
+    mounted = await mountWindow(routeWindow(search), target, entryViews)
     void showNotice('已保存')
     await flushPromises()
     expect(target.querySelector('.app-prompt-message')?.textContent ?? null).toBe(shown ? '已保存' : null)
@@ -56,15 +59,15 @@ describe('mountWindow', () => {
   })
 
   it('installs the store plug-in for every view but the image preview', async () => {
-    mounted = await mountWindow(routeWindow('?quick-add=1'), target)
+    mounted = await mountWindow(routeWindow('?quick-add=1'), target, entryViews)
     expect(mounted?.config.globalProperties.$pinia).toBeDefined()
     mounted?.unmount()
-    mounted = await mountWindow(routeWindow('?note-image-preview=1'), target)
+    mounted = await mountWindow(routeWindow('?note-image-preview=1'), target, entryViews)
     expect(mounted?.config.globalProperties.$pinia).toBeUndefined()
   })
 
   it("gives the store the shell's dialogs: its questions and its refusals reach the prompt", async () => {
-    mounted = await mountWindow(routeWindow('?quick-add=1'), target)
+    mounted = await mountWindow(routeWindow('?quick-add=1'), target, entryViews)
     const app = useAppStore(mounted!.config.globalProperties.$pinia)
     app.replaceSnapshot({
       todos: [{ id: 't1', title: '买牛奶', isDone: true, completedAt: toLocalTimestamp(new Date()), categoryId: 'list' }],
