@@ -9,6 +9,7 @@
 #include "account_spaces/activation.hpp"
 #include "app/account_service_commands.hpp"
 #include "app/feedback_commands.hpp"
+#include "app/lifecycle_commands_registry.hpp"
 #include "app/setup.hpp"
 #include "app_lifecycle/startup_force_reveal.hpp"
 #include "app_state/app_state.hpp"
@@ -231,6 +232,7 @@ void register_commands(commands::CommandTable& table) {
       commands::arg::State<AppState>{"state"});
 
   register_login_and_tray_commands(table);
+  register_lifecycle_commands(table);
 }
 
 }  // namespace velmora::app
