@@ -1,12 +1,17 @@
 """End-to-end tests of the account menu in the real velmora against the development service: the
-nickname is edited by a double click, saved to the service and shown again after a restart; "退出登录"
-brings the sign-in screen back and forgets the kept session."""
+nickname is edited by a double click, saved to the service and read back from it after a restart;
+"退出登录" brings the sign-in screen back and forgets the kept session."""
 
 from sign_in_flows import (INVOKE, PHONE, TEXT_OF, DevService, click, element, expect_equal, point_at, screenshot,
                            sign_in_by_code, type_into, wait_panel, wait_sign_in_screen)
 
 ENTER = "\ue007"
 NICKNAME = "小满"
+
+FORGET_LOCAL_NICKNAMES = """
+Object.keys(localStorage).filter((key) => key.startsWith('pemblor-nickname:')).forEach((key) => localStorage.removeItem(key));
+return true;
+"""
 
 DOUBLE_CLICK = "arguments[0].dispatchEvent(new MouseEvent('dblclick', {bubbles: true})); return true;"
 
@@ -30,10 +35,8 @@ def test_the_account_menu_edits_the_nickname_and_signs_out(ctx):
         type_into(s, ".account-nickname-input", NICKNAME + ENTER)
         s.wait_for(lambda: s.execute(TEXT_OF, ".account-nickname") == NICKNAME, what="the saved nickname in the menu")
         screenshot(ctx, s, "1-nickname-saved")
-        token = service.sign_in_by_sms(PHONE)["accessToken"]
-        status, answer, _ = service.request("GET", "/v1/account/profile", bearer=token)
-        expect_equal((status, answer["data"]["nickname"]), (200, NICKNAME), "the nickname the service keeps")
-
+        # Without the local copy, the nickname after a restart can only come from the service's profile.
+        s.execute(FORGET_LOCAL_NICKNAMES)
         s = ctx.restart_session()
         wait_panel(s)
         s.wait_for(lambda: s.execute(TEXT_OF, ".account-menu-name") == NICKNAME, what="the nickname after a restart")
