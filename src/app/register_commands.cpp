@@ -6,6 +6,7 @@
 #include "account_session/account_session.hpp"
 #include "account_session/stored_session.hpp"
 #include "account_spaces/activation.hpp"
+#include "app/lifecycle_commands_registry.hpp"
 #include "app/setup.hpp"
 #include "app_lifecycle/startup_force_reveal.hpp"
 #include "app_state/app_state.hpp"
@@ -182,6 +183,7 @@ void register_commands(commands::CommandTable& table) {
       commands::arg::State<AppState>{"state"});
 
   register_login_and_tray_commands(table);
+  register_lifecycle_commands(table);
 }
 
 }  // namespace velmora::app

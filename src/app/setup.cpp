@@ -14,7 +14,10 @@
 #include "account_spaces/database_repair.hpp"
 #include "app/desktop_presence.hpp"
 #include "app/startup_settings.hpp"
+#include "app_lifecycle/hang_watchdog.hpp"
 #include "app_lifecycle/lifecycle.hpp"
+#include "app_lifecycle/lifecycle_commands.hpp"
+#include "app_lifecycle/recovery_prompt.hpp"
 #include "app_lifecycle/session_markers.hpp"
 #include "app_lifecycle/startup_force_reveal.hpp"
 #include "app_state/app_state.hpp"
@@ -32,6 +35,7 @@
 #include "storage/database/open_database.hpp"
 #include "storage/database/storage_error.hpp"
 #include "storage/load/load_app_data.hpp"
+#include "tray_menus/tray.hpp"
 #include "app_state/window_policy.hpp"
 
 namespace velmora::app {
@@ -104,6 +108,27 @@ std::expected<HomeDatabaseFindings, std::string> check_home_database(const fs::p
 void start_log_writer(diagnostics::LogReceiver receiver, diagnostics::DataHomeSource data_home) {
   try {
     std::thread(diagnostics::log_writer_loop, std::move(receiver), std::move(data_home)).detach();
+  } catch (const std::system_error&) {
+    // The program cannot run without its background threads.
+    std::abort();
+  }
+}
+
+// The watchdog lives as long as the process; it ends by itself once the program shuts down.
+void start_hang_watchdog(commands::AppHandle app, std::shared_ptr<app_lifecycle::Lifecycle> lifecycle) {
+  app_lifecycle::WatchdogHost host;
+  host.post_to_main = [shell = app.shell](std::function<void()> probe) {
+    shell->post_to_main(std::move(probe));
+    return true;
+  };
+  host.main_window_shown = [app] { return app_lifecycle::is_window_shown(app, kMainLabel); };
+  // A tray icon the desktop dropped is built again from the main thread's probe.
+  host.reassert_tray = [app] { (void)tray_menus::build_tray(app, false); };
+  host.launch_prompt = [app](bool quit) { app_lifecycle::launch_recovery_prompt(app, quit); };
+  try {
+    std::thread([watchdog = app_lifecycle::HangWatchdog(std::move(lifecycle), std::move(host))]() mutable {
+      watchdog.run();
+    }).detach();
   } catch (const std::system_error&) {
     // The program cannot run without its background threads.
     std::abort();
@@ -212,7 +237,7 @@ std::expected<void, std::string> run_setup(commands::AppHandle app, launch::Laun
 
   auto channel = diagnostics::make_log_channel(diagnostics::kLogQueueCapacity);
   start_log_writer(std::move(channel.receiver), [state] { return state->current_data_home(); });
-  app.states->manage(std::make_shared<app_lifecycle::Lifecycle>(std::move(channel.sender)));
+  auto lifecycle = app.states->manage(std::make_shared<app_lifecycle::Lifecycle>(std::move(channel.sender)));
 
   // The recording service registers here once it exists.
   manage_tray_states(app);
@@ -221,7 +246,8 @@ std::expected<void, std::string> run_setup(commands::AppHandle app, launch::Laun
       settings.auto_collapse, settings.always_on_top, settings.expanded_width));
 
   if (auto built = build_menus_and_tray(app, *app_data_folder); !built) return Fatal(built.error());
-  // The hang watchdog, the screen-lock observer and the privacy thread start here once they exist.
+  if (setup_services.hang_watchdog && app.shell != nullptr) start_hang_watchdog(app, lifecycle);
+  // The screen-lock observer and the privacy thread start here once they exist.
   restore_shortcuts(app, *app_data_folder);
 
   if (app.shell != nullptr) return place_main_window(*app.shell, *policy, start_hidden);
@@ -244,7 +270,9 @@ std::expected<void, std::string> setup_app(commands::AppHandle app, launch::Laun
 }
 
 std::expected<void, std::string> setup_app(commands::AppHandle app, launch::LaunchFlags flags) {
-  return setup_app(app, flags, std::make_shared<platform::secret_service::SecretServiceKeychain>());
+  SetupServices services{std::make_shared<platform::secret_service::SecretServiceKeychain>(), {}, std::nullopt};
+  services.hang_watchdog = true;
+  return setup_app(app, flags, std::move(services));
 }
 
 }  // namespace velmora::app

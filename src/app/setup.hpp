@@ -28,10 +28,12 @@ struct SetupServices {
   // The folder of the program file, where the older JSON data is looked for; unset, the running
   // program's.
   std::optional<std::filesystem::path> program_folder;
+  // Starts the hang watchdog's thread (the program and the harness; unit tests leave it off).
+  bool hang_watchdog = false;
 };
 
 // Success, or the fatal text of the first step that failed. The desktop's keychain serves the
-// databases setup opens (finishing a pending backup restore needs it).
+// databases setup opens (finishing a pending backup restore needs it); the hang watchdog runs.
 std::expected<void, std::string> setup_app(commands::AppHandle app, launch::LaunchFlags flags);
 // The same with the keychain given (tests and the headless harness).
 std::expected<void, std::string> setup_app(commands::AppHandle app, launch::LaunchFlags flags,

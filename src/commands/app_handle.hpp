@@ -15,6 +15,7 @@ class Autostart;
 class GlobalShortcuts;
 class SessionMonitor;
 class SystemFonts;
+class Recovery;
 }  // namespace velmora::platform
 
 namespace velmora::commands {
@@ -34,6 +35,7 @@ struct AppHandle {
   platform::GlobalShortcuts* global_shortcuts = nullptr;
   platform::SessionMonitor* session_monitor = nullptr;
   platform::SystemFonts* fonts = nullptr;
+  platform::Recovery* recovery = nullptr;
 };
 
 }  // namespace velmora::commands

@@ -27,7 +27,9 @@
 #include "main/second_instance.hpp"
 #include "manifest/manifest.hpp"
 #include "platform/desktop/fontconfig_fonts.hpp"
+#include "app_lifecycle/quit.hpp"
 #include "platform/desktop/notification_center.hpp"
+#include "platform/desktop/recovery_process.hpp"
 #include "platform/desktop/xdg_autostart.hpp"
 #include "platform/gtk/dialogs_gtk.hpp"
 #include "platform/gtk/global_shortcuts_gtk.hpp"
@@ -163,6 +165,8 @@ int run_app(int argc, char** argv) {
   platform::gtk::GtkGlobalShortcuts global_shortcuts(**shell);
   platform::gtk::GdbusSessionMonitor session_monitor;
   platform::desktop::FontconfigFonts fonts;
+  // The recovery prompt's thread may still run while the process ends.
+  static platform::desktop::RecoveryProcess recovery;
   commands::Runtime runtime;
   const commands::AppHandle app{.shell = shell->get(),
                                 .states = &states,
@@ -174,7 +178,8 @@ int run_app(int argc, char** argv) {
                                 .autostart = &autostart,
                                 .global_shortcuts = &global_shortcuts,
                                 .session_monitor = &session_monitor,
-                                .fonts = &fonts};
+                                .fonts = &fonts,
+                                .recovery = &recovery};
   bridge::CommandBridge command_bridge(table, app, invoke_key);
   (*shell)->set_message_handler(
       [&command_bridge](std::string text, std::optional<std::string> label, std::function<void(std::string)> reply) {
@@ -192,8 +197,18 @@ int run_app(int argc, char** argv) {
     return 1;
   }
 
+  // Neither the main window's close button nor the system's quit ends the program behind the
+  // page's back: both ask the page to save and quit.
+  (*shell)->set_close_request_handler([&app](std::string_view label) {
+    if (label != "main") return false;
+    app_lifecycle::on_main_close_requested(app);
+    return true;
+  });
+  (*shell)->set_quit_signal_handler([&app] { app_lifecycle::on_system_quit(app); });
+
   // 11. The event loop; it ends with an exit request or when the last window has gone.
   const int status = (*shell)->run();
+  app_lifecycle::on_final_exit(app);
   // Nobody can answer a dialog once the loop has ended; the runtime would wait for it for ever.
   dialogs.close_all();
   second_launch_target = nullptr;

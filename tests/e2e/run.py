@@ -8,9 +8,12 @@ XDG folders and its own WebKitWebDriver. Run under a display and a session bus:
 Prints one line per test and a last line "N passed, N failed"; the exit status is 1 on any failure."""
 
 import argparse
+import glob
 import json
 import os
 import shutil
+import signal
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -21,6 +24,7 @@ import types
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "integration"))
+from desktop import children_named, press_key, request_close, wait_for_window, windows_named  # noqa: E402
 from keyring_items import services_of  # noqa: E402
 from webdriver import Driver, IsolatedEnv, Session  # noqa: E402
 import desktop_tests  # noqa: E402
@@ -217,6 +221,12 @@ const step = arguments[0], title = arguments[1];
     if (!store.ready) throw new Error('not loaded: ' + store.lastError);
     return store.snapshot.todos.map((todo) => todo.title);
   }
+  if (step === 'edit') {
+    // A change the store has not written: its save is put off far beyond the test.
+    if (!store.addTodoWithDetails({title: title})) throw new Error('the to-do was refused');
+    store.scheduleSave(600000);
+    return store.hasUnsavedChanges();
+  }
   if (step === 'add') {
     const added = store.addTodoWithDetails({title: title});
     if (!added) throw new Error('the to-do was refused');
@@ -274,6 +284,117 @@ def test_a_to_do_added_while_signed_in_is_there_after_a_restart(ctx):
     activation = s.execute_async(INVOKE, "activate_account_data", {})
     expect_equal(activation.get("ok", {}).get("status"), "ready", f"activation after the load ({activation})")
     expect_equal(s.execute_async(APP_STORE, "load", None), {"ok": [title]}, "the to-dos after the restart")
+
+
+# --- quitting ----------------------------------------------------------------------------------
+
+def start_with_exit_status(ctx):
+    """A WebDriver session on the program started through a small wrapper that writes the program's
+    exit status into a file (WebKitWebDriver is the program's parent, so nobody else sees it).
+    Answers the file's path."""
+    status_file = os.path.join(ctx.env.root, "exit-status")
+    wrapper = os.path.join(ctx.env.root, "velmora-with-status")
+    with open(wrapper, "w", encoding="utf-8") as f:
+        f.write(f'#!/bin/sh\n"{ctx.binary}" "$@"\necho $? > "{status_file}.tmp" && mv "{status_file}.tmp" "{status_file}"\n')
+    os.chmod(wrapper, 0o755)
+    ctx.driver = Driver(ctx.env.env, ctx.log_file)
+    ctx.session = Session(ctx.driver, wrapper, ["--automation"])
+    return status_file
+
+
+def sign_in_with_an_unsaved_edit(ctx, s, title):
+    session = json.dumps({"userId": "e2e-quit", "phone": "138****8000", "serverTime": "2026-01-01T00:00:00Z"})
+    wait_main_view(s)
+    expect_equal(s.execute_async(INVOKE, "secure_store_account_session", {"session": session}), {"ok": None},
+                 "storing the session")
+    activation = s.execute_async(INVOKE, "activate_account_data", {})
+    expect_equal(activation.get("ok", {}).get("status"), "ready", f"activation ({activation})")
+    expect_equal(s.execute_async(APP_STORE, "load", None), {"ok": []}, "the new account's to-dos")
+    expect_equal(s.execute_async(APP_STORE, "edit", title), {"ok": True}, "an edit not written yet")
+
+
+def read_exit_status(status_file, timeout):
+    wait_until(lambda: os.path.exists(status_file), timeout, "the program to end")
+    with open(status_file, encoding="utf-8") as f:
+        return int(f.read().strip())
+
+
+def stored_titles(ctx):
+    titles = []
+    for database in glob.glob(os.path.join(ctx.env.data, "Pemblor", "profiles", "*", "velmora.db")):
+        with sqlite3.connect(f"file:{database}?mode=ro", uri=True) as connection:
+            titles += [row[0] for row in connection.execute("SELECT title FROM todos")]
+    return titles
+
+
+def session_marker(ctx):
+    return os.path.exists(os.path.join(ctx.env.data, "Pemblor", "session-active"))
+
+
+def next_start_reports(ctx):
+    """Starts the program once more and answers `previousExitUnclean` of its session start."""
+    proc = ctx.launch()
+    wait_until(lambda: count_events(ctx.env, "app.session_started") == 2 or proc.poll() is not None, 20,
+               "the next start")
+    started = [e for e in ctx.env.log_events() if e.get("event") == "app.session_started"]
+    return started[-1]["context"]["previousExitUnclean"]
+
+
+def quit_saves_the_edit_and_ends_cleanly(ctx, ask_to_quit):
+    ctx.use_private_keyring()
+    status_file = start_with_exit_status(ctx)
+    title = "退出前最后一次修改"
+    sign_in_with_an_unsaved_edit(ctx, ctx.session, title)
+    pids = velmora_processes(ctx)
+    expect_equal(len(pids), 1, "running programs")
+    ask_to_quit(pids[0])
+    expect_equal(read_exit_status(status_file, 20), 0, "exit status")
+    ctx.session = None
+    check(title in stored_titles(ctx), f"the edit was not saved: {stored_titles(ctx)}")
+    check(not session_marker(ctx), "session-active is still there")
+    events = [e.get("event") for e in ctx.env.log_events()]
+    for event in ("app.quit_requested", "app.clean_shutdown"):
+        check(event in events, f"{event} is not in the log")
+    expect_equal(next_start_reports(ctx), False, "previousExitUnclean of the next start")
+
+
+def test_quit_from_the_main_windows_close_saves_and_ends_cleanly(ctx):
+    # The close button of the main window takes the same road as the tray's "退出": request_app_quit.
+    def close_main(pid):
+        request_close(wait_for_window(".*", ctx.env.env, 10, pid=pid), ctx.env.env)
+    quit_saves_the_edit_and_ends_cleanly(ctx, close_main)
+
+
+def test_sigterm_saves_the_unsaved_edit_and_ends_cleanly(ctx):
+    quit_saves_the_edit_and_ends_cleanly(ctx, lambda pid: os.kill(pid, signal.SIGTERM))
+
+
+def test_a_page_that_ignores_the_quit_gets_the_recovery_prompt(ctx):
+    proc = ctx.launch()
+    main = wait_for_window(".*", ctx.env.env, 20, pid=proc.pid)
+    wait_until(lambda: children_named(proc.pid, "WebKitWebProces"), 20, "the web process")
+    wait_until(lambda: count_events(ctx.env, "app.session_started") == 1, 20, "the session start")
+    time.sleep(1.0)
+    paused = children_named(proc.pid, "WebKitWebProces")
+    for pid in paused:
+        os.kill(pid, signal.SIGSTOP)
+    try:
+        asked = time.monotonic()
+        request_close(main, ctx.env.env)
+        prompt = wait_for_window("^Pemblor恢复$", ctx.env.env, 25)
+        waited = time.monotonic() - asked
+        check(15 <= waited <= 21, f"the recovery prompt came after {waited:.1f} s")
+        check(proc.poll() is None, "the program ended before the prompt was answered")
+        press_key(prompt, "Return", ctx.env.env)
+        expect_equal(proc.wait(timeout=10), 1, "exit status after yes")
+        check(not windows_named("^Pemblor恢复$", ctx.env.env), "the prompt is still on screen")
+        check(session_marker(ctx), "the session marker of an abandoned quit is gone")
+    finally:
+        for pid in paused:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
 
 
 # --- direct launches ---------------------------------------------------------------------------
@@ -353,6 +474,9 @@ TESTS = [
     test_event_reaches_one_window_only,
     test_account_items_go_through_the_credential_helper,
     test_a_to_do_added_while_signed_in_is_there_after_a_restart,
+    test_quit_from_the_main_windows_close_saves_and_ends_cleanly,
+    test_sigterm_saves_the_unsaved_edit_and_ends_cleanly,
+    test_a_page_that_ignores_the_quit_gets_the_recovery_prompt,
     test_second_launch_brings_the_first_forward,
     test_bad_recovery_parent_values_end_at_once,
     test_recovery_parent_is_awaited_then_start_up_continues,

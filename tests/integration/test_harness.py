@@ -178,8 +178,8 @@ class IsolatedHome(unittest.TestCase):
             self.assertEqual(started[0]["context"],
                              {"plannedUpgrade": False, "previousExitUnclean": False, "version": "1.0.33"})
 
-    def test_a_second_run_on_the_same_home_reports_the_unclean_first_exit(self):
-        # Only exit_app removes the session marker; end of input is not an application quit.
+    def test_a_second_run_on_the_same_home_reports_the_clean_first_exit(self):
+        # The end of the input shuts down as a quit of the program does: checkpoint, marker removed.
         with Harness() as first:
             first.call("client_runtime_info", id=1)
             self.assertEqual(first.finish()[0], 0)
@@ -187,7 +187,7 @@ class IsolatedHome(unittest.TestCase):
                 second.call("client_runtime_info", id=1)
                 self.assertEqual(second.finish()[0], 0)
             started = [line for line in log_lines(first.home) if line["event"] == "app.session_started"]
-            self.assertEqual([s["context"]["previousExitUnclean"] for s in started], [False, True])
+            self.assertEqual([s["context"]["previousExitUnclean"] for s in started], [False, False])
 
 
 class EndOfInput(unittest.TestCase):

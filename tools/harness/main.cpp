@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "app/setup.hpp"
+#include "app_lifecycle/quit.hpp"
 #include "bridge/bridge.hpp"
 #include "commands/runtime.hpp"
 #include "commands/state_registry.hpp"
@@ -31,6 +32,7 @@
 #include "platform/fake/fake_dialogs.hpp"
 #include "platform/fake/fake_menus.hpp"
 #include "platform/fake/fake_notifications.hpp"
+#include "platform/fake/fake_recovery.hpp"
 #include "platform/fake/fake_shell.hpp"
 #include "platform/fake/fake_tray.hpp"
 
@@ -146,6 +148,7 @@ int main(int argc, char** argv) {
     platform::fake::FakeGlobalShortcuts global_shortcuts;
     platform::fake::FakeSessionMonitor session_monitor;
     platform::fake::FakeSystemFonts fonts;
+    platform::fake::FakeRecovery recovery;
     commands::Runtime runtime;
     commands::AppHandle app{.shell = &shell,
                             .states = &states,
@@ -157,7 +160,8 @@ int main(int argc, char** argv) {
                             .autostart = &autostart,
                             .global_shortcuts = &global_shortcuts,
                             .session_monitor = &session_monitor,
-                            .fonts = &fonts};
+                            .fonts = &fonts,
+                            .recovery = &recovery};
 
     commands::CommandTable table;
     app::register_commands(table);
@@ -182,6 +186,8 @@ int main(int argc, char** argv) {
     // in reverse order of construction (runtime threads before the states they use).
     pending.wait_none();
     runtime.wait_idle();
+    // As after a quit of the program: the next start reports a clean exit.
+    app_lifecycle::shut_down_cleanly(app);
   }
   return 0;
 }

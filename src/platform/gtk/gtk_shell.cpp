@@ -1,5 +1,9 @@
 #include "platform/gtk/gtk_shell.hpp"
 
+#include <csignal>
+
+#include <glib-unix.h>
+
 #include <cstdlib>
 #include <variant>
 
@@ -70,6 +74,27 @@ GtkShell::~GtkShell() {
 }
 
 void GtkShell::set_message_handler(MessageHandler handler) { impl_->on_message = std::move(handler); }
+
+void GtkShell::set_close_request_handler(std::function<bool(std::string_view label)> handler) {
+  impl_->on_close_request = std::move(handler);
+}
+
+namespace {
+
+gboolean on_quit_signal(gpointer data) {
+  auto* impl = static_cast<GtkShell::Impl*>(data);
+  if (impl->on_quit_signal) impl->on_quit_signal();
+  return G_SOURCE_CONTINUE;
+}
+
+}  // namespace
+
+void GtkShell::set_quit_signal_handler(std::function<void()> handler) {
+  const bool first = !impl_->on_quit_signal;
+  impl_->on_quit_signal = std::move(handler);
+  if (!first) return;
+  for (int signal : {SIGTERM, SIGHUP, SIGINT}) g_unix_signal_add(signal, on_quit_signal, impl_.get());
+}
 
 int GtkShell::run() {
   if (!impl_->exit_requested) {

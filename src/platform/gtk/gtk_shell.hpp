@@ -72,6 +72,13 @@ class GtkShell final : public Shell {
   // Runs the event loop until `exit` or until the last window is gone; returns the exit status.
   int run();
 
+  // Called on the main thread when the window manager asks to close a window (its close button);
+  // true keeps the window. Unset, every window closes. Set before the event loop runs.
+  void set_close_request_handler(std::function<bool(std::string_view label)> handler);
+  // Called on the main thread for SIGTERM, SIGHUP and SIGINT, which then no longer end the process
+  // by themselves. Set before the event loop runs.
+  void set_quit_signal_handler(std::function<void()> handler);
+
   // platform::Windows
   Status create_window(const WindowOptions& options) override;
   bool window_exists(std::string_view label) const override;

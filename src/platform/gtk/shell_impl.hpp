@@ -50,6 +50,8 @@ struct GtkShell::Impl {
   GtkShell* owner = nullptr;
   WebKitWebContext* context = nullptr;
   MessageHandler on_message;
+  std::function<bool(std::string_view label)> on_close_request;
+  std::function<void()> on_quit_signal;
 
   std::map<std::string, std::unique_ptr<WebWindow>, std::less<>> windows;
   mutable std::mutex labels_mutex;

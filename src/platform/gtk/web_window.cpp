@@ -125,6 +125,13 @@ void on_scale_factor_changed(GObject*, GParamSpec*, gpointer data) {
   static_cast<WebWindow*>(data)->shell->notify_display_change();
 }
 
+// The window manager's close (WM_DELETE_WINDOW): the application may keep the window.
+gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* window = static_cast<WebWindow*>(data);
+  const auto& handler = window->shell->on_close_request;
+  return handler && handler(window->label) ? TRUE : FALSE;
+}
+
 void on_window_destroy(GtkWidget*, gpointer data) {
   auto* window = static_cast<WebWindow*>(data);
   window->shell->forget_window(window);
@@ -256,6 +263,7 @@ Status GtkShell::Impl::create_window_now(const WindowOptions& options) {
   g_signal_connect(view, "button-press-event", G_CALLBACK(on_button_press), raw);
   g_signal_connect(window, "notify::scale-factor", G_CALLBACK(on_scale_factor_changed), raw);
   g_signal_connect(window, "destroy", G_CALLBACK(on_window_destroy), raw);
+  g_signal_connect(window, "delete-event", G_CALLBACK(on_delete_event), raw);
 
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   gtk_widget_show(GTK_WIDGET(view));

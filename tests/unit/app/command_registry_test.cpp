@@ -49,10 +49,9 @@ const std::set<std::string> kNotYetRegistered = {
     "ensure_widget_visible", "widget_metrics", "start_main_window_drag", "prepare_main_window_resize",
     "cancel_main_window_resize", "set_window_interactive_region", "record_rail_geometry",
     "clear_window_interactive_region", "auto_collapse_window", "snap_collapsed_window", "dock_window",
-    "configure_window_policy", "exit_app", "start_local_recording",
+    "configure_window_policy", "start_local_recording",
     "stop_local_recording", "local_recording_status", "open_recording_location", "rename_local_recording",
-    "main_lifecycle_heartbeat", "acknowledge_main_activation", "cancel_native_quit",
-    "main_lifecycle_problem", "recover_application", "confirm_unsaved_exit", "cancel_install_handoff"};
+    "cancel_install_handoff"};
 
 TEST(CommandRegistry, RegistersCatalogueCommandsInOrderWithTheirWayOfRunning) {
   commands::CommandTable table;

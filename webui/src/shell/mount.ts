@@ -6,6 +6,7 @@ import { createApp, h, type App, type Component } from 'vue'
 import { createPinia } from 'pinia'
 import { useAppStore } from '../stores/app'
 import PromptDialog from './PromptDialog.vue'
+import { startMainLifecycle } from './main-lifecycle'
 import { confirmAction, showNotice } from './prompt'
 import { usesStore, type WindowRoute } from './route'
 import { reportSettingsWindowStartupFailure, showNoteWindowStartupFailure } from './startup-failure'
@@ -47,6 +48,7 @@ export async function mountWindow(route: WindowRoute, target: Element, loaders: 
       const store = useAppStore(pinia)
       store.onNotice((message) => void showNotice(message))
       store.registerConfirmDialog((message, accept) => confirmAction(message, accept))
+      if (route.view === 'app' && route.appView === 'main') startMainLifecycle(store)
     }
     app.mount(target)
     return app

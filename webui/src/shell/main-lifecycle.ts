@@ -1,0 +1,32 @@
+// The lifecycle client of the main window, as the window's mount starts it: it sees the window's
+// `app` store and its prompt dialog. Outside the shell nothing runs.
+
+import { focusMain, isInsideShell } from '../bridge'
+import type { useAppStore } from '../stores/app'
+import { startLifecycleClient, MAIN_NOT_SHOWN, type LifecycleHost } from './lifecycle-client'
+import { appPrompt, confirmAction } from './prompt'
+
+/** Brings the window forward; it counts as shown when its page is visible. */
+async function revealMain(): Promise<void> {
+  await focusMain().catch(() => undefined)
+  if (document.visibilityState !== 'visible') throw MAIN_NOT_SHOWN
+}
+
+export function mainLifecycleHost(store: ReturnType<typeof useAppStore>): LifecycleHost {
+  return {
+    storeReady: () => store.ready,
+    hasUnsavedChanges: () => store.hasUnsavedChanges(),
+    flushBeforeExit: () => store.flushBeforeExit(),
+    lastError: () => store.lastError,
+    confirmationOpen: () => appPrompt.value?.kind === 'confirm',
+    confirm: (message, accept, title) => confirmAction(message, accept, title),
+    revealMain,
+    // The native side has shown and focused the window already.
+    showSurface: async () => undefined,
+  }
+}
+
+/** Starts the client for the main window's page, for the life of the page; nothing outside the shell. */
+export function startMainLifecycle(store: ReturnType<typeof useAppStore>): void {
+  if (isInsideShell()) startLifecycleClient(mainLifecycleHost(store))
+}
