@@ -10,16 +10,19 @@ namespace velmora::platform {
 struct Point {
   double x = 0;
   double y = 0;
+  bool operator==(const Point&) const = default;
 };
 
 struct Size {
   double width = 0;
   double height = 0;
+  bool operator==(const Size&) const = default;
 };
 
 struct Rect {
   Point position;
   Size size;
+  bool operator==(const Rect&) const = default;
 };
 
 // A requested window size held within the window's optional minimum and maximum sizes.
