@@ -3,13 +3,15 @@
 #include <nlohmann/json.hpp>
 
 #include "account_session/account_session.hpp"
+#include "lib/json_reader.hpp"
 
 namespace velmora::account_session {
 
 std::optional<std::string> account_id_of_session(std::string_view session_text) {
-  // Parsed without exceptions: the text comes from the page or the keychain and may be anything.
-  const auto session = nlohmann::json::parse(session_text, nullptr, /*allow_exceptions=*/false);
-  if (!session.is_object()) return std::nullopt;
+  // The text comes from the page or the keychain and may be anything.
+  const auto read = lib::read_json(session_text);
+  if (!read || !read->is_object()) return std::nullopt;
+  const auto& session = *read;
   const auto user = session.find("userId");
   if (user == session.end() || !user->is_string()) return std::nullopt;
   auto id = user->get<std::string>();

@@ -12,12 +12,14 @@ namespace {
 constexpr int kBusyTimeoutMs = 5000;
 
 StorageResult<void> apply_connection_settings(Connection& connection) {
+  // The wait comes first: switching to WAL needs the lock too, and another connection that is just
+  // closing (a previous setup's writer, a backup) must be waited for, not reported as a failure.
+  if (const int rc = sqlite3_busy_timeout(connection.handle(), kBusyTimeoutMs); rc != SQLITE_OK) {
+    return std::unexpected(StorageError::database(connection.error_message()));
+  }
   for (const char* pragma : {"PRAGMA journal_mode=WAL;", "PRAGMA foreign_keys=ON;", "PRAGMA secure_delete=ON;",
                              "PRAGMA synchronous=FULL;"}) {
     if (auto done = connection.exec(pragma); !done) return std::unexpected(StorageError::database(done.error()));
-  }
-  if (const int rc = sqlite3_busy_timeout(connection.handle(), kBusyTimeoutMs); rc != SQLITE_OK) {
-    return std::unexpected(StorageError::database(connection.error_message()));
   }
   return {};
 }
