@@ -82,15 +82,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   service = &running;
-  std::vector<char*> args(argv, argv + argc);
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  std::string repetitions = "--benchmark_repetitions=5";
-  std::string aggregates = "--benchmark_report_aggregates_only=true";
-  args.insert(args.begin() + 1, {interleave.data(), repetitions.data(), aggregates.data()});
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
   velmora::bench::MedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  velmora::bench::run_interleaved(argc, argv, reporter,
+                                  {"--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"});
   if (const double floor = reporter.median("BM_PlainLibcurl"); floor > 0) {
     std::printf("ratio to plain libcurl (medians): auth_http_request %.2f (target < 1.3)\n",
                 reporter.median("BM_AuthHttpRequest") / floor);

@@ -190,19 +190,11 @@ BENCHMARK(BM_PlainReadTodos10000)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Every benchmark is repeated, with the repetitions interleaved, so that a change in the
-  // machine's load hits both sides of a ratio alike.
-  std::vector<char*> args(argv, argv + argc);
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  std::string repetitions = "--benchmark_repetitions=5";
-  std::string aggregates = "--benchmark_report_aggregates_only=true";
-  args.insert(args.begin() + 1, {interleave.data(), repetitions.data(), aggregates.data()});
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
   // Prints the medians as usual, then the ratios the load is judged by: the records alone and the
   // whole load_snapshot body against the plain read of the same rows.
   velmora::bench::MedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  velmora::bench::run_interleaved(argc, argv, reporter,
+                                  {"--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"});
   if (const double floor = reporter.median("BM_PlainReadTodos10000"); floor > 0) {
     std::printf("ratio to the plain read (medians): records %.2f; load_snapshot %.2f (target < 2)\n",
                 reporter.median("BM_LoadAppData10000Todos") / floor,

@@ -223,17 +223,10 @@ BENCHMARK(BM_SerializeSteps)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Repetitions of the save and of the floor are interleaved, so that a change in the machine's
-  // load hits both sides of the ratio alike.
-  std::vector<char*> args(argv, argv + argc);
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave.data());
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
   // Prints the medians as usual, then the ratios the save is judged by: an all-changed save against
   // the plain inserts of the same rows, with and without the log copy that follows the save.
   velmora::bench::MedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  velmora::bench::run_interleaved(argc, argv, reporter);
   if (const double floor = reporter.median("BM_PlainPreparedInserts"); floor > 0) {
     std::printf("ratio all changed / plain inserts (medians): %.2f; with the log copy counted: %.2f (target < 2)\n",
                 reporter.median("BM_SaveAllChanged") / floor, reporter.median("BM_SaveAllChangedWithCheckpoint") / floor);

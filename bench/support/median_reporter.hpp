@@ -2,6 +2,7 @@
 // is judged by after the usual table.
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,5 +29,20 @@ class MedianReporter : public benchmark::ConsoleReporter {
  private:
   std::map<std::string, double> medians_;
 };
+
+// Runs the program's benchmarks with their repetitions interleaved, so that a change in the
+// machine's load hits both sides of a ratio alike. `defaults` are further flags; the program's own
+// command line comes after them and wins.
+inline void run_interleaved(int argc, char** argv, MedianReporter& reporter,
+                            std::initializer_list<const char*> defaults = {}) {
+  std::vector<std::string> flags{"--benchmark_enable_random_interleaving=true"};
+  flags.insert(flags.end(), defaults.begin(), defaults.end());
+  std::vector<char*> args{argv[0]};
+  for (auto& flag : flags) args.push_back(flag.data());
+  args.insert(args.end(), argv + 1, argv + argc);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+}
 
 }  // namespace velmora::bench
