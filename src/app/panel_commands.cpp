@@ -21,24 +21,12 @@ using commands::Run;
 namespace arg = commands::arg;
 using Engine = std::shared_ptr<panel::DockingEngine>;
 
-std::expected<std::vector<double>, std::string> read_numbers(const Json& value) {
-  if (!value.is_array()) return std::unexpected(commands::invalid_type(value, "a sequence"));
-  std::vector<double> numbers;
-  numbers.reserve(value.size());
-  for (const auto& item : value) {
-    auto number = commands::read::number(item);
-    if (!number) return std::unexpected(std::move(number.error()));
-    numbers.push_back(*number);
-  }
-  return numbers;
-}
-
 std::expected<std::vector<std::vector<double>>, std::string> read_number_lists(const Json& value) {
   if (!value.is_array()) return std::unexpected(commands::invalid_type(value, "a sequence"));
   std::vector<std::vector<double>> lists;
   lists.reserve(value.size());
   for (const auto& item : value) {
-    auto numbers = read_numbers(item);
+    auto numbers = commands::read::numbers(item);
     if (!numbers) return std::unexpected(std::move(numbers.error()));
     lists.push_back(std::move(*numbers));
   }
@@ -98,7 +86,7 @@ void register_set_region_command(commands::CommandTable& table) {
       arg::Boolean{"panelVisible"}, arg::Boolean{"railOnRight"}, arg::Optional{arg::Number{"railLeft"}},
       arg::Optional{arg::Number{"viewportWidth"}}, arg::Optional{arg::Number{"viewportHeight"}},
       arg::Optional{arg::Number{"viewportScale"}}, arg::Optional{arg::Boolean{"railHorizontal"}},
-      arg::Optional{arg::Record<std::vector<double>>{"floatingBounds", &read_numbers}},
+      arg::Optional{arg::Record<std::vector<double>>{"floatingBounds", &commands::read::numbers}},
       arg::Optional{arg::Record<std::vector<std::vector<double>>>{"railShapes", &read_number_lists}},
       arg::Optional{arg::Boolean{"retainSideRailViewport"}}, arg::State<panel::DockingEngine>{"engine"});
 }

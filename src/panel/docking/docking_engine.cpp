@@ -173,7 +173,6 @@ std::expected<void, std::string> DockingEngine::ensure_window_on_screen(std::str
 
 std::expected<void, std::string> DockingEngine::clear_interactive_region() {
   return call_on_main(shell_, [this]() -> std::expected<void, std::string> {
-    if (!shell_.on_main_thread()) return Unexpected(kNotOnMainThreadText);
     region.clear();
     return shell_.set_input_shape(kMainWindowLabel, std::nullopt);
   });

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -19,18 +18,9 @@
 #include "panel/docking/docking_poll.hpp"
 #include "panel/docking/main_thread_call.hpp"
 #include "platform/fake/fake_shell.hpp"
+#include "tests/support/fake_clock.hpp"
 
 namespace velmora::panel {
-
-class TestClock final : public lib::MonotonicClock {
- public:
-  time_point now() const override { return time_point(std::chrono::milliseconds(ms_.load())); }
-  void sleep_for(std::chrono::milliseconds duration) const override { ms_ += duration.count(); }
-  void advance(std::chrono::milliseconds duration) { ms_ += duration.count(); }
-
- private:
-  mutable std::atomic<std::int64_t> ms_{1'000'000};
-};
 
 struct LoggedRecord {
   std::string event;
@@ -97,7 +87,7 @@ class EngineTest : public ::testing::Test {
   }
 
   platform::fake::FakeShell shell;
-  TestClock clock;
+  test_support::FakeClock clock;
   std::shared_ptr<app_state::WindowPolicy> policy = std::make_shared<app_state::WindowPolicy>(true, true, 380);
   std::mutex log_mutex;
   std::vector<LoggedRecord> logged;
