@@ -107,7 +107,9 @@ Status GtkShell::destroy_window(std::string_view label) {
 }
 
 Status GtkShell::minimize_window(std::string_view label) {
-  return window_action(impl_.get(), label, [](WebWindow& w) { gtk_window_iconify(w.window); });
+  return window_action(impl_.get(), label, [](WebWindow& w) {
+    if (w.miniaturizable) gtk_window_iconify(w.window);
+  });
 }
 
 Status GtkShell::unminimize_window(std::string_view label) {
