@@ -95,6 +95,7 @@ class DockingEngine {
   DockingEngine& operator=(const DockingEngine&) = delete;
 
   app_state::WindowPolicy& policy() const { return *policy_; }
+  platform::Shell& shell() const { return shell_; }
   // Milliseconds of the engine's monotonic clock (the clock of the policy's deadlines).
   std::uint64_t now_ms() const;
 

@@ -44,9 +44,7 @@ const std::set<std::string> kNotYetRegistered = {
     "write_document_export", "check_export_notes", "import_data_file", "open_export_directory", "focus_main", "show_login_window", "configure_account_surface",
     "show_main_window", "prepare_main_for_startup", "show_main_after_startup", "prepare_main_after_login",
     "show_main_after_login", "minimize_login_window", "hide_main", "set_desktop_layer",
-    "ensure_widget_visible", "widget_metrics", "start_main_window_drag", "prepare_main_window_resize",
-    "cancel_main_window_resize", "set_window_interactive_region", "record_rail_geometry",
-    "clear_window_interactive_region", "auto_collapse_window", "snap_collapsed_window", "dock_window",
+    "ensure_widget_visible", "widget_metrics", "record_rail_geometry", "auto_collapse_window", "snap_collapsed_window", "dock_window",
     "configure_window_policy", "start_local_recording",
     "stop_local_recording", "local_recording_status", "open_recording_location", "rename_local_recording",
     "cancel_install_handoff"};
