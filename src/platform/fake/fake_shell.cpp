@@ -63,6 +63,7 @@ Status FakeShell::create_window(const WindowOptions& options) {
     window.position = centred(window.size, screen_);
   }
   window.visible = options.visible;
+  window.level = options.always_on_top ? WindowLevel::floating : WindowLevel::normal;
   window.focused = options.visible && options.focus;
   if (window.focused) {
     for (auto& [label, other] : windows_) other.focused = false;
@@ -231,7 +232,10 @@ Status FakeShell::set_window_title(std::string_view label, std::string_view titl
 }
 
 Status FakeShell::set_always_on_top(std::string_view label, bool on_top) {
-  return change_window("set_always_on_top", label, [on_top](FakeWindow& w) { w.options.always_on_top = on_top; });
+  return change_window("set_always_on_top", label, [on_top](FakeWindow& w) {
+    w.options.always_on_top = on_top;
+    w.level = on_top ? WindowLevel::floating : WindowLevel::normal;
+  });
 }
 
 Status FakeShell::set_skip_taskbar(std::string_view label, bool skip) {
@@ -481,7 +485,13 @@ Status FakeShell::order_front(std::string_view label) {
 }
 
 Status FakeShell::set_window_level(std::string_view label, WindowLevel level) {
-  return change_window("set_window_level", label, [level](FakeWindow& w) { w.level = level; }, true);
+  return change_window(
+      "set_window_level", label,
+      [level](FakeWindow& w) {
+        w.level = level;
+        w.options.always_on_top = level != WindowLevel::normal;
+      },
+      true);
 }
 
 Status FakeShell::set_on_all_workspaces(std::string_view label, bool on_all) {

@@ -111,23 +111,25 @@ std::expected<T, std::string> with_window(GtkShell::Impl* impl, std::string_view
       kMainThreadWait);
 }
 
-// X errors raised between the two calls are caught instead of ending the process; pop tells whether
-// one was (after waiting for the server's answers). Main thread.
+// X errors caused by the requests made between the two calls are dropped (also when they arrive
+// later) instead of ending the process; no round trip to the server. Main thread.
 void push_x_error_trap(GdkDisplay* display);
-bool pop_x_error_trap(GdkDisplay* display);
+void pop_x_error_trap(GdkDisplay* display);
 
-// Like with_window for the window layer: a label without a window gives "原生窗口已关闭", and so does
-// an X error raised by `op` (the window was destroyed under it).
+// Like with_window for the window layer: a label without a window, or one being destroyed, gives
+// "原生窗口已关闭"; X errors of a native window destroyed under `op` are dropped.
 template <class T, class Op>
 std::expected<T, std::string> with_layer_window(GtkShell::Impl* impl, std::string_view label, Op op) {
   return impl->main.call<T>(
       [impl, label = std::string(label), op]() -> std::expected<T, std::string> {
         WebWindow* window = impl->find(label);
-        if (window == nullptr) return std::unexpected(std::string(kNativeWindowClosedText));
+        if (window == nullptr || gtk_widget_in_destruction(GTK_WIDGET(window->window))) {
+          return std::unexpected(std::string(kNativeWindowClosedText));
+        }
         GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window->window));
         push_x_error_trap(display);
         auto result = op(*window);
-        if (pop_x_error_trap(display)) return std::unexpected(std::string(kNativeWindowClosedText));
+        pop_x_error_trap(display);
         return result;
       },
       kMainThreadWait);

@@ -222,6 +222,7 @@ Status GtkShell::Impl::create_window_now(const WindowOptions& options) {
   record->min_size = options.min_size;
   record->max_size = options.max_size;
   record->always_on_top = options.always_on_top;
+  record->level = options.always_on_top ? WindowLevel::floating : WindowLevel::normal;
   record->transparent = options.transparent;
 
   GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));

@@ -134,6 +134,7 @@ Status GtkShell::set_window_title(std::string_view label, std::string_view title
 Status GtkShell::set_always_on_top(std::string_view label, bool on_top) {
   return window_action(impl_.get(), label, [on_top](WebWindow& w) {
     w.always_on_top = on_top;
+    w.level = on_top ? WindowLevel::floating : WindowLevel::normal;
     gtk_window_set_keep_above(w.window, on_top);
   });
 }

@@ -31,6 +31,11 @@ Rect current_frame(WebWindow& w) {
 }
 
 Rect read_frame(WebWindow& w) {
+  if (w.requested_frame && !gtk_widget_get_mapped(GTK_WIDGET(w.window))) {
+    // A hidden window takes the frame when it is shown; until then it is the frame set.
+    w.requested_at = g_get_monotonic_time();
+    return *w.requested_frame;
+  }
   const Rect actual = current_frame(w);
   if (!w.requested_frame) return actual;
   if (actual == *w.requested_frame || g_get_monotonic_time() - w.requested_at > kRequestedFrameMicros) {
@@ -210,6 +215,8 @@ Status GtkShell::set_input_shape(std::string_view label, std::optional<std::vect
       gtk_widget_input_shape_combine_region(GTK_WIDGET(w.window), nullptr);
     }
     w.input_shape = shape;
+    // Clicks that follow at once must already meet the new shape.
+    gdk_display_flush(gtk_widget_get_display(GTK_WIDGET(w.window)));
   });
 }
 

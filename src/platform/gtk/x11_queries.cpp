@@ -53,8 +53,8 @@ void push_x_error_trap(GdkDisplay* display) {
   if (is_x11(display)) gdk_x11_display_error_trap_push(display);
 }
 
-bool pop_x_error_trap(GdkDisplay* display) {
-  return is_x11(display) && gdk_x11_display_error_trap_pop(display) != 0;
+void pop_x_error_trap(GdkDisplay* display) {
+  if (is_x11(display)) gdk_x11_display_error_trap_pop_ignored(display);
 }
 
 std::optional<PointerState> query_pointer(GdkDisplay* display) {

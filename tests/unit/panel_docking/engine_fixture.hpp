@@ -42,7 +42,7 @@ inline const Rect kWorkArea = rect(0, 25, 1280, 775);
 inline const Rect kDockedRight = rect(900, 25, 380, 775);
 
 class EngineTest : public ::testing::Test {
- protected:
+ public:
   EngineTest() {
     shell.set_monitors({platform::Monitor{std::nullopt, kScreen, kWorkArea, 1, true}});
     platform::WindowOptions options;
