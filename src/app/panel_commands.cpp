@@ -1,5 +1,7 @@
 #include "app/panel_commands.hpp"
 
+#include "app/panel_commands_registry.hpp"
+
 #include <expected>
 #include <memory>
 #include <optional>
@@ -102,12 +104,12 @@ void register_clear_region_command(commands::CommandTable& table) {
 
 // In the catalogue's order; the surface and dock commands take their places between these.
 void register_main_panel_commands(commands::CommandTable& table) {
-  // focus_main ... set_desktop_layer, ensure_widget_visible, widget_metrics go here.
+  register_main_surface_commands(table);
   register_native_move_commands(table);
   register_set_region_command(table);
-  // record_rail_geometry goes here.
+  register_rail_geometry_command(table);
   register_clear_region_command(table);
-  // auto_collapse_window, snap_collapsed_window, dock_window, configure_window_policy go here.
+  register_dock_commands(table);
 }
 
 }  // namespace velmora::app

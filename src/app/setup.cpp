@@ -13,6 +13,7 @@
 #include "account_spaces/build_kind.hpp"
 #include "account_spaces/database_repair.hpp"
 #include "app/desktop_presence.hpp"
+#include "app/panel_setup.hpp"
 #include "app/startup_settings.hpp"
 #include "app_lifecycle/hang_watchdog.hpp"
 #include "app_lifecycle/lifecycle.hpp"
@@ -244,6 +245,7 @@ std::expected<void, std::string> run_setup(commands::AppHandle app, launch::Laun
 
   auto policy = app.states->manage(std::make_shared<app_state::WindowPolicy>(
       settings.auto_collapse, settings.always_on_top, settings.expanded_width));
+  manage_main_surface(app);
 
   if (auto built = build_menus_and_tray(app, *app_data_folder); !built) return Fatal(built.error());
   if (setup_services.hang_watchdog && app.shell != nullptr) start_hang_watchdog(app, lifecycle);
