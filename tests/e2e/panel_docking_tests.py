@@ -8,7 +8,7 @@ import os
 import subprocess
 import time
 
-from desktop import ProbeWindow, click_at, wait_for_window, window_geometry
+from desktop import ProbeWindow, wait_for_window, window_geometry
 
 SCREEN_WIDTH = 1280
 
@@ -19,9 +19,9 @@ class Panel:
     def __init__(self, ctx, h):
         self.ctx = ctx
         self.h = h
-        wm = subprocess.Popen(["openbox", "--sm-disable"], env=ctx.env.env, stdout=ctx.log_file,
-                              stderr=ctx.log_file)
-        ctx.children.append(wm)
+        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=ctx.env.env, stdout=ctx.log_file,
+                                   stderr=ctx.log_file)
+        ctx.children.append(self.wm)
         self.s = ctx.start_session()
         h.wait_main_view(self.s)
         self.window = wait_for_window("^Pemblor$", ctx.env.env, 10)
@@ -99,13 +99,13 @@ def test_clicks_between_the_tabs_reach_the_window_below_and_a_tab_takes_its_own(
 
         panel.point(x + 370, y + 120)  # between the tabs
         time.sleep(0.4)
-        click_at(x + 370, y + 120, ctx.env.env)
+        panel.xdotool("click", 1)
         panel.wait(lambda: len(below.clicks()) == 1, 2, "the click between the tabs in the window below")
         h.expect_equal(panel.s.execute("return window.__e2eClicks;"), 0, "clicks the page saw between the tabs")
 
         panel.point(x + 370, y + 50)  # on the first tab
         time.sleep(0.4)
-        click_at(x + 370, y + 50, ctx.env.env)
+        panel.xdotool("click", 1)
         panel.wait(lambda: panel.s.execute("return window.__e2eClicks;") == 1, 2, "the click on the tab in the page")
         h.expect_equal(len(below.clicks()), 1, "clicks in the window below")
 
@@ -137,7 +137,11 @@ def test_a_drag_stops_at_the_edge_a_resize_keeps_its_minimum_and_a_lost_panel_re
     time.sleep(0.3)
     h.expect_equal(panel.geometry()[2], 360, "the width after the resize")
 
+    # openbox keeps a strip of every window on the screen; without it the window can be lost.
+    panel.wm.terminate()
+    panel.wm.wait(timeout=5)
     panel.xdotool("windowmove", panel.window, -5000, 100)
+    panel.wait(lambda: panel.geometry()[0] == -5000, 2, "the panel moved off the screen")
     took = panel.timed(lambda: panel.geometry()[0] >= 0, 3, "the panel back on the screen")
     h.check(took < 2.0, f"the panel returned after {took:.2f} s")
 
