@@ -85,8 +85,9 @@ def geometry_of(name, env, pid=None, timeout=10):
 
 def click_at(x, y, env, button=1):
     """Moves the pointer to (x, y) on the root window and clicks `button` there."""
-    subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", str(button)], env=env, check=True,
-                   timeout=10)
+    # No --sync: it waits for a motion that never comes when the pointer is already there. The
+    # server takes the move and the click in order all the same.
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", str(button)], env=env, check=True, timeout=10)
 
 
 class ProbeWindow:

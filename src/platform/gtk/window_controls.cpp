@@ -56,7 +56,9 @@ WindowState read_state(WebWindow& w) {
   s.skip_taskbar = gtk_window_get_skip_taskbar_hint(w.window);
   s.transparent = w.transparent;
   s.visible = gtk_widget_get_visible(widget) && !s.minimized;
-  s.visible_on_all_workspaces = (flags & GDK_WINDOW_STATE_STICKY) != 0;
+  // Window managers that keep a window on every workspace through _NET_WM_DESKTOP alone (openbox)
+  // never report it as sticky.
+  s.visible_on_all_workspaces = w.on_all_workspaces || (flags & GDK_WINDOW_STATE_STICKY) != 0;
   return s;
 }
 

@@ -224,13 +224,18 @@ TEST(GtkWindowLayer, OnTheDesktop) {
           << "our own window in front still counted the other's full screen";
     }
 
-    // Workspaces: the panel sticks; a switch is a display change.
+    // Workspaces: the panel stays on every one; a switch is a display change.
     ASSERT_OK(shell.set_on_all_workspaces("main", true));
-    EXPECT_TRUE(eventually([&] { return shell.window_state("main").value().visible_on_all_workspaces; }));
+    auto shown = [](const std::string& title) {
+      return !run("xdotool search --onlyvisible --name '^" + title + "$'").empty();
+    };
     const int changes_before = display_changes.load();
     xdotool("set_desktop 1");
     EXPECT_TRUE(eventually([&] { return display_changes.load() > changes_before; }));
+    EXPECT_TRUE(eventually([&] { return !shown("layer-note"); })) << "the note stayed on the workspace left";
+    EXPECT_TRUE(shown("layer-main")) << "the panel left with its workspace";
     xdotool("set_desktop 0");
+    EXPECT_TRUE(eventually([&] { return shown("layer-note"); }));
 
     // The application's hide spares what cannot hide.
     ASSERT_OK(shell.set_can_hide("main", false));
