@@ -42,8 +42,7 @@ const std::set<std::string> kNotYetRegistered = {
     "cancel_migration_backup", "restore_migration_backup", "export_readable_data", "write_export_file",
     "write_text_export", "write_export_to_path", "open_export_result", "set_export_active",
     "write_document_export", "check_export_notes", "import_data_file", "open_export_directory",
-    "start_main_window_drag", "prepare_main_window_resize", "cancel_main_window_resize",
-    "set_window_interactive_region", "clear_window_interactive_region", "start_local_recording",
+    "start_local_recording",
     "stop_local_recording", "local_recording_status", "open_recording_location", "rename_local_recording",
     "cancel_install_handoff"};
 
