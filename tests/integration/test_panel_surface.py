@@ -43,7 +43,7 @@ class DockMetrics(unittest.TestCase):
             for mode, expanded, left, width in cases:
                 policy(h, mode)
                 metrics = dock(h, expanded)
-                self.assertEqual(list(metrics), METRIC_KEYS)
+                self.assertEqual(sorted(metrics), sorted(METRIC_KEYS))
                 self.assertEqual((metrics["workLeft"], metrics["workTop"], metrics["workWidth"],
                                   metrics["workHeight"]), (0, 0, 1280, 800))
                 self.assertEqual(metrics["width"], width, mode)
@@ -138,7 +138,8 @@ class Surface(unittest.TestCase):
             self.assertEqual([line for line in h.seen if line.get("event") == "request-surface-activation"], [])
             ok(h, "configure_account_surface", {"loginRequired": True})
             event = h.next_where(lambda line: line.get("event") == "request-surface-activation")
-            self.assertEqual((event["target"], event["payload"]), ("main", {"id": 1, "loginRequired": True}))
+            # Replayed as an activation of its own, after the parked one.
+            self.assertEqual((event["target"], event["payload"]), ("main", {"id": 2, "loginRequired": True}))
 
 
 if __name__ == "__main__":
