@@ -5,6 +5,7 @@
 #include "app_lifecycle/lifecycle.hpp"
 #include "commands/state_registry.hpp"
 #include "global_shortcuts/shortcut_settings.hpp"
+#include "panel/surface/activation.hpp"
 #include "platform/shell.hpp"
 #include "platform/tray.hpp"
 #include "secondary_windows/openers.hpp"
@@ -21,7 +22,7 @@ constexpr std::string_view kMainLabel = "main";
 // A pressed global shortcut only starts its action.
 void global_shortcut_pressed(commands::AppHandle app, std::size_t index) {
   if (index == 0) {
-    app_lifecycle::activate_main_surface(app);
+    panel::surface::activate_main_surface(app);
     return;
   }
   secondary_windows::spawn_quick_add_open(app, [app](std::expected<void, std::string> opened) {

@@ -10,6 +10,7 @@
 #include "app/account_service_commands.hpp"
 #include "app/feedback_commands.hpp"
 #include "app/lifecycle_commands_registry.hpp"
+#include "app/panel_commands_registry.hpp"
 #include "app/setup.hpp"
 #include "app_lifecycle/startup_force_reveal.hpp"
 #include "app_state/app_state.hpp"
@@ -92,6 +93,7 @@ void register_commands(commands::CommandTable& table) {
       "get_feedback_environment", Run::Async,
       [](commands::CallingWindow window) -> Result { return feedback_environment::feedback_environment(window.label); },
       commands::arg::Window{});
+  register_collapse_diagnostic_command(table);
   table.add(
       "export_auth_diagnostics", Run::Sync,
       [](std::string path, std::shared_ptr<app_state::AppState> state, commands::CallingWindow window) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "app/panel_commands.hpp"
 #include "app/setup.hpp"
 #include "diagnostics/log.hpp"
 #include "app_state/app_state.hpp"
@@ -101,6 +102,7 @@ void register_login_and_tray_commands(commands::CommandTable& table) {
     if (!enabled) return std::unexpected(std::move(enabled.error()));
     return Json(*enabled);
   }, arg::App{});
+  register_main_panel_commands(table);
 
   table.add("set_tray_attention", Run::Sync, [](bool active, commands::AppHandle app) -> Result {
     (void)tray_menus::apply_tray_attention(app, active);

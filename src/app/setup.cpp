@@ -13,6 +13,7 @@
 #include "account_spaces/build_kind.hpp"
 #include "account_spaces/database_repair.hpp"
 #include "app/desktop_presence.hpp"
+#include "app/panel_setup.hpp"
 #include "app/startup_settings.hpp"
 #include "app_lifecycle/hang_watchdog.hpp"
 #include "app_lifecycle/lifecycle.hpp"
@@ -29,6 +30,7 @@
 #include "lib/paths.hpp"
 #include "lib/private_folder.hpp"
 #include "manifest/manifest.hpp"
+#include "panel/docking/docking_engine.hpp"
 #include "platform/secret_service/secret_service_keychain.hpp"
 #include "platform/shell.hpp"
 #include "startup_preferences/device_copy.hpp"
@@ -152,7 +154,6 @@ std::expected<void, std::string> place_main_window(platform::Windows& windows, a
   }
   // Stand-in until the main panel reveals itself: show the window now.
   if (auto shown = windows.show_window(kMainLabel); !shown) return Fatal(shown.error());
-  // The docking poll thread starts here once docking exists.
   return {};
 }
 
@@ -244,13 +245,20 @@ std::expected<void, std::string> run_setup(commands::AppHandle app, launch::Laun
 
   auto policy = app.states->manage(std::make_shared<app_state::WindowPolicy>(
       settings.auto_collapse, settings.always_on_top, settings.expanded_width));
+  manage_main_surface(app);
 
   if (auto built = build_menus_and_tray(app, *app_data_folder); !built) return Fatal(built.error());
   if (setup_services.hang_watchdog && app.shell != nullptr) start_hang_watchdog(app, lifecycle);
   // The screen-lock observer and the privacy thread start here once they exist.
   restore_shortcuts(app, *app_data_folder);
 
-  if (app.shell != nullptr) return place_main_window(*app.shell, *policy, start_hidden);
+  if (app.shell == nullptr) return {};
+  auto engine = app.states->manage(std::make_shared<panel::DockingEngine>(
+      *app.shell, policy, [app](std::string_view event, nlohmann::json context) {
+        app_lifecycle::log_window_event(app, event, std::move(context));
+      }));
+  if (auto placed = place_main_window(*app.shell, *policy, start_hidden); !placed) return placed;
+  engine->start();
   return {};
 }
 

@@ -25,28 +25,6 @@ bool is_shutting_down(commands::AppHandle app) {
   return lifecycle && (lifecycle->shutting_down.load() || lifecycle->exit_in_progress.load());
 }
 
-void activate_main_surface(commands::AppHandle app) {
-  std::uint64_t id = 0;
-  if (auto lifecycle = managed_lifecycle(app)) {
-    id = lifecycle->activation_counter.fetch_add(1) + 1;
-    // Only the first of several unacknowledged activations starts the clock the watchdog reads.
-    if (lifecycle->pending_activation_id.exchange(id) == 0) {
-      lifecycle->activation_requested_at_ms.store(lifecycle->now_ms());
-    }
-    diagnostics::queue_log_event(lifecycle->log, "window.activation_requested", nlohmann::json{{"id", id}});
-  }
-  if (app.shell == nullptr) return;
-  // Queued rather than awaited: callers (the single-instance listener, tray and Dock handlers)
-  // must never wait on a busy main thread. Failures are deliberately not reported.
-  platform::Windows* windows = app.shell;
-  platform::Events* events = app.shell;
-  app.shell->post_to_main([windows, events, id] {
-    (void)windows->show_window(kMainLabel);
-    (void)windows->focus_window(kMainLabel);
-    (void)events->emit_to(kMainLabel, "request-surface-activation", nlohmann::json(id));
-  });
-}
-
 // Once per outstanding request and never during a committed exit; logs `app.quit_requested`.
 void request_app_quit(commands::AppHandle app) {
   auto lifecycle = managed_lifecycle(app);

@@ -1,6 +1,6 @@
 // The managed lifecycle record (`Lifecycle`) and the operations on it that other modules use:
-// window diagnostics through the log queue, the shutting-down query, the activation of the main
-// surface and the quit request.
+// window diagnostics through the log queue, the shutting-down query and the quit request. (The main
+// surface's activation is the panel's: panel/surface/activation.hpp.)
 //
 // Every field is an atomic, read and written without a lock; read-modify-write steps are single
 // swaps or increments. Times are lifecycle milliseconds: whole milliseconds since the record was
@@ -37,6 +37,12 @@ struct Lifecycle {
     return now > since ? now - since : 0;
   }
 
+  // True while the tray hold-off lies ahead.
+  bool tray_held_off() const {
+    const std::uint64_t until = tray_hold_off_until_ms.load();
+    return until != 0 && now_ms() < until;
+  }
+
   const diagnostics::LogSender log;
   const lib::MonotonicClock* const clock;
   const lib::MonotonicClock::time_point origin;
@@ -55,6 +61,9 @@ struct Lifecycle {
   std::atomic<std::uint64_t> last_heartbeat_at_ms{0};
   // When the tray icon is next asserted again.
   std::atomic<std::uint64_t> tray_repair_due_at_ms{0};
+  // Until this time the tray icon is not registered again (neither rebuilt nor re-shown), for
+  // example while the program is handing over to an installer; 0 = no hold-off.
+  std::atomic<std::uint64_t> tray_hold_off_until_ms{0};
   // The final exit event arrived; never cleared.
   std::atomic<bool> shutting_down{false};
   // An exit has been committed and is running; cleared when it fails.
@@ -82,11 +91,6 @@ void log_window_event(commands::AppHandle app, std::string_view event,
 
 // True when a Lifecycle is managed and it is shutting down or committed to an exit.
 bool is_shutting_down(commands::AppHandle app);
-
-// Brings the main window forward: records a new pending activation (when a Lifecycle is managed),
-// shows and focuses "main" and sends it "request-surface-activation" with the activation id
-// (0 without a Lifecycle). Failures are not reported.
-void activate_main_surface(commands::AppHandle app);
 
 // One quit request (the tray's quit item and the other quit roads): the main window is asked to
 // save, confirm and exit. Never waits.

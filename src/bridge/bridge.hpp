@@ -46,7 +46,9 @@ std::string encode_reply(const commands::Result& result);
 // The script injected at document start into every page of the app's own scheme. It keeps the key
 // in a closure and defines a frozen `window.__velmora` with invoke(cmd, args), listen(event, cb)
 // (returns the function that stops listening), __emit(event, payload) for native events, and
-// serviceBaseUrl: the account service's base URL ("https://" + API host) for the page's own fetches.
+// serviceBaseUrl: the account service's base URL ("https://" + API host) for the page's own fetches,
+// and nativeDocking: true, the shell docks, folds and reveals the main panel natively (the page
+// folds it to its rail rather than hiding it, as the design does on macOS).
 std::string bridge_script(std::string_view invoke_key, std::string_view service_base_url = {});
 
 // Text of a refused key.

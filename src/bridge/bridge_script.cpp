@@ -73,7 +73,8 @@ constexpr std::string_view kAfter = R"JS(;
   }
 
   Object.defineProperty(window, '__velmora', {
-    value: Object.freeze({ invoke: invoke, listen: listen, __emit: __emit, serviceBaseUrl: SERVICE_BASE_URL }),
+    value: Object.freeze({ invoke: invoke, listen: listen, __emit: __emit, serviceBaseUrl: SERVICE_BASE_URL,
+                           nativeDocking: true }),
     writable: false,
     enumerable: false,
     configurable: false

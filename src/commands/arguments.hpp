@@ -71,6 +71,7 @@ std::expected<std::uint64_t, std::string> u64(const Json& v);
 std::expected<std::int32_t, std::string> i32(const Json& v);
 std::expected<std::int64_t, std::string> i64(const Json& v);
 std::expected<std::vector<std::string>, std::string> strings(const Json& v);
+std::expected<std::vector<double>, std::string> numbers(const Json& v);
 std::expected<std::vector<std::uint8_t>, std::string> bytes(const Json& v);
 }  // namespace read
 

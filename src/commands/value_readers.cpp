@@ -69,6 +69,8 @@ std::expected<std::vector<std::string>, std::string> strings(const Json& v) {
   return sequence<std::string>(v, &string);
 }
 
+std::expected<std::vector<double>, std::string> numbers(const Json& v) { return sequence<double>(v, &number); }
+
 std::expected<std::vector<std::uint8_t>, std::string> bytes(const Json& v) {
   return sequence<std::uint8_t>(v, [](const Json& item) { return integer<std::uint8_t>(item, "u8"); });
 }

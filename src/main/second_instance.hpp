@@ -1,6 +1,6 @@
 // What the running instance does when the program is launched again: bring the main window (or
 // its sign-in view) forward, unless the new launch was an automatic start at login. Runs on the
-// single-instance listener thread; reaching the main thread is activate_main_surface's business.
+// single-instance listener thread; bringing the window forward is the activation road's business.
 #pragma once
 
 #include <span>

@@ -4,16 +4,14 @@
 #include <cstdio>
 #include <memory>
 
-#include "app_lifecycle/lifecycle.hpp"
 #include "commands/state_registry.hpp"
+#include "panel/surface/collapse_requests.hpp"
 #include "platform/shell.hpp"
 #include "tray_menus/dock_preferences.hpp"
 #include "tray_menus/tray.hpp"
 
 namespace velmora::tray_menus {
 namespace {
-
-constexpr std::string_view kMainLabel = "main";
 
 platform::MenuItem accelerated(std::string_view id, std::string_view text, std::string_view accelerator_text,
                                std::string_view key) {
@@ -37,11 +35,11 @@ platform::MenuItem submenu(std::string_view text) {
   return item;
 }
 
-// The main panel hidden to the tray; it stays when the tray cannot be made sure of.
-void hide_main(const commands::AppHandle& app) {
+// The application hidden; nothing is hidden when the tray, the only way back without a Dock,
+// cannot be made sure of.
+void hide_application(const commands::AppHandle& app) {
   if (!build_tray(app, true)) return;
-  app_lifecycle::log_window_event(app, "window.hide_to_tray");
-  if (app.shell != nullptr) (void)app.shell->hide_window(kMainLabel);
+  if (app.shell != nullptr) (void)app.shell->hide_application();
 }
 
 }  // namespace
@@ -86,17 +84,14 @@ std::expected<void, std::string> build_dock_menu(commands::AppHandle app, const 
 }
 
 void on_dock_menu_action(commands::AppHandle app, std::string_view id) {
-  if (id == "mac-collapse") {
-    // Rail docking does not exist yet: collapsing is hiding the panel.
-    hide_main(app);
-  } else if (id == "mac-minimize" && app.shell != nullptr) {
-    for (const auto& label : app.shell->window_labels()) {
-      auto state = app.shell->window_state(label);
-      if (state && state->focused) {
-        (void)app.shell->minimize_window(label);
-        return;
-      }
+  if (id == panel::surface::kCollapseMenuItem) {
+    if (panel::surface::panel_folds_to_rail(app)) {
+      panel::surface::emit_request_panel_collapse(app);
+    } else {
+      hide_application(app);
     }
+  } else if (id == panel::surface::kMinimizeMenuItem) {
+    panel::surface::minimize_focused_window(app);
   }
 }
 

@@ -33,7 +33,9 @@ std::expected<void, std::string> build_application_menu(commands::AppHandle app)
 // Manages the Dock preferences (unless present) and the Dock menu.
 std::expected<void, std::string> build_dock_menu(commands::AppHandle app, const std::string& dock_file);
 
-// The panel's handler of `mac-collapse` and `mac-minimize`; other ids are ignored.
+// The handler of `mac-collapse` and `mac-minimize`; other ids are ignored. While rail docking is
+// enabled both fold the main panel to its rail (Ctrl+M only when the panel has the focus);
+// otherwise Ctrl+H hides the application and Ctrl+M minimises the focused window.
 void on_dock_menu_action(commands::AppHandle app, std::string_view id);
 // The Dock menu's item.
 void on_hide_dock(commands::AppHandle app);

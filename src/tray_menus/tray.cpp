@@ -6,6 +6,7 @@
 
 #include "app_lifecycle/lifecycle.hpp"
 #include "commands/state_registry.hpp"
+#include "panel/surface/activation.hpp"
 #include "platform/shell.hpp"
 #include "secondary_windows/openers.hpp"
 #include "tray_menus/dock_preferences.hpp"
@@ -74,7 +75,7 @@ void refresh_tray_menu(const commands::AppHandle& app, DockPreferences& dock) {
 void show_panel_from_tray(const commands::AppHandle& app) {
   const bool was_on = apply_tray_attention(app, false);
   if (app.shell != nullptr) (void)app.shell->emit_to(kMainLabel, "tray-icon-clicked", Json(was_on));
-  app_lifecycle::activate_main_surface(app);
+  panel::surface::activate_main_surface(app);
 }
 
 }  // namespace

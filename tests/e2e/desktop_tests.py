@@ -95,10 +95,18 @@ class ForeignGrab:
         self.x.XCloseDisplay(self.display)
 
 
+def show_login_surface(h, s):
+    """What the page does at start while nobody is signed in; activations wait until it has."""
+    h.expect_equal(h.invoke(s, "configure_account_surface", {"loginRequired": True}), {"ok": None},
+                   "configure_account_surface")
+    h.expect_equal(h.invoke(s, "show_login_window", {}), {"ok": None}, "show_login_window")
+
+
 def test_tray_lists_six_items_shows_main_and_carries_attention(ctx, h):
     desktop = Desktop(ctx, h.check, h.wait_until)
     s = ctx.start_session()
     h.wait_main_view(s)
+    show_login_surface(h, s)
     labels = [label for _, label in desktop.item("menu")]
     h.expect_equal(labels, TRAY_TEXTS, "the tray menu")
     h.expect_equal(desktop.item("property", "Title"), "Pemblor", "the tray's title")
@@ -127,6 +135,7 @@ def test_global_shortcut_shows_main_and_a_taken_one_keeps_the_old(ctx, h):
     h.wait_main_view(s)
     settings = h.invoke(s, "get_shortcut_settings", {})["ok"]
     h.expect_equal(settings["errors"], {}, "registration problems at start")
+    show_login_surface(h, s)
 
     h.expect_equal(h.invoke(s, "plugin:window|hide", {"label": "main"}), {"ok": None}, "hiding main")
     h.wait_for_invoke(s, "plugin:window|is_visible", {"label": "main"}, False, "main hidden")

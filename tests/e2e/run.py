@@ -33,6 +33,8 @@ import sign_in_flows  # noqa: E402
 import account_menu_flows  # noqa: E402
 import feedback_flows  # noqa: E402
 import desktop_tests  # noqa: E402
+import panel_surface_tests  # noqa: E402
+import panel_docking_tests  # noqa: E402
 
 RUNTIME_INFO = {"arch": "x86_64", "platform": "macos", "version": "1.0.33"}
 
@@ -555,6 +557,8 @@ def with_helpers(test):
 
 
 TESTS += [with_helpers(test) for test in desktop_tests.TESTS]
+TESTS += [with_helpers(test) for test in panel_surface_tests.TESTS]
+TESTS += [with_helpers(test) for test in panel_docking_tests.TESTS]
 
 
 def main():

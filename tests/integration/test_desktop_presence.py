@@ -116,6 +116,8 @@ class Shortcuts(unittest.TestCase):
     def test_pressing_the_shortcuts_activates_main_and_reports_quick_add(self):
         with Harness() as h:
             self.assertTrue(directive(h, "hotkeys", press="Ctrl+Shift+Space"))
+            # The activation waits until the page has said which form the window shows.
+            self.assertIsNone(h.call("configure_account_surface", {"loginRequired": True}, window="main")["ok"])
             event(h, "request-surface-activation")
             self.assertTrue(directive(h, "hotkeys", press="Ctrl+Shift+Enter"))
             failed = event(h, "quick-add-open-failed")

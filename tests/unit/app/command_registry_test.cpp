@@ -15,7 +15,7 @@ namespace {
 
 const std::set<std::string> kNotYetRegistered = {
     "privacy_status", "privacy_action", "privacy_flush_private_notes", "privacy_send_reset_code",
-    "privacy_reset_password", "record_frontend_collapse_diagnostic",
+    "privacy_reset_password",
     "show_settings_window", "open_note_window", "resize_note_window", "note_window_request",
     "reply_note_window", "note_window_ready", "close_note_windows", "cancel_settings_window_open",
     "close_settings_window", "settings_panel_hold",
@@ -41,13 +41,8 @@ const std::set<std::string> kNotYetRegistered = {
     "open_migration_backup_directory", "export_migration_backup", "prepare_migration_backup",
     "cancel_migration_backup", "restore_migration_backup", "export_readable_data", "write_export_file",
     "write_text_export", "write_export_to_path", "open_export_result", "set_export_active",
-    "write_document_export", "check_export_notes", "import_data_file", "open_export_directory", "focus_main", "show_login_window", "configure_account_surface",
-    "show_main_window", "prepare_main_for_startup", "show_main_after_startup", "prepare_main_after_login",
-    "show_main_after_login", "minimize_login_window", "hide_main", "set_desktop_layer",
-    "ensure_widget_visible", "widget_metrics", "start_main_window_drag", "prepare_main_window_resize",
-    "cancel_main_window_resize", "set_window_interactive_region", "record_rail_geometry",
-    "clear_window_interactive_region", "auto_collapse_window", "snap_collapsed_window", "dock_window",
-    "configure_window_policy", "start_local_recording",
+    "write_document_export", "check_export_notes", "import_data_file", "open_export_directory",
+    "start_local_recording",
     "stop_local_recording", "local_recording_status", "open_recording_location", "rename_local_recording",
     "cancel_install_handoff"};
 

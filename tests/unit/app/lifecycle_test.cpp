@@ -1,4 +1,5 @@
 #include "app_lifecycle/lifecycle.hpp"
+#include "panel/surface/activation.hpp"
 #include "setup_fixture.hpp"
 #include "tests/support/assert_ok.hpp"
 
@@ -23,11 +24,8 @@ class LifecycleTest : public SetupTest {
     }
     return out;
   }
-  // Activation queues its window work for the main thread; wait until that work has run.
-  void activate() {
-    app_lifecycle::activate_main_surface(handle());
-    ASSERT_OK(shell_->run_on_main([] {}));
-  }
+  // Without the panel's states the activation is only sent to the page, at once.
+  void activate() { panel::surface::activate_main_surface(handle()); }
   std::optional<diagnostics::LogReceiver> receiver_;
 };
 
@@ -58,28 +56,22 @@ TEST_F(LifecycleTest, ActivationHandsOutIdsAndStartsTheClockOnlyForTheFirstPendi
   ASSERT_EQ(events.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(events[i].target, "main");
-    EXPECT_EQ(events[i].payload, json(i + 1));
+    EXPECT_EQ(events[i].payload, json({{"id", i + 1}, {"loginRequired", true}}));
   }
-  const auto main = shell_->window("main");
-  EXPECT_TRUE(main->visible);
-  EXPECT_TRUE(main->focused);
 }
 
-TEST_F(LifecycleTest, ActivationWithoutLifecycleStillShowsMainWithIdZero) {
+TEST_F(LifecycleTest, ActivationWithoutLifecycleHasIdZero) {
   activate();
-  EXPECT_TRUE(shell_->window("main")->visible);
   const auto events = activations();
   ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].payload, json(0));
+  EXPECT_EQ(events[0].payload, json({{"id", 0}, {"loginRequired", true}}));
 }
 
 TEST_F(LifecycleTest, ActivationIgnoresShellFailures) {
   auto lifecycle = manage_lifecycle();
-  shell_->fail("show_window", "boom");
   shell_->fail("emit_to", "boom");
   activate();
   EXPECT_EQ(lifecycle->pending_activation_id.load(), 1u);
-  EXPECT_TRUE(shell_->window("main")->focused);
 }
 
 TEST_F(LifecycleTest, ShuttingDownFollowsEitherFlag) {

@@ -10,18 +10,11 @@
 
 #include "app_lifecycle/lifecycle.hpp"
 #include "lib/monotonic_clock.hpp"
+#include "tests/support/fake_clock.hpp"
 
 namespace velmora::app_lifecycle::testing {
 
-class FakeClock final : public lib::MonotonicClock {
- public:
-  time_point now() const override { return time_point(std::chrono::milliseconds(ms_.load())); }
-  void sleep_for(std::chrono::milliseconds duration) const override { ms_ += duration.count(); }
-  void advance(std::chrono::milliseconds duration) { ms_ += duration.count(); }
-
- private:
-  mutable std::atomic<std::int64_t> ms_{1'000'000};
-};
+using FakeClock = test_support::FakeClock;
 
 struct LoggedLifecycle {
   explicit LoggedLifecycle(const lib::MonotonicClock& clock) {

@@ -31,6 +31,9 @@ constexpr std::string_view kChecks = R"JS(
   const v = window.__velmora;
   assert.ok(Object.isFrozen(v));
   assert.strictEqual(v.serviceBaseUrl, 'https://127.0.0.1:8443');
+  assert.strictEqual(v.nativeDocking, true, 'the shell docks the panel natively');
+  v.nativeDocking = false;
+  assert.strictEqual(v.nativeDocking, true, 'the capability is read-only');
   assert.strictEqual(Object.keys(window).filter(k => k.includes('velmora')).length, 0, 'not enumerable');
   window.__velmora = null;
   assert.strictEqual(window.__velmora, v, 'not replaceable');

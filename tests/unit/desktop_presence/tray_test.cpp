@@ -6,9 +6,12 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app_lifecycle/lifecycle.hpp"
+#include "panel/docking/docking_engine.hpp"
+#include "panel/surface/surface_context.hpp"
 #include "commands/state_registry.hpp"
 #include "platform/fake/fake_menus.hpp"
 #include "platform/fake/fake_shell.hpp"
@@ -103,6 +106,12 @@ TEST_F(TrayTest, AttentionIsSetOnceAndTheNormalLookComesBackEveryTime) {
 }
 
 TEST_F(TrayTest, ALeftClickAndTheShowItemReportTheMarkerAndActivateMain) {
+  // The page shows the login form.
+  auto policy = states_.manage(std::make_shared<app_state::WindowPolicy>(true, true, 500));
+  policy->surface_configured = true;
+  policy->surface_shown = true;
+  states_.manage(std::make_shared<panel::DockingEngine>(shell_, policy, nullptr));
+  auto surface = states_.manage(std::make_shared<panel::surface::MainSurface>());
   ASSERT_TRUE(build_tray(app(), true));
   ASSERT_TRUE(shell_.hide_window("main"));
   apply_tray_attention(app(), true);
@@ -110,7 +119,13 @@ TEST_F(TrayTest, ALeftClickAndTheShowItemReportTheMarkerAndActivateMain) {
   EXPECT_TRUE(events_named("tray-icon-clicked").empty());
   on_tray_icon_event(app(), {std::string(kTrayId), platform::MouseButton::Left, true});
   on_menu_event(app(), {"show", std::nullopt});
-  ASSERT_TRUE(shell_.run_on_main([] {}));  // the activation is posted to the main thread
+  // Each activation restores the window from a thread of its own, then tells the page.
+  // Then the window's fade in ends.
+  for (int waited = 0; (events_named("request-surface-activation").size() < 2 || surface->fade.use_count() > 1) &&
+                       waited < 3000;
+       waited += 5) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   auto clicked = events_named("tray-icon-clicked");
   ASSERT_EQ(clicked.size(), 2u);
   EXPECT_EQ(clicked[0].payload, true);

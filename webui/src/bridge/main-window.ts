@@ -59,6 +59,11 @@ export async function snapCollapsedWindow(label: string): Promise<void> {
   await inShellOr(() => null, () => invoke<null>('snap_collapsed_window', { label }))
 }
 
+/** Moves a window that drifted off every screen back onto one and raises it (main hidden to the tray stays). */
+export async function ensureWidgetVisible(label: string): Promise<void> {
+  await inShellOr(() => null, () => invoke<null>('ensure_widget_visible', { label }))
+}
+
 export async function updateRailWidthPreview(preview: RailWidthPreview | null): Promise<void> {
   await inShellOr(() => null, () => invoke<null>('update_rail_width_preview', { preview }))
 }

@@ -11,6 +11,8 @@ export interface NativeBridge {
   listen(event: string, handler: EventHandler): () => void
   /** The account service's base URL from the shell's settings ("https://" and the API host). */
   readonly serviceBaseUrl?: string
+  /** The shell docks, folds and reveals the main panel itself (true in the desktop shell). */
+  readonly nativeDocking?: boolean
 }
 
 declare global {
@@ -73,6 +75,15 @@ export function listen<P = unknown>(event: string, handler: EventHandler<P>): ()
 export function shellServiceBaseUrl(): string | null {
   const url = nativeBridge()?.serviceBaseUrl
   return typeof url === 'string' && url.startsWith('https://') ? url.replace(/\/+$/, '') : null
+}
+
+/**
+ * Whether the shell docks the main panel natively: the panel then folds to its rail instead of
+ * hiding, and the collapsed rail's width goes through the native side, wherever the design speaks of
+ * macOS for behaviour. Keyboard branches do not follow it; they keep the desktop's own keys.
+ */
+export function nativeDockingPresent(): boolean {
+  return nativeBridge()?.nativeDocking === true
 }
 
 /** Runs `call` inside the shell; outside it answers `neutral()` without calling anything. */

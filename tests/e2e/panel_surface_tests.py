@@ -1,0 +1,89 @@
+"""End-to-end tests of the main panel's dock commands and activation road in the real program under
+openbox: the docked window's X geometry against the metrics the page reads back, and an activation
+of the hidden panel that the page receives with its id and acknowledges."""
+
+import subprocess
+
+from desktop import wait_for_window, window_geometry
+
+MAIN_TITLE = "^Pemblor$"
+
+
+def start_window_manager(ctx):
+    wm = subprocess.Popen(["openbox", "--sm-disable"], env=ctx.env.env, stdout=ctx.log_file, stderr=subprocess.STDOUT)
+    ctx.children.append(wm)
+
+
+def ok(h, s, command, args, what=None):
+    reply = h.invoke(s, command, args)
+    h.check("ok" in reply, f"{what or command}: {reply}")
+    return reply["ok"]
+
+
+def show_login_surface(h, s):
+    """What the page does at start while nobody is signed in: it says so, then shows the login form."""
+    ok(h, s, "configure_account_surface", {"loginRequired": True})
+    ok(h, s, "show_login_window", {})
+
+
+def docks_flush_with_the_work_area(ctx, h, scale):
+    ctx.env.env["GDK_SCALE"] = str(scale)
+    start_window_manager(ctx)
+    s = ctx.start_session()
+    h.wait_main_view(s)
+    flush = {
+        "rail": lambda m: m["left"] + m["width"] == m["workLeft"] + m["workWidth"],
+        "left-rail": lambda m: m["left"] == m["workLeft"],
+        "top-rail": lambda m: m["top"] == m["workTop"],
+    }
+    for mode, is_flush in flush.items():
+        # Automatic collapse off: the poll thread leaves the expanded panel where the command put it.
+        ok(h, s, "configure_window_policy", {"enabled": False, "expandedWidth": 360, "dockMode": mode})
+        metrics = ok(h, s, "dock_window", {"label": "main", "expanded": True, "width": 300, "height": 320})
+        h.check(is_flush(metrics), f"{mode} at scale {scale}: not flush with the work area: {metrics}")
+        h.expect_equal((metrics["width"], metrics["height"], metrics["scaleFactor"]), (300, 320, scale),
+                       f"{mode}: size and scale")
+        expected = (metrics["physicalLeft"], metrics["physicalTop"], 300 * scale, 320 * scale)
+        window = wait_for_window(MAIN_TITLE, ctx.env.env, 10)
+        h.wait_until(lambda: window_geometry(window, ctx.env.env) == expected, 5,
+                     f"{mode} at scale {scale}: the X window at {expected}, "
+                     f"it is at {window_geometry(window, ctx.env.env)}")
+        h.expect_equal(ok(h, s, "widget_metrics", {"label": "main"}), metrics, f"{mode}: metrics read again")
+
+
+def test_the_panel_docks_right_left_and_top_flush_with_the_work_area(ctx, h):
+    docks_flush_with_the_work_area(ctx, h, 1)
+
+
+def test_the_panel_docks_flush_with_the_work_area_at_double_scale(ctx, h):
+    docks_flush_with_the_work_area(ctx, h, 2)
+
+
+def test_an_activation_of_the_hidden_panel_is_received_with_its_id_and_acknowledged(ctx, h):
+    start_window_manager(ctx)
+    s = ctx.start_session()
+    h.wait_main_view(s)
+    show_login_surface(h, s)
+    s.execute(h.LISTEN, "request-surface-activation")
+    ok(h, s, "hide_main", {"animate": False})
+    h.wait_for_invoke(s, "plugin:window|is_visible", {"label": "main"}, False, "main hidden")
+
+    # The show shortcut takes the road a second launch takes (under automation every run is an
+    # instance of its own, so there is no second launch to hand over).
+    subprocess.run(["xdotool", "key", "--clearmodifiers", "ctrl+shift+space"], env=ctx.env.env, check=True,
+                   timeout=10)
+    s.wait_for(lambda: s.execute("return window.__e2eSeen.length;") == 1, timeout=10,
+               what="request-surface-activation")
+    payload = s.execute("return window.__e2eSeen[0];")
+    h.check(isinstance(payload, dict) and payload.get("loginRequired") is True and payload.get("id", 0) > 0,
+            f"the activation's payload: {payload}")
+    h.wait_for_invoke(s, "plugin:window|is_visible", {"label": "main"}, True, "main shown again")
+    completed = lambda: [e["context"] for e in ctx.env.log_events() if e.get("event") == "window.activation_completed"]
+    h.wait_until(lambda: {"id": payload["id"]} in completed(), 10, "window.activation_completed for its id")
+
+
+TESTS = [
+    test_the_panel_docks_right_left_and_top_flush_with_the_work_area,
+    test_the_panel_docks_flush_with_the_work_area_at_double_scale,
+    test_an_activation_of_the_hidden_panel_is_received_with_its_id_and_acknowledged,
+]
