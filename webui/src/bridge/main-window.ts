@@ -158,11 +158,3 @@ export function autoCollapseWindow(enabled: boolean, label = 'main'): Promise<bo
   return inShellOr(() => false, () => invoke<boolean>('auto_collapse_window', { label, enabled }))
 }
 
-/**
- * Whether the native side folds the panel to its rail. The shell announces it on its bridge
- * object; a shell that does not say so is taken to dock.
- */
-export function nativeDockingPresent(): boolean {
-  const bridge = (typeof window === 'undefined' ? undefined : window.__velmora) as { nativeDockingPresent?: unknown } | undefined
-  return bridge?.nativeDockingPresent !== false
-}

@@ -548,6 +548,7 @@ class Controller {
         this.expandRun = null
         this.cancelExpand = null
         this.queueGeneration += 1
+        this.dockQueue = Promise.resolve()
         this.firePolicy()
         reject(EXPAND_TIMEOUT_MESSAGE)
       }, EXPAND_TIMEOUT_MS)
@@ -782,6 +783,8 @@ class Controller {
   }
 
   private async railWidthRun(width: number | null | undefined, modeRequest: SideRailWidthMode | undefined): Promise<void> {
+    // A change asked for while an expand runs is refused at once rather than after it.
+    if (this.transitioning && isSideMode(this.mode)) throw RAIL_WIDTH_BUSY_MESSAGE
     await this.dockQueue
     const s = this.s
     const storedMode: SideRailWidthMode = s.sideRailWidthMode === 'content' ? 'content' : 'fixed'
