@@ -153,3 +153,43 @@ export function prepareMainWindowResize(label: string, direction: string): Promi
 export function cancelMainWindowResize(label: string): Promise<boolean> {
   return inShellOr(() => false, () => invoke<boolean>('cancel_main_window_resize', { label }))
 }
+
+// Docking: the page's controller configures the native engine and moves the panel through these.
+
+export interface DockWindowRequest {
+  label: string
+  expanded: boolean
+  width: number
+  height: number
+  revealWindow?: boolean
+  resizeSideRail?: boolean
+  topRailLeft?: number
+}
+
+export interface WindowPolicyRequest {
+  enabled: boolean
+  expandedWidth: number
+  uiScalePercent?: number
+  sideRailWidth?: number
+  suspended?: boolean
+  transitioning?: boolean
+  dockMode?: string
+  pauseEdgeFullscreen?: boolean
+}
+
+export async function configureWindowPolicy(policy: WindowPolicyRequest): Promise<void> {
+  await inShellOr(() => null, () => invoke<null>('configure_window_policy', { ...policy }))
+}
+
+export function widgetMetrics<T>(label = 'main'): Promise<T> {
+  return invoke<T>('widget_metrics', { label })
+}
+
+export function dockWindow<T>(request: DockWindowRequest): Promise<T> {
+  return invoke<T>('dock_window', { ...request })
+}
+
+export function autoCollapseWindow(enabled: boolean, label = 'main'): Promise<boolean> {
+  return inShellOr(() => false, () => invoke<boolean>('auto_collapse_window', { label, enabled }))
+}
+
