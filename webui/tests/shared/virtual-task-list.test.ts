@@ -29,12 +29,13 @@ class FakeResizeObserver {
 
 const items = (n: number) => Array.from({ length: n }, (_, i) => ({ id: `t${i}`, title: `待办 ${i}` }))
 
-function mountList(props: Record<string, unknown>) {
+type Row = { id: string; title: string }
+
+function mountList(props: { items: Row[]; pinnedId?: string }) {
   return mount(VirtualTaskList, {
     props: { estimate: 42, threshold: 80, ...props },
     slots: {
-      default: ({ item }: { item: { id: string; title: string } }) =>
-        h('div', { class: 'row', tabindex: 0 }, item.title),
+      default: ({ item }: { item: { id: string } }) => h('div', { class: 'row', tabindex: 0 }, (item as Row).title),
     },
     attachTo: document.body,
   })
