@@ -43,7 +43,7 @@ import { setMainSurfaceHandler } from '../shell/main-lifecycle'
 import { useAppStore } from '../stores/app'
 import { CELEBRATION_MS, celebrationStyle, completesTheDay, todayCounts } from './celebration'
 import { createPanelCollapser } from './collapse-or-hide'
-import { createKeyHandler, type TodoCommand } from './keyboard'
+import { boardSelection, createKeyHandler, type TodoCommand } from './keyboard'
 import { createPanelDocking } from './panel-docking'
 import { createRegionTracker, measureDocumentRail } from './region/tracker'
 import { startupHealthNotice } from './startup-health'
@@ -316,11 +316,20 @@ export function useMainPanel(flow: Flow) {
     toggleTodo: (id) => void store.toggleTodo(id),
     deleteTodo: (id) => store.deleteTodo(id),
     confirm: (message, accept, title) => confirmAction(message, accept, title),
+    // The rows also read the older names of the two keys.
     todoCommand: (id: string, action: TodoCommand) =>
-      window.dispatchEvent(new CustomEvent('velmora-todo-command', { detail: { id, action } })),
+      window.dispatchEvent(new CustomEvent('velmora-todo-command', { detail: { id, action, todoId: id, command: action } })),
   })
   window.addEventListener('keydown', onKey)
   cleanups.push(() => window.removeEventListener('keydown', onKey))
+
+  // The keyboard selection is marked on its row and kept in view.
+  watch(boardSelection, (id, before) => {
+    if (before) document.querySelector(`.todo-item[data-todo-id="${CSS.escape(before)}"]`)?.removeAttribute('data-keyboard-selected')
+    const row = id ? document.querySelector<HTMLElement>(`.todo-item[data-todo-id="${CSS.escape(id)}"]`) : null
+    row?.setAttribute('data-keyboard-selected', '')
+    row?.scrollIntoView?.({ block: 'nearest' })
+  })
 
   // ---- collapse, saving, celebration, restored settings ---------------------------------------
 
