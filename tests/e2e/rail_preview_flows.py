@@ -11,6 +11,7 @@ import os
 import struct
 import subprocess
 import time
+import zlib
 
 COMMAND = "update_rail_width_preview"
 ROW_FILL = (0x33, 0x66, 0x99)
@@ -67,6 +68,9 @@ class X:
                                  ctypes.POINTER(ctypes.c_uint)]
         x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(_Attributes)]
         x.XFree.argtypes = [ctypes.c_void_p]
+        ulong_p, int_p = ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int)
+        x.XQueryPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ulong_p, ulong_p, int_p, int_p, int_p, int_p,
+                                    ctypes.POINTER(ctypes.c_uint)]
         x.XCloseDisplay.argtypes = [ctypes.c_void_p]
         self.x = x
         self.display = x.XOpenDisplay(env["DISPLAY"].encode())
@@ -92,13 +96,14 @@ class X:
             return None
         return a
 
-    def top_level_of(self, window):
-        while window:
-            parent, _ = self.tree(window)
-            if parent == self.root:
-                return window
-            window = parent
-        return 0
+    def top_level_under_pointer(self):
+        """The child of the root that takes the pointer where it is (input shapes count)."""
+        root, child = ctypes.c_ulong(), ctypes.c_ulong()
+        n = [ctypes.c_int() for _ in range(4)]
+        mask = ctypes.c_uint()
+        self.x.XQueryPointer(self.display, self.root, ctypes.byref(root), ctypes.byref(child),
+                             *(ctypes.byref(v) for v in n), ctypes.byref(mask))
+        return child.value
 
     def viewable_at(self, rect):
         """The viewable override-redirect children of the root with exactly this frame, bottom to top."""
@@ -118,19 +123,40 @@ def xdotool(ctx, *args):
     return out.stdout
 
 
-def window_under_pointer(ctx, x, y):
-    xdotool(ctx, "mousemove", "--sync", str(x), str(y))
-    shell = dict(line.split("=", 1) for line in xdotool(ctx, "getmouse", "--shell").split())
-    return int(shell["WINDOW"])
-
-
-def read_png(ctx, path):
-    """(width, height, RGBA bytes) of a PNG, decoded by ImageMagick."""
+def read_png(path):
+    """(width, height, RGBA bytes) of an 8-bit RGBA, non-interlaced PNG (what cairo writes)."""
     with open(path, "rb") as f:
-        width, height = struct.unpack(">II", f.read(24)[16:24])
-    raw = subprocess.run(["convert", f"png:{path}", "-depth", "8", "rgba:-"], env=ctx.env.env,
-                         capture_output=True, timeout=20, check=True).stdout
-    return width, height, raw
+        data = f.read()
+    pos, idat, width, height = 8, b"", 0, 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            if (depth, colour, interlace) != (8, 6, 0):
+                raise AssertionError(f"unexpected PNG format {(depth, colour, interlace)}")
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw, stride, out, previous = zlib.decompress(idat), width * 4, bytearray(), bytearray(width * 4)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 4] if i >= 4 else 0
+            b, c = previous[i], previous[i - 4] if i >= 4 else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + b) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+        out += line
+        previous = line
+    return width, height, bytes(out)
 
 
 def pixel(image, x, y):
@@ -156,7 +182,8 @@ def test_rail_preview_stands_above_main_passes_clicks_and_draws_99(ctx, h):
     ox, oy = origin["x"], origin["y"]
     x = X(ctx.env.env)
     try:
-        main = x.top_level_of(window_under_pointer(ctx, ox + 300, oy + 200))
+        xdotool(ctx, "mousemove", "--sync", str(ox + 300), str(oy + 200))
+        main = x.top_level_under_pointer()
         h.check(main, "the main window under the pointer")
 
         # Refused before anything is drawn.
@@ -176,22 +203,22 @@ def test_rail_preview_stands_above_main_passes_clicks_and_draws_99(ctx, h):
         # The pointer is placed first, so that the update, the reading and the click follow closely.
         xdotool(ctx, "mousemove", "--sync", str(ox + 100), str(oy + 80))
         h.expect_equal(h.invoke(s, COMMAND, {"preview": preview(150)}), {"ok": None}, "the preview again")
-        under = dict(line.split("=", 1) for line in xdotool(ctx, "getmouse", "--shell").split())
+        under = x.top_level_under_pointer()
         xdotool(ctx, "click", "1")
-        h.expect_equal(x.top_level_of(int(under["WINDOW"])), main, "the top-level under the overlay")
+        h.expect_equal(under, main, "the top-level taking the pointer over the overlay")
         h.check(overlay in x.viewable_at(expected_frame), "the overlay closed before the click was checked")
         h.wait_until(lambda: s.execute("return window.__e2eClicks") == [[100, 80]], 10, "the click on the page")
 
-        with_150 = read_png(ctx, png)
+        with_150 = read_png(png)
         h.expect_equal(with_150[:2], FRAME[2:], "the painted size")
         h.expect_equal(pixel(with_150, 3, 3)[3], 0, "the margin's alpha")
         h.expect_equal(pixel(with_150, 36 + 2, 36 + 20), (*ROW_FILL, 255), "the tab's fill at its left edge")
         h.expect_equal(pixel(with_150, BADGE_BOX[0] + 15, BADGE_BOX[1] + 3), (*BADGE_FILL, 255), "the badge's fill")
         h.expect_equal(h.invoke(s, COMMAND, {"preview": preview(99)}), {"ok": None}, "a badge of 99")
-        with_99 = read_png(ctx, png)
+        with_99 = read_png(png)
         h.expect_equal(differing_pixels(with_150, with_99), [], "pixels differing between 150 and 99")
         h.expect_equal(h.invoke(s, COMMAND, {"preview": preview(98)}), {"ok": None}, "a badge of 98")
-        changed = differing_pixels(with_99, read_png(ctx, png))
+        changed = differing_pixels(with_99, read_png(png))
         h.check(changed, "98 is painted like 99")
         bx, by, bw, bh = BADGE_BOX
         h.check(all(bx <= px < bx + bw and by <= py < by + bh for px, py in changed),

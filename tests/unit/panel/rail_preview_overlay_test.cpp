@@ -199,7 +199,11 @@ TEST_F(PresenterFixture, NullUnreadableAndEmptyPreviewsClose) {
 
 struct CommandFixture : PresenterFixture {
   platform::fake::FakeShell shell;
-  void SetUp() override { ASSERT_TRUE(shell.create_window({.label = "main"})); }
+  void SetUp() override {
+    platform::WindowOptions main;
+    main.label = "main";
+    ASSERT_TRUE(shell.create_window(main));
+  }
   std::expected<void, std::string> update(std::string_view caller, std::optional<RailWidthPreview> preview) {
     return update_rail_width_preview(shell, presenter, caller, preview);
   }

@@ -101,7 +101,9 @@ TEST(RailPreviewRecord, LimitsAreInclusiveWhereTheyShouldBe) {
     c.change(preview);
     auto checked = check_rail_width_preview(preview);
     EXPECT_EQ(checked.has_value(), c.passes) << c.what;
-    if (!checked) EXPECT_EQ(checked.error(), "无效的页签预览") << c.what;
+    if (!checked) {
+      EXPECT_EQ(checked.error(), "无效的页签预览") << c.what;
+    }
   }
 }
 
