@@ -246,8 +246,9 @@ std::expected<void, std::string> run_setup(commands::AppHandle app, launch::Laun
 
   auto policy = app.states->manage(std::make_shared<app_state::WindowPolicy>(
       settings.auto_collapse, settings.always_on_top, settings.expanded_width));
-  if (app.rail_preview != nullptr) {
-    app.states->manage(std::make_shared<panel::rail_preview::PreviewPresenter>(*app.rail_preview, lib::steady_clock()));
+  if (app.rail_preview != nullptr && app.shell != nullptr) {
+    app.states->manage(
+        std::make_shared<panel::rail_preview::PreviewPresenter>(*app.rail_preview, *app.shell, lib::steady_clock()));
   }
 
   if (auto built = build_menus_and_tray(app, *app_data_folder); !built) return Fatal(built.error());

@@ -81,8 +81,6 @@ class RailPreviewOverlay {
   // Calls `check` every `interval` while the overlay is shown; `close` stops it. A later call
   // replaces the check.
   virtual void run_checks(std::chrono::milliseconds interval, std::function<void()> check) = 0;
-  // Whether any mouse button is held down anywhere on the desktop.
-  virtual bool mouse_button_held() const = 0;
 };
 
 }  // namespace velmora::platform

@@ -9,8 +9,9 @@ bool overlay_idle_long_enough(lib::MonotonicClock::time_point now, lib::Monotoni
   return now - last_update > kIdleBeforeClose && !button_held;
 }
 
-PreviewPresenter::PreviewPresenter(platform::RailPreviewOverlay& overlay, const lib::MonotonicClock& clock)
-    : overlay_(overlay), clock_(clock) {}
+PreviewPresenter::PreviewPresenter(platform::RailPreviewOverlay& overlay, const platform::WindowLayer& layer,
+                                   const lib::MonotonicClock& clock)
+    : overlay_(overlay), layer_(layer), clock_(clock) {}
 
 platform::Status PreviewPresenter::present(const std::optional<std::string>& record_text) {
   auto scene = record_text ? overlay_scene_from_text(*record_text) : std::nullopt;
@@ -26,9 +27,11 @@ platform::Status PreviewPresenter::present(const std::optional<std::string>& rec
 }
 
 void PreviewPresenter::check() {
-  if (overlay_.shown() && overlay_idle_long_enough(clock_.now(), last_update_, overlay_.mouse_button_held())) {
-    overlay_.close();
-  }
+  if (!overlay_.shown()) return;
+  // A pointer that cannot be read holds no button: the overlay must not outlive its drag.
+  const auto pointer = layer_.pointer_state();
+  const bool button_held = pointer && pointer->buttons != 0;
+  if (overlay_idle_long_enough(clock_.now(), last_update_, button_held)) overlay_.close();
 }
 
 }  // namespace velmora::panel::rail_preview

@@ -13,6 +13,7 @@
 
 #include "lib/monotonic_clock.hpp"
 #include "platform/rail_preview_overlay.hpp"
+#include "platform/window_layer.hpp"
 
 namespace velmora::panel::rail_preview {
 
@@ -24,7 +25,9 @@ bool overlay_idle_long_enough(lib::MonotonicClock::time_point now, lib::Monotoni
 
 class PreviewPresenter {
  public:
-  PreviewPresenter(platform::RailPreviewOverlay& overlay, const lib::MonotonicClock& clock);
+  // `layer` tells whether a mouse button is held.
+  PreviewPresenter(platform::RailPreviewOverlay& overlay, const platform::WindowLayer& layer,
+                   const lib::MonotonicClock& clock);
 
   // Shows `record_text` (a preview record as JSON text), or closes the overlay for nullopt, for
   // text that does not read as a record and for a record with nothing to draw.
@@ -34,6 +37,7 @@ class PreviewPresenter {
 
  private:
   platform::RailPreviewOverlay& overlay_;
+  const platform::WindowLayer& layer_;
   const lib::MonotonicClock& clock_;
   lib::MonotonicClock::time_point last_update_{};
 };

@@ -23,7 +23,6 @@ using Json = nlohmann::json;
 inline constexpr std::string_view kInvalidPreviewText = "无效的页签预览";
 inline constexpr std::string_view kInvalidPreviewContentText = "无效的预览内容";
 inline constexpr std::string_view kNotMainPanelText = "仅主面板可预览页签宽度";
-inline constexpr std::string_view kNativeWindowClosedText = "原生窗口已关闭";
 
 inline constexpr double kMinWidth = 48;
 inline constexpr double kMaxWidth = 144;

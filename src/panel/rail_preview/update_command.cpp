@@ -19,7 +19,7 @@ std::expected<void, std::string> update_rail_width_preview(platform::Shell& shel
   auto outcome = std::make_shared<platform::Status>();
   auto ran = shell.run_on_main([&shell, presenter = std::move(presenter), text = std::move(text), outcome] {
     if (!shell.window_exists("main")) {
-      *outcome = std::unexpected(std::string(kNativeWindowClosedText));
+      *outcome = std::unexpected(std::string(platform::kNativeWindowClosedText));
       return;
     }
     *outcome = presenter->present(text);

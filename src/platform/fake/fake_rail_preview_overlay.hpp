@@ -1,5 +1,5 @@
 // The preview overlay played in process: it keeps the scene it was given and how often it was
-// shown and closed; the test holds mouse buttons, removes the main window and runs the checks.
+// shown and closed; the test runs the periodic checks.
 //
 // Threading: as the real one, one thread at a time.
 #pragma once
@@ -18,13 +18,11 @@ class FakeRailPreviewOverlay final : public RailPreviewOverlay {
   void close() override;
   bool shown() const override { return scene_.has_value(); }
   void run_checks(std::chrono::milliseconds interval, std::function<void()> check) override;
-  bool mouse_button_held() const override { return button_held_; }
 
   // What is painted now; nullopt while closed.
   const std::optional<PreviewScene>& scene() const { return scene_; }
   int shows() const { return shows_; }
   std::optional<std::chrono::milliseconds> check_interval() const { return interval_; }
-  void hold_mouse_button(bool held) { button_held_ = held; }
   // Runs the periodic check once, as its timer would; nothing when no check runs.
   void run_check();
 
@@ -32,7 +30,6 @@ class FakeRailPreviewOverlay final : public RailPreviewOverlay {
   std::optional<PreviewScene> scene_;
   std::function<void()> check_;
   std::optional<std::chrono::milliseconds> interval_;
-  bool button_held_ = false;
   int shows_ = 0;
 };
 

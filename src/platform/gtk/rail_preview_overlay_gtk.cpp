@@ -11,13 +11,12 @@
 #include <gtk/gtk.h>
 
 #include "platform/gtk/rail_preview_drawing.hpp"
+#include "platform/window_layer.hpp"
 
 namespace velmora::platform::gtk {
 namespace {
 
 constexpr const char* kPngEnvironment = "VELMORA_RAIL_PREVIEW_PNG";
-constexpr GdkModifierType kAnyButton = static_cast<GdkModifierType>(
-    GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK | GDK_BUTTON4_MASK | GDK_BUTTON5_MASK);
 
 std::optional<std::filesystem::path> png_target() {
   const char* path = std::getenv(kPngEnvironment);
@@ -93,7 +92,7 @@ GtkRailPreviewOverlay::~GtkRailPreviewOverlay() { close(); }
 Status GtkRailPreviewOverlay::show(const PreviewScene& scene) {
   GtkWindow* main = impl_->shell.native_window("main");
   GdkWindow* main_surface = main != nullptr ? gtk_widget_get_window(GTK_WIDGET(main)) : nullptr;
-  if (main_surface == nullptr) return std::unexpected(std::string("原生窗口已关闭"));
+  if (main_surface == nullptr) return std::unexpected(std::string(kNativeWindowClosedText));
   if (impl_->window == nullptr) impl_->create();
   GtkWindow* overlay = GTK_WINDOW(impl_->window);
   if (gtk_window_get_transient_for(overlay) != main) gtk_window_set_transient_for(overlay, main);
@@ -134,15 +133,6 @@ void GtkRailPreviewOverlay::run_checks(std::chrono::milliseconds interval, std::
   impl_->stop_checks();
   impl_->check = std::move(check);
   impl_->check_source = g_timeout_add(static_cast<guint>(interval.count()), &Impl::on_check, impl_.get());
-}
-
-bool GtkRailPreviewOverlay::mouse_button_held() const {
-  GdkDisplay* display = gdk_display_get_default();
-  if (display == nullptr) return false;
-  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
-  GdkModifierType mask = static_cast<GdkModifierType>(0);
-  gdk_window_get_device_position(gdk_get_default_root_window(), pointer, nullptr, nullptr, &mask);
-  return (mask & kAnyButton) != 0;
 }
 
 }  // namespace velmora::platform::gtk

@@ -25,7 +25,6 @@ class GtkRailPreviewOverlay final : public RailPreviewOverlay {
   void close() override;
   bool shown() const override;
   void run_checks(std::chrono::milliseconds interval, std::function<void()> check) override;
-  bool mouse_button_held() const override;
 
   struct Impl;
 

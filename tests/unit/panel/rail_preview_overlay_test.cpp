@@ -159,8 +159,9 @@ class FakeClock final : public lib::MonotonicClock {
 
 struct PresenterFixture : ::testing::Test {
   platform::fake::FakeRailPreviewOverlay overlay;
+  platform::fake::FakeShell shell;
   FakeClock clock;
-  std::shared_ptr<PreviewPresenter> presenter = std::make_shared<PreviewPresenter>(overlay, clock);
+  std::shared_ptr<PreviewPresenter> presenter = std::make_shared<PreviewPresenter>(overlay, shell, clock);
   std::string record = rail_width_preview_text(preview_of(80, false, {tab(300, 100)}));
 };
 
@@ -173,10 +174,12 @@ TEST_F(PresenterFixture, ClosesMoreThanOneAndAHalfSecondsAfterTheLastUpdateOnceN
   overlay.run_check();
   EXPECT_TRUE(overlay.shown()) << "exactly 1.5 s is not more than 1.5 s";
   clock.advance(1ms);
-  overlay.hold_mouse_button(true);
-  overlay.run_check();
-  EXPECT_TRUE(overlay.shown()) << "a held button keeps the preview";
-  overlay.hold_mouse_button(false);
+  for (unsigned button : {platform::kLeftButton, platform::kRightButton | platform::kMiddleButton}) {
+    shell.set_pressed_buttons(button);
+    overlay.run_check();
+    EXPECT_TRUE(overlay.shown()) << "a held button keeps the preview";
+  }
+  shell.set_pressed_buttons(0);
   overlay.run_check();
   EXPECT_FALSE(overlay.shown());
   EXPECT_FALSE(overlay.check_interval()) << "closing stops the checks";
@@ -198,7 +201,6 @@ TEST_F(PresenterFixture, NullUnreadableAndEmptyPreviewsClose) {
 }
 
 struct CommandFixture : PresenterFixture {
-  platform::fake::FakeShell shell;
   void SetUp() override {
     platform::WindowOptions main;
     main.label = "main";
