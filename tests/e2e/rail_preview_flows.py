@@ -72,6 +72,10 @@ class X:
         x.XQueryPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ulong_p, ulong_p, int_p, int_p, int_p, int_p,
                                     ctypes.POINTER(ctypes.c_uint)]
         x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        # Windows come and go between a listing and a reading: a vanished one is an answer, not a
+        # reason for Xlib's default handler to end the test process.
+        self._ignore_errors = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda d, e: 0)
+        x.XSetErrorHandler(self._ignore_errors)
         self.x = x
         self.display = x.XOpenDisplay(env["DISPLAY"].encode())
         if not self.display:
