@@ -54,6 +54,10 @@ class _Attributes(ctypes.Structure):
                 ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
 
 
+class _ShapeRect(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort), ("height", ctypes.c_ushort)]
+
+
 class X:
     """The few Xlib calls the test needs: the root's children in stacking order, their geometry."""
 
@@ -99,6 +103,19 @@ class X:
         if not self.x.XGetWindowAttributes(self.display, window, ctypes.byref(a)):
             return None
         return a
+
+    def bounding_shape(self, window):
+        """The window's bounding shape as (x, y, width, height) rectangles in its own coordinates."""
+        xext = ctypes.CDLL(ctypes.util.find_library("Xext"))
+        xext.XShapeGetRectangles.restype = ctypes.POINTER(_ShapeRect)
+        xext.XShapeGetRectangles.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                             ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+        count, ordering = ctypes.c_int(), ctypes.c_int()
+        rects = xext.XShapeGetRectangles(self.display, window, 0, ctypes.byref(count), ctypes.byref(ordering))
+        found = [(rects[i].x, rects[i].y, rects[i].width, rects[i].height) for i in range(count.value)]
+        if rects:
+            self.x.XFree(rects)
+        return found
 
     def top_level_under_pointer(self):
         """The child of the root that takes the pointer where it is (input shapes count)."""
@@ -202,6 +219,10 @@ def test_rail_preview_stands_above_main_passes_clicks_and_draws_99(ctx, h):
         overlay = overlays[0]
         stack = x.tree(x.root)[1]
         h.check(stack.index(overlay) > stack.index(main), "the overlay is not above the main window")
+        # No compositor here: the window takes the shape of the tab, so its margin shows nothing.
+        shape = x.bounding_shape(overlay)
+        covers = lambda px, py: any(rx <= px < rx + rw and ry <= py < ry + rh for rx, ry, rw, rh in shape)
+        h.check(covers(36 + 2, 36 + 20) and not covers(3, 3), f"the overlay's shape {shape[:6]}")
 
         # A click on the painted tab reaches the page below; the overlay was up before and after it.
         # The pointer is placed first, so that the update, the reading and the click follow closely.

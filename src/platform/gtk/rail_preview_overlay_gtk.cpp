@@ -64,6 +64,19 @@ struct GtkRailPreviewOverlay::Impl {
     check = nullptr;
   }
 
+  // Without a compositor the transparent margin would show black: the window then takes the
+  // shape of what it paints (where it is more than half opaque).
+  void shape_to_painting(int width, int height) {
+    cairo_surface_t* painting = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(painting);
+    paint_preview_scene(cr, scene, offset_x, offset_y);
+    cairo_destroy(cr);
+    cairo_region_t* painted = gdk_cairo_region_create_from_surface(painting);
+    gtk_widget_shape_combine_region(window, painted);
+    cairo_region_destroy(painted);
+    cairo_surface_destroy(painting);
+  }
+
   void create() {
     window = gtk_window_new(GTK_WINDOW_POPUP);
     GdkScreen* screen = gtk_widget_get_screen(window);
@@ -108,6 +121,7 @@ Status GtkRailPreviewOverlay::show(const PreviewScene& scene) {
   const int height = std::max(1, static_cast<int>(std::ceil(scene.frame.size.height + impl_->offset_y)));
   gtk_window_move(overlay, origin_x + static_cast<int>(left), origin_y + static_cast<int>(top));
   gtk_window_resize(overlay, width, height);
+  if (!gdk_screen_is_composited(gtk_widget_get_screen(impl_->window))) impl_->shape_to_painting(width, height);
   gtk_widget_show(impl_->window);
   gtk_widget_queue_draw(impl_->window);
   // One level above the main window: the window manager may have raised the main window since.

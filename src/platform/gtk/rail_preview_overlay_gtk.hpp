@@ -1,7 +1,7 @@
 // The rail-width preview overlay on X11: a GTK popup window with an RGBA visual, transient for the
 // main window and raised above it on every update, with an empty input shape so every click
-// reaches what lies below. Without a compositor the transparent parts show black; the window
-// still stands where it should and passes clicks.
+// reaches what lies below. Without a compositor the window is cut to the shape of its painting,
+// so no black margin shows.
 //
 // When the environment names a file in VELMORA_RAIL_PREVIEW_PNG (the end-to-end suite does), each
 // update also writes the painted overlay there as a PNG.
