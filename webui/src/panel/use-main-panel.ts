@@ -43,6 +43,7 @@ import { setMainSurfaceHandler } from '../shell/main-lifecycle'
 import { useAppStore } from '../stores/app'
 import { CELEBRATION_MS, celebrationStyle, completesTheDay, todayCounts } from './celebration'
 import { createPanelCollapser } from './collapse-or-hide'
+import { startDayKeeper, suppressPageContextMenu } from './day-keeper'
 import { boardSelection, createKeyHandler, type TodoCommand } from './keyboard'
 import { createPanelDocking } from './panel-docking'
 import { createRegionTracker, measureDocumentRail } from './region/tracker'
@@ -262,6 +263,20 @@ export function useMainPanel(flow: Flow) {
     }),
     onSettingsWindowClosed(() => (settingsOpening.value = false)),
   )
+
+  const dayKeeper = startDayKeeper({
+    ready: () => store.ready,
+    profile: () => session.accountDataScope,
+    today: todayKey,
+    ensureOccurrences: () => void store.ensureCalendarRepeatOccurrences(),
+  })
+  cleanups.push(dayKeeper.stop)
+  watch(
+    () => store.ready,
+    () => dayKeeper.check(),
+  )
+  document.addEventListener('contextmenu', suppressPageContextMenu, true)
+  cleanups.push(() => document.removeEventListener('contextmenu', suppressPageContextMenu, true))
 
   const onNotice = (event: Event): void => {
     const detail = (event as CustomEvent<{ title?: unknown; message?: unknown }>).detail ?? {}
