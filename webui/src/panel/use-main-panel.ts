@@ -113,6 +113,17 @@ export function useMainPanel(flow: Flow) {
     now: () => Date.now(),
   })
 
+  // A dialog over the panel takes the whole window's clicks: the region follows when one opens or closes.
+  let coveredBefore = false
+  const overlayWatch = new MutationObserver(() => {
+    const covered = hasRegionClearingOverlay()
+    if (covered === coveredBefore) return
+    coveredBefore = covered
+    region.schedule()
+  })
+  overlayWatch.observe(document.body, { childList: true, subtree: true })
+  cleanups.push(() => overlayWatch.disconnect())
+
   const docking = createPanelDocking({
     settings: () => settings.value,
     save: () => store.scheduleWindowSave(),
