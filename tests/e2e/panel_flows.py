@@ -10,14 +10,14 @@ TEXT_OF = "const el = document.querySelector(arguments[0]); return el ? el.textC
 # Adds to-dos scheduled for the page's today and writes them at once; answers their ids.
 SEED = """
 const done = arguments[arguments.length - 1];
-const titles = arguments[0];
+const titles = arguments[0], steps = arguments[1] || [];
 (async () => {
   const store = document.getElementById('app').__vue_app__.config.globalProperties.$pinia._s.get('app');
   const now = new Date();
   const day = [now.getFullYear(), String(now.getMonth() + 1).padStart(2, '0'), String(now.getDate()).padStart(2, '0')].join('-');
   const ids = [];
   for (const title of titles) {
-    const added = store.addTodoWithDetails({title, dueDate: day});
+    const added = store.addTodoWithDetails({title, dueDate: day, stepTitles: steps});
     if (!added) throw new Error('the to-do was refused: ' + title);
     ids.push(added.id);
   }
@@ -49,8 +49,8 @@ def signed_in(ctx, service):
     return s
 
 
-def seed(s, *titles):
-    answer = s.execute_async(SEED, list(titles))
+def seed(s, *titles, steps=()):
+    answer = s.execute_async(SEED, list(titles), list(steps))
     check("ok" in answer, f"seeding {titles}: {answer}")
     for title in titles:
         s.wait_for(lambda: s.find(ROW.format(title)), what=f"the row of {title!r}")
@@ -65,6 +65,10 @@ def press_keys(s, *keys):
 
 ARROW_DOWN = "\ue015"
 DELETE = "\ue017"
+
+
+def count(s, css):
+    return s.execute("return document.querySelectorAll(arguments[0]).length;", css)
 
 
 def completed_count(s):
@@ -125,8 +129,26 @@ def test_the_board_switches_scopes_and_delete_moves_the_selection_to_the_trash(c
         s.wait_for(lambda: s.find(ROW.format("整理书架")) is None, what="the row gone from the board")
 
 
+def test_completing_a_sub_task_moves_the_to_dos_progress(ctx):
+    with DevService() as service:
+        s = signed_in(ctx, service)
+        seed(s, "搬家", steps=("打包", "叫车", "打扫"))
+        row = ROW.format("搬家")
+        expect_equal(s.execute(TEXT_OF, row + " .todo-step-count"), "0/3", "the folded step count")
+        click(s, row + ' [data-action="fold-steps"]')
+        s.wait_for(lambda: count(s, row + " .todo-step") == 3, what="three sub-tasks")
+        screenshot(ctx, s, "1-sub-tasks")
+        click(s, row + ' .todo-step [data-action="toggle"]')
+        s.wait_for(lambda: count(s, row + " .todo-step.done") == 1, what="one sub-task done")
+        click(s, row + ' [data-action="fold-steps"]')
+        s.wait_for(lambda: s.execute(TEXT_OF, row + " .todo-step-count") == "1/3", what='the step count "1/3"')
+        expect_equal(s.execute(TODO_STATE, "搬家"), {"isDone": False, "deleted": False}, "the to-do stays open")
+        screenshot(ctx, s, "2-one-of-three")
+
+
 TESTS = [
     test_a_new_account_sees_the_empty_board,
     test_a_checked_to_do_moves_to_completed_and_stays_done_after_a_restart,
+    test_completing_a_sub_task_moves_the_to_dos_progress,
     test_the_board_switches_scopes_and_delete_moves_the_selection_to_the_trash,
 ]
