@@ -93,7 +93,7 @@ describe('message bubble', () => {
     expect(badge.exists()).toBe(shown)
     if (shown) {
       expect(badge.text()).toBe('1')
-      expect(badge.attributes('data-tooltip')).toBe('1 条待办提醒 · 0 条反馈新回复')
+      expect(badge.get('[data-tooltip]').attributes('data-tooltip')).toBe('1 条待办提醒 · 0 条反馈新回复')
     }
   })
 })

@@ -3,7 +3,7 @@
 // an open to-do, titles and notes shown as text, and the row whose menu is open staying on screen.
 
 import { flushPromises, mount, type VueWrapper } from '@vue/test-utils'
-import { afterEach, describe, expect, it } from 'vitest'
+import { afterEach, describe, expect, it, vi } from 'vitest'
 import { h } from 'vue'
 import TodoBoard from '../../src/panel/board/TodoBoard.vue'
 import TodoItem from '../../src/panel/board/TodoItem.vue'
@@ -194,5 +194,76 @@ describe('progress on the row', () => {
     const view = await item({ progressPercent: 25 }, style)
     const drawn = view.find(style === 'segments' ? '[data-progress-line]' : '[data-action="toggle"]')
     expect(drawn.attributes('style')).toContain(`${variable}: ${value}`)
+  })
+})
+
+describe('dragging rows', () => {
+  const ROW = 40
+
+  /** Lays the open rows out one below the other, 40 px each, since the test DOM has no layout. */
+  function layOut(view: VueWrapper): void {
+    view.findAll('[data-list="open"] [data-todo-id]').forEach((row, index) => {
+      const top = index * ROW
+      row.element.getBoundingClientRect = () => new DOMRect(0, top, 300, ROW)
+    })
+  }
+
+  function pointer(type: string, y: number, target: EventTarget = window): void {
+    const event = new PointerEvent(type, { bubbles: true, cancelable: true, button: 0, pointerId: 1, clientX: 10, clientY: y })
+    target.dispatchEvent(event)
+  }
+
+  async function press(view: VueWrapper, id: string, y: number): Promise<void> {
+    pointer('pointerdown', y, view.get(`[data-todo-id="${id}"] [data-todo-title]`).element)
+    await flushPromises()
+  }
+
+  const order = () => ['a', 'b', 'c']
+
+  it('a hold of 250 ms drags the row; the drop reorders through the store', async () => {
+    const { fixture, wrapper: view } = await board({ todos: order().map((id, index) => todo(id, { sortOrder: index + 1 })) })
+    layOut(view)
+    await press(view, 'a', 10)
+    expect(view.get('[data-todo-id="a"]').attributes('data-drag-state')).toBe('arming')
+    await vi.advanceTimersByTimeAsync(250)
+    pointer('pointermove', 110)
+    await flushPromises()
+    expect(view.get('[data-todo-id="a"]').attributes('data-drag-state')).toBe('dragging')
+    expect(view.get('[data-todo-id="c"]').attributes('data-drag-state')).toBe('after')
+    pointer('pointerup', 110)
+    await flushPromises()
+    expect(rowIds(view, 'open')).toEqual(['b', 'c', 'a'])
+    expect(fixture.app.keyboardTodoId).toBe('a')
+  })
+
+  it('moving 7 px before the hold ends selects the row without dragging', async () => {
+    const { fixture, wrapper: view } = await board({ todos: order().map((id, index) => todo(id, { sortOrder: index + 1 })) })
+    layOut(view)
+    await press(view, 'b', 50)
+    pointer('pointermove', 57)
+    await vi.advanceTimersByTimeAsync(300)
+    pointer('pointermove', 110)
+    pointer('pointerup', 110)
+    await flushPromises()
+    expect(fixture.app.keyboardTodoId).toBe('b')
+    expect(view.get('[data-todo-id="b"]').attributes('data-drag-state')).toBeUndefined()
+    expect(rowIds(view, 'open')).toEqual(order())
+  })
+
+  it('a drop on a row the store refuses does nothing', async () => {
+    // Sorted by priority, a to-do cannot be moved among those of another priority.
+    const { wrapper: view } = await board({
+      todos: [todo('a', { priority: 3, sortOrder: 1 }), todo('b', { priority: 3, sortOrder: 2 }), todo('c', { priority: 1, sortOrder: 3 })],
+      settings: { todoListSortMode: 'priority' },
+    })
+    layOut(view)
+    await press(view, 'a', 10)
+    await vi.advanceTimersByTimeAsync(250)
+    pointer('pointermove', 110)
+    await flushPromises()
+    expect(view.get('[data-todo-id="c"]').attributes('data-drag-state')).toBeUndefined()
+    pointer('pointerup', 110)
+    await flushPromises()
+    expect(rowIds(view, 'open')).toEqual(order())
   })
 })
