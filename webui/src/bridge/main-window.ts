@@ -32,11 +32,46 @@ export interface RailGeometry {
   railWidth: number
 }
 
+/** A message-count bubble of a previewed tab; colours packed red | green << 8 | blue << 16. */
+export interface RailWidthPreviewBadge {
+  count: number
+  /** x of the bubble's left side relative to the tab's moving edge */
+  edgeOffset: number
+  top: number
+  size: number
+  fontSize: number
+  background: number
+  foreground: number
+}
+
+/** One tab as the preview overlay draws it, in the page's viewport coordinates (CSS pixels). */
+export interface RailWidthPreviewRow {
+  /** x of the tab's fixed edge: its left edge when the rail grows right, else its right edge */
+  anchor: number
+  top: number
+  height: number
+  clipTop: number
+  clipBottom: number
+  /** top left, top right, bottom right, bottom left */
+  corners: [number, number, number, number]
+  background: number
+  foreground: number
+  label: string
+  fontFamily: string
+  fontSize: number
+  fontWeight: number
+  padding: number
+  add: boolean
+  locked: boolean
+  badge: RailWidthPreviewBadge | null
+}
+
 export interface RailWidthPreview {
   width: number
   growsRight: boolean
+  /** the page's device pixel ratio when sent */
   scale: number
-  rows: number
+  rows: RailWidthPreviewRow[]
 }
 
 export function setDesktopLayer(enabled: boolean): Promise<boolean> {
@@ -118,3 +153,43 @@ export function prepareMainWindowResize(label: string, direction: string): Promi
 export function cancelMainWindowResize(label: string): Promise<boolean> {
   return inShellOr(() => false, () => invoke<boolean>('cancel_main_window_resize', { label }))
 }
+
+// Docking: the page's controller configures the native engine and moves the panel through these.
+
+export interface DockWindowRequest {
+  label: string
+  expanded: boolean
+  width: number
+  height: number
+  revealWindow?: boolean
+  resizeSideRail?: boolean
+  topRailLeft?: number
+}
+
+export interface WindowPolicyRequest {
+  enabled: boolean
+  expandedWidth: number
+  uiScalePercent?: number
+  sideRailWidth?: number
+  suspended?: boolean
+  transitioning?: boolean
+  dockMode?: string
+  pauseEdgeFullscreen?: boolean
+}
+
+export async function configureWindowPolicy(policy: WindowPolicyRequest): Promise<void> {
+  await inShellOr(() => null, () => invoke<null>('configure_window_policy', { ...policy }))
+}
+
+export function widgetMetrics<T>(label = 'main'): Promise<T> {
+  return invoke<T>('widget_metrics', { label })
+}
+
+export function dockWindow<T>(request: DockWindowRequest): Promise<T> {
+  return invoke<T>('dock_window', { ...request })
+}
+
+export function autoCollapseWindow(enabled: boolean, label = 'main'): Promise<boolean> {
+  return inShellOr(() => false, () => invoke<boolean>('auto_collapse_window', { label, enabled }))
+}
+

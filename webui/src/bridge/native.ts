@@ -11,6 +11,8 @@ export interface NativeBridge {
   listen(event: string, handler: EventHandler): () => void
   /** The account service's base URL from the shell's settings ("https://" and the API host). */
   readonly serviceBaseUrl?: string
+  /** Whether the native side folds the panel to its rail (read-only capability). */
+  readonly nativeDockingPresent?: boolean
 }
 
 declare global {
@@ -78,4 +80,13 @@ export function shellServiceBaseUrl(): string | null {
 /** Runs `call` inside the shell; outside it answers `neutral()` without calling anything. */
 export function inShellOr<T>(neutral: () => T, call: () => Promise<T>): Promise<T> {
   return isInsideShell() ? call() : Promise.resolve(neutral())
+}
+
+/**
+ * Whether the native side folds the panel to its rail rather than hiding it. A shell that does not
+ * announce it is taken to dock; outside the shell there is no docking.
+ */
+export function nativeDockingPresent(): boolean {
+  const bridge = nativeBridge()
+  return bridge !== undefined && bridge.nativeDockingPresent !== false
 }
