@@ -267,3 +267,45 @@ describe('dragging rows', () => {
     expect(rowIds(view, 'open')).toEqual(order())
   })
 })
+
+describe('sub-tasks', () => {
+  const steps = [
+    { id: 's1', title: '第一步', isDone: false },
+    { id: 's2', title: '第二步', isDone: false },
+    { id: 's3', title: '第三步', isDone: false },
+  ]
+  const stepIds = (view: VueWrapper) => view.findAll('[data-todo-id="t"] [data-step-id]').map((row) => row.attributes('data-step-id'))
+
+  it('unfold with the chevron, complete one, and the row counts it', async () => {
+    const { fixture, wrapper: view } = await board({ todos: [todo('t', { steps })] })
+    const fold = view.get('[data-todo-id="t"] [data-action="fold-steps"]')
+    expect(fold.attributes('aria-label')).toBe('展开子任务')
+    expect(view.get('[data-todo-id="t"] .todo-step-count').text()).toBe('0/3')
+    await fold.trigger('click')
+    await flushPromises()
+    expect(fixture.app.snapshot.settings.expandedTodoIds).toContain('t')
+    expect(stepIds(view)).toEqual(['s1', 's2', 's3'])
+    const check = view.get('[data-step-id="s2"] [data-action="toggle"]')
+    expect(check.attributes('aria-label')).toBe('完成子任务')
+    await check.trigger('click')
+    await fold.trigger('click')
+    await flushPromises()
+    expect(view.get('[data-todo-id="t"] .todo-step-count').text()).toBe('1/3')
+  })
+
+  it('a held sub-task is dragged among its siblings', async () => {
+    const { fixture, wrapper: view } = await board({ todos: [todo('t', { steps })], settings: { expandedTodoIds: ['t'] } })
+    view.findAll('[data-step-id]').forEach((row, index) => {
+      row.element.getBoundingClientRect = () => new DOMRect(0, 100 + index * 30, 300, 30)
+    })
+    const fire = (type: string, y: number, target: EventTarget = window) =>
+      target.dispatchEvent(new PointerEvent(type, { bubbles: true, cancelable: true, button: 0, pointerId: 2, clientX: 40, clientY: y }))
+    fire('pointerdown', 110, view.get('[data-step-id="s1"] .step-title').element)
+    await vi.advanceTimersByTimeAsync(250)
+    fire('pointermove', 175)
+    fire('pointerup', 175)
+    await flushPromises()
+    expect(fixture.app.snapshot.todos[0]!.steps.map((step) => step.id)).toEqual(['s2', 's3', 's1'])
+    expect(stepIds(view)).toEqual(['s2', 's3', 's1'])
+  })
+})
