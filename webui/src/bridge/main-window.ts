@@ -118,3 +118,21 @@ export function prepareMainWindowResize(label: string, direction: string): Promi
 export function cancelMainWindowResize(label: string): Promise<boolean> {
   return inShellOr(() => false, () => invoke<boolean>('cancel_main_window_resize', { label }))
 }
+
+export interface AppTooltip {
+  text: string
+  x: number
+  y: number
+  /** Colours as unsigned 32-bit RGBA. */
+  bg: number
+  fg: number
+}
+
+/** The page draws its own hints; the native side only checks the request. */
+export async function showAppTooltip(tooltip: AppTooltip): Promise<void> {
+  await inShellOr(() => null, () => invoke<null>('show_app_tooltip', { ...tooltip }))
+}
+
+export async function hideAppTooltip(): Promise<void> {
+  await inShellOr(() => null, () => invoke<null>('hide_app_tooltip'))
+}
