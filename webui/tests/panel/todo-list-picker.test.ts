@@ -53,7 +53,7 @@ describe('the list menu', () => {
     expect(menu.attributes('aria-label')).toBe('我的清单')
     expect(names(view)).toEqual(['读书', '旅行', '家务'])
     expect(menu.get('[data-list-id="L1"]').text()).toContain('2 项')
-    expect(menu.get('[data-list-id="L2"] .list-menu-star').exists()).toBe(true)
+    expect(menu.find('[data-list-id="L2"] .list-menu-star').exists()).toBe(true)
   })
 
   it('choosing a list makes it the board scope', async () => {
