@@ -309,3 +309,67 @@ describe('sub-tasks', () => {
     expect(stepIds(view)).toEqual(['s2', 's3', 's1'])
   })
 })
+
+describe('the row menu', () => {
+  const menu = () => document.querySelector<HTMLElement>('[data-menu-for="a"]')!
+  const key = (name: string) => (document.activeElement ?? menu()).dispatchEvent(new KeyboardEvent('keydown', { key: name, bubbles: true, cancelable: true }))
+  const entries = () => [...menu().querySelectorAll('[data-menu-entry]')].map((entry) => entry.textContent!.replace('›', '').trim())
+
+  async function openOn(fields: Record<string, unknown>, trash = false) {
+    const setup = await board({ todos: [todo('a', { title: '写周报', ...fields })] })
+    if (trash) {
+      wrapper!.unmount()
+      wrapper = mount(TodoItem, { global: { plugins: [pinia()] }, props: { todo: setup.fixture.app.snapshot.todos[0]!, recycle: true }, attachTo: document.body })
+      await flushPromises()
+    }
+    await wrapper!.get('[data-todo-id="a"]').trigger('contextmenu', { clientX: 30, clientY: 30 })
+    await flushPromises()
+    return setup
+  }
+
+  it.each([
+    ['an open to-do', {}, false, ['编辑详情', '置顶', '移到待安排', '优先级', '标签', '所属清单', '创建副本', '删除']],
+    ['a done to-do', { isDone: true, completedAt: '2025-03-10T08:00:00' }, false, ['恢复为未完成', '编辑详情', '所属清单', '创建副本', '删除']],
+    ['a to-do in the trash', { deletedAt: '2025-03-09T08:00:00.000' }, true, ['恢复', '彻底删除']],
+  ])('%s offers its entries (pickers not yet handed in)', async (_what, fields, trash, expected) => {
+    await openOn(fields, trash)
+    expect(menu().getAttribute('aria-label')).toBe('写周报的操作菜单')
+    expect(entries()).toEqual(expected)
+  })
+
+  it('keys move through the entries, open a page and come back', async () => {
+    const { fixture } = await openOn({})
+    expect(document.activeElement?.textContent?.trim()).toBe('编辑详情')
+    key('ArrowDown')
+    expect(document.activeElement?.textContent?.trim()).toBe('置顶')
+    key('End')
+    expect(document.activeElement?.textContent?.trim()).toBe('删除')
+    ;(menu().querySelector('[data-menu-entry="priority"]') as HTMLElement).focus()
+    key('ArrowRight')
+    await flushPromises()
+    expect(menu().dataset.menuPage).toBe('priority')
+    expect(menu().querySelector('[aria-label="返回上一级，优先级"]')).not.toBeNull()
+    expect(menu().querySelector('[aria-label="关闭优先级设置"]')).not.toBeNull()
+    ;(menu().querySelector('[data-priority="3"]') as HTMLElement).click()
+    await flushPromises()
+    expect(fixture.app.snapshot.todos[0]!.priority).toBe(3)
+    expect(document.querySelector('[data-menu-for="a"]')).toBeNull()
+  })
+
+  it('the list page moves the to-do into a list, and choosing its list again moves it back', async () => {
+    const setup = await board({
+      todos: [todo('a', { title: '写周报' })],
+      settings: { todoLists: [{ id: 'L1', name: '工作', color: '#4D7FA8', membershipVersion: 2 }] },
+    })
+    for (const expected of ['L1', '__default__']) {
+      await setup.wrapper.get('[data-todo-id="a"]').trigger('contextmenu', { clientX: 30, clientY: 30 })
+      await flushPromises()
+      ;(menu().querySelector('[data-menu-entry="list"]') as HTMLElement).click()
+      await flushPromises()
+      expect(menu().querySelector('[role="radiogroup"]')!.getAttribute('aria-label')).toBe('选择所属清单')
+      ;(menu().querySelector('[data-list-id="L1"]') as HTMLElement).click()
+      await flushPromises()
+      expect(setup.fixture.app.snapshot.todos[0]!.listId ?? '__default__').toBe(expected)
+    }
+  })
+})
