@@ -34,6 +34,7 @@ import panel_flows  # noqa: E402
 import account_menu_flows  # noqa: E402
 import feedback_flows  # noqa: E402
 import desktop_tests  # noqa: E402
+import rail_preview_flows  # noqa: E402
 
 RUNTIME_INFO = {"arch": "x86_64", "platform": "macos", "version": "1.0.33"}
 
@@ -542,6 +543,7 @@ def with_helpers(test):
 
 
 TESTS += [with_helpers(test) for test in desktop_tests.TESTS]
+TESTS += [with_helpers(test) for test in rail_preview_flows.TESTS]
 
 
 def main():

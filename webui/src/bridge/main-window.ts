@@ -32,11 +32,46 @@ export interface RailGeometry {
   railWidth: number
 }
 
+/** A message-count bubble of a previewed tab; colours packed red | green << 8 | blue << 16. */
+export interface RailWidthPreviewBadge {
+  count: number
+  /** x of the bubble's left side relative to the tab's moving edge */
+  edgeOffset: number
+  top: number
+  size: number
+  fontSize: number
+  background: number
+  foreground: number
+}
+
+/** One tab as the preview overlay draws it, in the page's viewport coordinates (CSS pixels). */
+export interface RailWidthPreviewRow {
+  /** x of the tab's fixed edge: its left edge when the rail grows right, else its right edge */
+  anchor: number
+  top: number
+  height: number
+  clipTop: number
+  clipBottom: number
+  /** top left, top right, bottom right, bottom left */
+  corners: [number, number, number, number]
+  background: number
+  foreground: number
+  label: string
+  fontFamily: string
+  fontSize: number
+  fontWeight: number
+  padding: number
+  add: boolean
+  locked: boolean
+  badge: RailWidthPreviewBadge | null
+}
+
 export interface RailWidthPreview {
   width: number
   growsRight: boolean
+  /** the page's device pixel ratio when sent */
   scale: number
-  rows: number
+  rows: RailWidthPreviewRow[]
 }
 
 export function setDesktopLayer(enabled: boolean): Promise<boolean> {
@@ -158,6 +193,23 @@ export function autoCollapseWindow(enabled: boolean, label = 'main'): Promise<bo
   return inShellOr(() => false, () => invoke<boolean>('auto_collapse_window', { label, enabled }))
 }
 
+export interface AppTooltip {
+  text: string
+  x: number
+  y: number
+  /** Colours as unsigned 32-bit RGBA. */
+  bg: number
+  fg: number
+}
+
+/** The page draws its own hints; the native side only checks the request. */
+export async function showAppTooltip(tooltip: AppTooltip): Promise<void> {
+  await inShellOr(() => null, () => invoke<null>('show_app_tooltip', { ...tooltip }))
+}
+
+export async function hideAppTooltip(): Promise<void> {
+  await inShellOr(() => null, () => invoke<null>('hide_app_tooltip'))
+}
 
 // Requests the native side and the other windows send the panel.
 
