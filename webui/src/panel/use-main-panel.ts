@@ -55,6 +55,9 @@ export const SETTINGS_FAILED_TITLE = '设置打开失败'
 export const SAVE_SLOW_TEXT = '内容仍在保存，请稍候'
 export const SAVE_DONE_TEXT = '内容已保存'
 export const LOADING_TEXT = '正在打开Pemblor…'
+/** Performance marks: the account's data is in the store; the panel's first frame after it. */
+export const DATA_READY_MARK = 'velmora-data-ready'
+export const PANEL_PAINTED_MARK = 'velmora-panel-painted'
 const SAVE_SLOW_MS = 1200
 const LOGIN_SIZE = { width: 460, height: 680 }
 const DATA_PENDING_SIZE = { width: 460, height: 600 }
@@ -205,6 +208,7 @@ export function useMainPanel(flow: Flow) {
     flow.phase,
     (phase, previous) => {
       if (phase === 'ready') {
+        performance.mark(DATA_READY_MARK)
         const force = pendingActivation
         pendingActivation = false
         void (async () => openPanel(force || (await consumeStartupForceReveal().catch(() => false))))()
