@@ -366,6 +366,7 @@ export function useMainPanel(flow: Flow) {
   watch(collapsed, (now) => {
     if (now) {
       window.dispatchEvent(new Event(DISMISS_POPUPS_EVENT))
+      void store.flushPendingNoteUploads().catch(() => undefined)
       store.suspendSearchSession()
     } else {
       void setTrayAttention(false)
@@ -437,7 +438,15 @@ export function useMainPanel(flow: Flow) {
     void setTrayAttention(false)
   })
 
+  /** The save confirmation without asking: false (with a notice saying why) when edits are not written. */
+  async function confirmSaved(): Promise<boolean> {
+    if (await flushEdits()) return true
+    notice('内容尚未保存', `${store.lastError || '保存仍在进行，暂时无法确认内容已写入本机'}。请稍后重试。`)
+    return false
+  }
+
   return {
+    confirmSaved,
     settings,
     dockMode,
     collapsed,
