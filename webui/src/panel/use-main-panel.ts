@@ -328,6 +328,10 @@ export function useMainPanel(flow: Flow) {
         store.endSearchSession()
         return true
       }
+      if (store.trashOpen || store.archiveOpen || store.reminderCenterOpen || store.tagManagerOpen) {
+        store.closePanelPage()
+        return true
+      }
       return false
     },
     boardActive: () =>
