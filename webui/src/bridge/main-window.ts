@@ -193,6 +193,23 @@ export function autoCollapseWindow(enabled: boolean, label = 'main'): Promise<bo
   return inShellOr(() => false, () => invoke<boolean>('auto_collapse_window', { label, enabled }))
 }
 
+export interface AppTooltip {
+  text: string
+  x: number
+  y: number
+  /** Colours as unsigned 32-bit RGBA. */
+  bg: number
+  fg: number
+}
+
+/** The page draws its own hints; the native side only checks the request. */
+export async function showAppTooltip(tooltip: AppTooltip): Promise<void> {
+  await inShellOr(() => null, () => invoke<null>('show_app_tooltip', { ...tooltip }))
+}
+
+export async function hideAppTooltip(): Promise<void> {
+  await inShellOr(() => null, () => invoke<null>('hide_app_tooltip'))
+}
 
 // Requests the native side and the other windows send the panel.
 

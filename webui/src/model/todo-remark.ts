@@ -4,6 +4,7 @@
 // listed image. Pure functions; unreadable input gives an empty result, never an exception.
 
 import { RICH_NOTE_PREFIX, type RichNode } from './note-text'
+import type { TitleReference } from './records'
 
 /** An image stored for a to-do or sub-task, as the native side lists it. */
 export interface TodoImage {
@@ -211,4 +212,79 @@ export function remarkPreviewText(notes: unknown): string {
     .filter((line) => line.trim() !== '')
     .join('\n')
     .trim()
+}
+
+const TEXT_BLOCKS = new Set(['paragraph', 'heading', 'codeBlock'])
+
+function collectBlocks(node: RichElement, blocks: RichElement[], depth: number): void {
+  if (depth > MAX_DEPTH) return
+  if (typeof node.type === 'string' && TEXT_BLOCKS.has(node.type)) {
+    blocks.push(node)
+    return
+  }
+  for (const child of node.content ?? []) if (isObject(child)) collectBlocks(child, blocks, depth + 1)
+}
+
+function blockLine(block: RichElement, references: TitleReference[], start: number): string {
+  let text = ''
+  for (const node of block.content ?? []) {
+    if (!isObject(node)) continue
+    const element = node as RichElement
+    if (element.type === 'text') text += typeof element.text === 'string' ? element.text : ''
+    else if (element.type === 'hardBreak') text += '\n'
+    else if (element.type === 'noteReference') {
+      const attrs = element.attrs ?? {}
+      const label = typeof attrs.label === 'string' ? attrs.label : ''
+      if (label !== '' && typeof attrs.noteId === 'string' && attrs.noteId !== '') {
+        references.push({
+          noteId: attrs.noteId,
+          ...(attrs.kind === 'todo' ? { kind: 'todo' as const } : {}),
+          label,
+          followTitle: attrs.followTitle === true,
+          from: start + text.length,
+          to: start + text.length + label.length,
+        })
+      }
+      text += label
+    }
+  }
+  return text
+}
+
+/**
+ * The references of a remark document placed on the preview's text: the document's text is built
+ * block by block and its blank lines dropped; the references are kept only when that text, trimmed,
+ * is the preview's text, so that a preview never links the wrong words.
+ */
+export function previewReferences(document: RichDocument | null, previewText: string): TitleReference[] {
+  if (!document || previewText === '') return []
+  const blocks: RichElement[] = []
+  collectBlocks(document, blocks, 0)
+  const references: TitleReference[] = []
+  let joined = ''
+  blocks.forEach((block, index) => {
+    if (index > 0) joined += '\n'
+    joined += blockLine(block, references, joined.length)
+  })
+  // Blank lines are dropped; each kept line moves by what was dropped before it.
+  const keptLines: string[] = []
+  const lines: { start: number; end: number; delta: number }[] = []
+  let original = 0
+  let next = 0
+  for (const line of joined.split('\n')) {
+    if (line.trim() !== '') {
+      lines.push({ start: original, end: original + line.length, delta: next - original })
+      keptLines.push(line)
+      next += line.length + 1
+    }
+    original += line.length + 1
+  }
+  const kept = keptLines.join('\n')
+  if (kept.trim() !== previewText) return []
+  const leading = kept.length - kept.trimStart().length
+  return references.flatMap((reference) => {
+    const line = lines.find((entry) => reference.from >= entry.start && reference.to <= entry.end)
+    if (!line) return []
+    return [{ ...reference, from: reference.from + line.delta - leading, to: reference.to + line.delta - leading }]
+  })
 }

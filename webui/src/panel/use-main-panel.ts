@@ -43,6 +43,7 @@ import { setMainSurfaceHandler } from '../shell/main-lifecycle'
 import { useAppStore } from '../stores/app'
 import { CELEBRATION_MS, celebrationStyle, completesTheDay, todayCounts } from './celebration'
 import { createPanelCollapser } from './collapse-or-hide'
+import { startDayKeeper, suppressPageContextMenu } from './day-keeper'
 import { boardSelection, createKeyHandler, type TodoCommand } from './keyboard'
 import { createPanelDocking } from './panel-docking'
 import { createRegionTracker, measureDocumentRail } from './region/tracker'
@@ -54,6 +55,9 @@ export const SETTINGS_FAILED_TITLE = '设置打开失败'
 export const SAVE_SLOW_TEXT = '内容仍在保存，请稍候'
 export const SAVE_DONE_TEXT = '内容已保存'
 export const LOADING_TEXT = '正在打开Pemblor…'
+/** Performance marks: the account's data is in the store; the panel's first frame after it. */
+export const DATA_READY_MARK = 'velmora-data-ready'
+export const PANEL_PAINTED_MARK = 'velmora-panel-painted'
 const SAVE_SLOW_MS = 1200
 const LOGIN_SIZE = { width: 460, height: 680 }
 const DATA_PENDING_SIZE = { width: 460, height: 600 }
@@ -111,6 +115,17 @@ export function useMainPanel(flow: Flow) {
     recordLeftRail: (left, width) => recordRailGeometry({ label: 'main', railLeft: left, railWidth: width }),
     now: () => Date.now(),
   })
+
+  // A dialog over the panel takes the whole window's clicks: the region follows when one opens or closes.
+  let coveredBefore = false
+  const overlayWatch = new MutationObserver(() => {
+    const covered = hasRegionClearingOverlay()
+    if (covered === coveredBefore) return
+    coveredBefore = covered
+    region.schedule()
+  })
+  overlayWatch.observe(document.body, { childList: true, subtree: true })
+  cleanups.push(() => overlayWatch.disconnect())
 
   const docking = createPanelDocking({
     settings: () => settings.value,
@@ -193,6 +208,7 @@ export function useMainPanel(flow: Flow) {
     flow.phase,
     (phase, previous) => {
       if (phase === 'ready') {
+        performance.mark(DATA_READY_MARK)
         const force = pendingActivation
         pendingActivation = false
         void (async () => openPanel(force || (await consumeStartupForceReveal().catch(() => false))))()
@@ -263,6 +279,20 @@ export function useMainPanel(flow: Flow) {
     onSettingsWindowClosed(() => (settingsOpening.value = false)),
   )
 
+  const dayKeeper = startDayKeeper({
+    ready: () => store.ready,
+    profile: () => session.accountDataScope,
+    today: todayKey,
+    ensureOccurrences: () => void store.ensureCalendarRepeatOccurrences(),
+  })
+  cleanups.push(dayKeeper.stop)
+  watch(
+    () => store.ready,
+    () => dayKeeper.check(),
+  )
+  document.addEventListener('contextmenu', suppressPageContextMenu, true)
+  cleanups.push(() => document.removeEventListener('contextmenu', suppressPageContextMenu, true))
+
   const onNotice = (event: Event): void => {
     const detail = (event as CustomEvent<{ title?: unknown; message?: unknown }>).detail ?? {}
     notice(String(detail.title ?? ''), String(detail.message ?? ''))
@@ -296,6 +326,10 @@ export function useMainPanel(flow: Flow) {
       }
       if (store.searchOpen) {
         store.endSearchSession()
+        return true
+      }
+      if (store.trashOpen || store.archiveOpen || store.reminderCenterOpen || store.tagManagerOpen) {
+        store.closePanelPage()
         return true
       }
       return false
@@ -336,6 +370,7 @@ export function useMainPanel(flow: Flow) {
   watch(collapsed, (now) => {
     if (now) {
       window.dispatchEvent(new Event(DISMISS_POPUPS_EVENT))
+      void store.flushPendingNoteUploads().catch(() => undefined)
       store.suspendSearchSession()
     } else {
       void setTrayAttention(false)
@@ -407,7 +442,15 @@ export function useMainPanel(flow: Flow) {
     void setTrayAttention(false)
   })
 
+  /** The save confirmation without asking: false (with a notice saying why) when edits are not written. */
+  async function confirmSaved(): Promise<boolean> {
+    if (await flushEdits()) return true
+    notice('内容尚未保存', `${store.lastError || '保存仍在进行，暂时无法确认内容已写入本机'}。请稍后重试。`)
+    return false
+  }
+
   return {
+    confirmSaved,
     settings,
     dockMode,
     collapsed,

@@ -5,6 +5,7 @@ import { describe, expect, it } from 'vitest'
 import {
   initialRemarkDocument,
   parseRemarkDocument,
+  previewReferences,
   remarkDocumentText,
   remarkImageIds,
   remarkPlainText,
@@ -135,5 +136,30 @@ describe('the notes preview', () => {
     ],
   ])('%s', (_what, notes, preview) => {
     expect(remarkPreviewText(notes)).toBe(preview)
+  })
+})
+
+describe('references of the notes preview', () => {
+  const noteId = 'a'.repeat(32)
+  const reference = (label: string) => ({ type: 'noteReference', attrs: { noteId, kind: null, label, followTitle: true } })
+  const document: RichDocument = {
+    type: 'doc',
+    content: [
+      { type: 'paragraph', content: [{ type: 'text', text: '开头' }] },
+      { type: 'paragraph' },
+      { type: 'paragraph', content: [{ type: 'text', text: '见 ' }, reference('@周报'), { type: 'text', text: ' 吧' }] },
+    ],
+  }
+
+  it('are placed on the preview text after the blank lines are dropped', () => {
+    const preview = remarkPreviewText(stored(document))
+    expect(preview).toBe('开头\n见 @周报 吧')
+    expect(previewReferences(document, preview)).toEqual([{ noteId, label: '@周报', followTitle: true, from: 5, to: 8 }])
+    expect(preview.slice(5, 8)).toBe('@周报')
+  })
+
+  it('are dropped when the document no longer says what the preview says', () => {
+    expect(previewReferences(document, '开头\n见 @周报 吧，改过了')).toEqual([])
+    expect(previewReferences(null, '开头')).toEqual([])
   })
 })

@@ -93,7 +93,7 @@ describe('message bubble', () => {
     expect(badge.exists()).toBe(shown)
     if (shown) {
       expect(badge.text()).toBe('1')
-      expect(badge.attributes('data-tooltip')).toBe('1 条待办提醒 · 0 条反馈新回复')
+      expect(badge.get('[data-tooltip]').attributes('data-tooltip')).toBe('1 条待办提醒 · 0 条反馈新回复')
     }
   })
 })
@@ -197,5 +197,136 @@ describe('context menu', () => {
       wrapper = null
       resetPanel()
     }
+  })
+})
+
+describe('long note lists', () => {
+  it('above 80 tabs renders only a window of them, plus the active tab', async () => {
+    const notes = Array.from({ length: 120 }, (_, index) => note(`n${index}`, `便签${index}`, { sortOrder: index }))
+    const { wrapper: view } = await rail({ notes, settings: { activeCategoryId: 'n100', railTabCount: 20 } })
+    const rendered = noteKeys(view)
+    expect(rendered.length).toBeLessThan(20)
+    expect(rendered).toContain('n0')
+    expect(rendered).toContain('n100')
+    expect(view.get('[data-rail-notes]').findAll('.rail-spacer').length).toBeGreaterThan(0)
+  })
+
+  it('exactly 80 tabs are all rendered', async () => {
+    const notes = Array.from({ length: 80 }, (_, index) => note(`n${index}`, `便签${index}`, { sortOrder: index }))
+    const { wrapper: view } = await rail({ notes })
+    expect(noteKeys(view)).toHaveLength(80)
+  })
+})
+
+describe('keyboard', () => {
+  it.each([
+    ['ArrowDown', 'c'],
+    ['ArrowRight', 'c'],
+    ['ArrowUp', 'a'],
+    ['Home', 'a'],
+    ['End', 'c'],
+  ])('%s from the middle tab focuses %s', async (key, target) => {
+    const notes = ['a', 'b', 'c'].map((id, index) => note(id, id, { sortOrder: index }))
+    const { wrapper: view } = await rail({ notes })
+    const middle = view.get('[data-rail-note-id="b"]').element as HTMLElement
+    middle.focus()
+    middle.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true }))
+    await flushPromises()
+    expect((document.activeElement as HTMLElement).dataset.railNoteId).toBe(target)
+  })
+})
+
+describe('reordering note tabs', () => {
+  const TAB = 40
+
+  function layOut(view: VueWrapper): void {
+    view.findAll('[data-rail-note-id]').forEach((tab, index) => {
+      tab.element.getBoundingClientRect = () => new DOMRect(0, index * TAB, 56, TAB)
+    })
+  }
+
+  function pointer(type: string, y: number, target: EventTarget = window): void {
+    target.dispatchEvent(new PointerEvent(type, { bubbles: true, cancelable: true, button: 0, pointerId: 1, clientX: 10, clientY: y }))
+  }
+
+  async function drag(view: VueWrapper, from: string, fromY: number, toY: number): Promise<void> {
+    layOut(view)
+    pointer('pointerdown', fromY, view.get(`[data-rail-note-id="${from}"]`).element)
+    await vi.advanceTimersByTimeAsync(220)
+    pointer('pointermove', toY)
+    await flushPromises()
+    pointer('pointerup', toY)
+    await flushPromises()
+  }
+
+  const pinned = [note('p1', '甲', { railPinOrder: 1 }), note('p2', '乙', { railPinOrder: 2 }), note('u1', '丙', { sortOrder: 3 }), note('u2', '丁', { sortOrder: 4 })]
+
+  it('a held tab dropped in the lower half of another goes after it', async () => {
+    const { wrapper: view } = await rail({ notes: pinned })
+    expect(noteKeys(view)).toEqual(['p2', 'p1', 'u1', 'u2'])
+    await drag(view, 'u1', 90, 150)
+    expect(noteKeys(view)).toEqual(['p2', 'p1', 'u2', 'u1'])
+  })
+
+  it('a pinned tab cannot be dropped among unpinned ones', async () => {
+    const { wrapper: view } = await rail({ notes: pinned })
+    await drag(view, 'p1', 50, 150)
+    expect(noteKeys(view)).toEqual(['p2', 'p1', 'u1', 'u2'])
+    await drag(view, 'p1', 50, 10)
+    expect(noteKeys(view)).toEqual(['p1', 'p2', 'u1', 'u2'])
+  })
+
+  it('moving more than 6 px before the hold ends pans instead of dragging', async () => {
+    const { wrapper: view } = await rail({ notes: pinned })
+    layOut(view)
+    pointer('pointerdown', 90, view.get('[data-rail-note-id="u1"]').element)
+    pointer('pointermove', 100)
+    await vi.advanceTimersByTimeAsync(300)
+    pointer('pointermove', 150)
+    pointer('pointerup', 150)
+    await flushPromises()
+    expect(view.get('[data-rail-note-id="u1"]').classes()).not.toContain('dragging')
+    expect(noteKeys(view)).toEqual(['p2', 'p1', 'u1', 'u2'])
+  })
+})
+
+describe('moving the collapsed rail', () => {
+  function mover() {
+    return { moveTo: vi.fn(async () => {}), finish: vi.fn(async () => {}) }
+  }
+
+  it('holding the to-do tab for 400 ms grabs the rail; moves go to the mover and release stores the place', async () => {
+    const moveRail = mover()
+    const { fixture, wrapper: view } = await rail({ settings: { isCollapsed: true } }, { moveRail })
+    const tab = view.get('[data-rail-key="todo"]').element
+    tab.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true, button: 0, pointerId: 1, clientX: 10, clientY: 100 }))
+    await vi.advanceTimersByTimeAsync(400)
+    expect(document.documentElement.classList.contains('rail-pointer-grabbing')).toBe(true)
+    window.dispatchEvent(new PointerEvent('pointermove', { pointerId: 1, clientX: 10, clientY: 104 }))
+    window.dispatchEvent(new PointerEvent('pointermove', { pointerId: 1, clientX: 10, clientY: 130 }))
+    window.dispatchEvent(new PointerEvent('pointerup', { pointerId: 1, clientX: 10, clientY: 130 }))
+    await flushPromises()
+    expect(moveRail.moveTo.mock.calls).toEqual([[30]])
+    expect(moveRail.finish).toHaveBeenCalledTimes(1)
+    expect(document.documentElement.classList.contains('rail-pointer-grabbing')).toBe(false)
+    await view.get('[data-rail-key="todo"]').trigger('click')
+    await flushPromises()
+    expect(view.emitted('expand')).toBeUndefined()
+    expect(fixture.app.activeCategory?.id).toBe('list')
+  })
+
+  it.each([
+    ['rail', true, 'ArrowDown', 40],
+    ['rail', true, 'ArrowUp', -40],
+    ['top-rail', true, 'ArrowRight', 40],
+    ['top-rail', true, 'ArrowDown', null],
+    ['rail', false, 'ArrowDown', null],
+  ])('%s, collapsed %s: Alt+%s moves by %s', async (dockMode, isCollapsed, key, offset) => {
+    const moveRail = mover()
+    const { wrapper: view } = await rail({ settings: { dockMode, isCollapsed } }, { moveRail })
+    view.get('[data-rail-key="todo"]').element.dispatchEvent(new KeyboardEvent('keydown', { key, altKey: true, bubbles: true }))
+    await flushPromises()
+    expect(moveRail.moveTo.mock.calls).toEqual(offset === null ? [] : [[offset]])
+    expect(moveRail.finish).toHaveBeenCalledTimes(offset === null ? 0 : 1)
   })
 })

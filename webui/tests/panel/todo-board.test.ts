@@ -3,7 +3,7 @@
 // an open to-do, titles and notes shown as text, and the row whose menu is open staying on screen.
 
 import { flushPromises, mount, type VueWrapper } from '@vue/test-utils'
-import { afterEach, describe, expect, it } from 'vitest'
+import { afterEach, describe, expect, it, vi } from 'vitest'
 import { h } from 'vue'
 import TodoBoard from '../../src/panel/board/TodoBoard.vue'
 import TodoItem from '../../src/panel/board/TodoItem.vue'
@@ -194,5 +194,182 @@ describe('progress on the row', () => {
     const view = await item({ progressPercent: 25 }, style)
     const drawn = view.find(style === 'segments' ? '[data-progress-line]' : '[data-action="toggle"]')
     expect(drawn.attributes('style')).toContain(`${variable}: ${value}`)
+  })
+})
+
+describe('dragging rows', () => {
+  const ROW = 40
+
+  /** Lays the open rows out one below the other, 40 px each, since the test DOM has no layout. */
+  function layOut(view: VueWrapper): void {
+    view.findAll('[data-list="open"] [data-todo-id]').forEach((row, index) => {
+      const top = index * ROW
+      row.element.getBoundingClientRect = () => new DOMRect(0, top, 300, ROW)
+    })
+  }
+
+  function pointer(type: string, y: number, target: EventTarget = window): void {
+    const event = new PointerEvent(type, { bubbles: true, cancelable: true, button: 0, pointerId: 1, clientX: 10, clientY: y })
+    target.dispatchEvent(event)
+  }
+
+  async function press(view: VueWrapper, id: string, y: number): Promise<void> {
+    pointer('pointerdown', y, view.get(`[data-todo-id="${id}"] [data-todo-title]`).element)
+    await flushPromises()
+  }
+
+  const order = () => ['a', 'b', 'c']
+
+  it('a hold of 250 ms drags the row; the drop reorders through the store', async () => {
+    const { fixture, wrapper: view } = await board({ todos: order().map((id, index) => todo(id, { sortOrder: index + 1 })) })
+    layOut(view)
+    await press(view, 'a', 10)
+    expect(view.get('[data-todo-id="a"]').attributes('data-drag-state')).toBe('arming')
+    await vi.advanceTimersByTimeAsync(250)
+    pointer('pointermove', 110)
+    await flushPromises()
+    expect(view.get('[data-todo-id="a"]').attributes('data-drag-state')).toBe('dragging')
+    expect(view.get('[data-todo-id="c"]').attributes('data-drag-state')).toBe('after')
+    pointer('pointerup', 110)
+    await flushPromises()
+    expect(rowIds(view, 'open')).toEqual(['b', 'c', 'a'])
+    expect(fixture.app.keyboardTodoId).toBe('a')
+  })
+
+  it('moving 7 px before the hold ends selects the row without dragging', async () => {
+    const { fixture, wrapper: view } = await board({ todos: order().map((id, index) => todo(id, { sortOrder: index + 1 })) })
+    layOut(view)
+    await press(view, 'b', 50)
+    pointer('pointermove', 57)
+    await vi.advanceTimersByTimeAsync(300)
+    pointer('pointermove', 110)
+    pointer('pointerup', 110)
+    await flushPromises()
+    expect(fixture.app.keyboardTodoId).toBe('b')
+    expect(view.get('[data-todo-id="b"]').attributes('data-drag-state')).toBeUndefined()
+    expect(rowIds(view, 'open')).toEqual(order())
+  })
+
+  it('a drop on a row the store refuses does nothing', async () => {
+    // Sorted by priority, a to-do cannot be moved among those of another priority.
+    const { wrapper: view } = await board({
+      todos: [todo('a', { priority: 3, sortOrder: 1 }), todo('b', { priority: 3, sortOrder: 2 }), todo('c', { priority: 1, sortOrder: 3 })],
+      settings: { todoListSortMode: 'priority' },
+    })
+    layOut(view)
+    await press(view, 'a', 10)
+    await vi.advanceTimersByTimeAsync(250)
+    pointer('pointermove', 110)
+    await flushPromises()
+    expect(view.get('[data-todo-id="c"]').attributes('data-drag-state')).toBeUndefined()
+    pointer('pointerup', 110)
+    await flushPromises()
+    expect(rowIds(view, 'open')).toEqual(order())
+  })
+})
+
+describe('sub-tasks', () => {
+  const steps = [
+    { id: 's1', title: '第一步', isDone: false },
+    { id: 's2', title: '第二步', isDone: false },
+    { id: 's3', title: '第三步', isDone: false },
+  ]
+  const stepIds = (view: VueWrapper) => view.findAll('[data-todo-id="t"] [data-step-id]').map((row) => row.attributes('data-step-id'))
+
+  it('unfold with the chevron, complete one, and the row counts it', async () => {
+    const { fixture, wrapper: view } = await board({ todos: [todo('t', { steps })] })
+    const fold = view.get('[data-todo-id="t"] [data-action="fold-steps"]')
+    expect(fold.attributes('aria-label')).toBe('展开子任务')
+    expect(view.get('[data-todo-id="t"] .todo-step-count').text()).toBe('0/3')
+    await fold.trigger('click')
+    await flushPromises()
+    expect(fixture.app.snapshot.settings.expandedTodoIds).toContain('t')
+    expect(stepIds(view)).toEqual(['s1', 's2', 's3'])
+    const check = view.get('[data-step-id="s2"] [data-action="toggle"]')
+    expect(check.attributes('aria-label')).toBe('完成子任务')
+    await check.trigger('click')
+    await fold.trigger('click')
+    await flushPromises()
+    expect(view.get('[data-todo-id="t"] .todo-step-count').text()).toBe('1/3')
+  })
+
+  it('a held sub-task is dragged among its siblings', async () => {
+    const { fixture, wrapper: view } = await board({ todos: [todo('t', { steps })], settings: { expandedTodoIds: ['t'] } })
+    view.findAll('[data-step-id]').forEach((row, index) => {
+      row.element.getBoundingClientRect = () => new DOMRect(0, 100 + index * 30, 300, 30)
+    })
+    const fire = (type: string, y: number, target: EventTarget = window) =>
+      target.dispatchEvent(new PointerEvent(type, { bubbles: true, cancelable: true, button: 0, pointerId: 2, clientX: 40, clientY: y }))
+    fire('pointerdown', 110, view.get('[data-step-id="s1"] .step-title').element)
+    await vi.advanceTimersByTimeAsync(250)
+    fire('pointermove', 175)
+    fire('pointerup', 175)
+    await flushPromises()
+    expect(fixture.app.snapshot.todos[0]!.steps.map((step) => step.id)).toEqual(['s2', 's3', 's1'])
+    expect(stepIds(view)).toEqual(['s2', 's3', 's1'])
+  })
+})
+
+describe('the row menu', () => {
+  const menu = () => document.querySelector<HTMLElement>('[data-menu-for="a"]')!
+  const key = (name: string) => (document.activeElement ?? menu()).dispatchEvent(new KeyboardEvent('keydown', { key: name, bubbles: true, cancelable: true }))
+  const entries = () => [...menu().querySelectorAll('[data-menu-entry]')].map((entry) => entry.textContent!.replace('›', '').trim())
+
+  async function openOn(fields: Record<string, unknown>, trash = false) {
+    const setup = await board({ todos: [todo('a', { title: '写周报', ...fields })] })
+    if (trash) {
+      wrapper!.unmount()
+      wrapper = mount(TodoItem, { global: { plugins: [pinia()] }, props: { todo: setup.fixture.app.snapshot.todos[0]!, recycle: true }, attachTo: document.body })
+      await flushPromises()
+    }
+    await wrapper!.get('[data-todo-id="a"]').trigger('contextmenu', { clientX: 30, clientY: 30 })
+    await flushPromises()
+    return setup
+  }
+
+  it.each([
+    ['an open to-do', {}, false, ['编辑详情', '置顶', '移到待安排', '优先级', '标签', '所属清单', '创建副本', '删除']],
+    ['a done to-do', { isDone: true, completedAt: '2025-03-10T08:00:00' }, false, ['恢复为未完成', '编辑详情', '所属清单', '创建副本', '删除']],
+    ['a to-do in the trash', { deletedAt: '2025-03-09T08:00:00.000' }, true, ['恢复', '彻底删除']],
+  ])('%s offers its entries (pickers not yet handed in)', async (_what, fields, trash, expected) => {
+    await openOn(fields, trash)
+    expect(menu().getAttribute('aria-label')).toBe('写周报的操作菜单')
+    expect(entries()).toEqual(expected)
+  })
+
+  it('keys move through the entries, open a page and come back', async () => {
+    const { fixture } = await openOn({})
+    expect(document.activeElement?.textContent?.trim()).toBe('编辑详情')
+    key('ArrowDown')
+    expect(document.activeElement?.textContent?.trim()).toBe('置顶')
+    key('End')
+    expect(document.activeElement?.textContent?.trim()).toBe('删除')
+    ;(menu().querySelector('[data-menu-entry="priority"]') as HTMLElement).focus()
+    key('ArrowRight')
+    await flushPromises()
+    expect(menu().dataset.menuPage).toBe('priority')
+    expect(menu().querySelector('[aria-label="返回上一级，优先级"]')).not.toBeNull()
+    expect(menu().querySelector('[aria-label="关闭优先级设置"]')).not.toBeNull()
+    ;(menu().querySelector('[data-priority="3"]') as HTMLElement).click()
+    await flushPromises()
+    expect(fixture.app.snapshot.todos[0]!.priority).toBe(3)
+    expect(document.querySelector('[data-menu-for="a"]')).toBeNull()
+  })
+
+  it('the list page moves the to-do into a list, and choosing its list again moves it back', async () => {
+    const setup = await board({
+      todos: [todo('a', { title: '写周报' })],
+      settings: { todoLists: [{ id: 'L1', name: '工作', color: '#4D7FA8', membershipVersion: 2 }] },
+    })
+    for (const expected of ['L1', '__default__']) {
+      await setup.wrapper.get('[data-todo-id="a"]').trigger('contextmenu', { clientX: 30, clientY: 30 })
+      await flushPromises()
+      ;(menu().querySelector('[data-menu-entry="list"]') as HTMLElement).click()
+      await flushPromises()
+      expect(menu().querySelector('[role="radiogroup"]')!.getAttribute('aria-label')).toBe('选择所属清单')
+      ;(menu().querySelector('[data-list-id="L1"]') as HTMLElement).click()
+      await flushPromises()
+      expect(setup.fixture.app.snapshot.todos[0]!.listId ?? '__default__').toBe(expected)
+    }
   })
 })

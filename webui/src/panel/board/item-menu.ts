@@ -117,13 +117,6 @@ export const PAGE_NAMES: Record<Exclude<MenuPage, 'main'>, string> = {
   tags: '标签',
 }
 
-export const PRIORITY_CHOICES = [
-  { value: 3, label: '高优先级', hint: '优先处理' },
-  { value: 2, label: '中优先级', hint: '适时处理' },
-  { value: 1, label: '低优先级', hint: '有空处理' },
-  { value: 0, label: '无优先级', hint: '按列表顺序' },
-] as const
-
 export const deleteTodoQuestion = (title: string): string => `「${title}」及其子任务将移到回收站，可在回收站恢复。`
 export const purgeTodoQuestion = (title: string): string => `彻底删除「${title}」？此操作无法撤销。`
 

@@ -13,6 +13,8 @@ import {
 import { listTodoImages, loadTodoLocalRemark, saveTodoLocalRemark } from '../../bridge'
 
 export const STRIP_DELETE_SOURCE = 'list-image-delete'
+/** Sent on the page when an item's remark document changed, so that its row reads it again. */
+export const LIST_REMARK_CHANGED_EVENT = 'velmora-list-remark-changed'
 
 export interface StripItem {
   todoId: string

@@ -109,11 +109,6 @@ export function snapToWholeTab(offset: number, extent: number, gap: number): num
   return step > 0 ? Math.max(0, Math.round(offset / step) * step) : 0
 }
 
-/** The count shown in the bubble: above 99 reads 99. */
-export function badgeCount(count: number): number {
-  return Math.min(99, Math.max(0, Math.trunc(count)))
-}
-
 export function badgeTooltip(reminders: number, replies: number): string {
   return `${reminders} 条待办提醒 · ${replies} 条反馈新回复`
 }
