@@ -65,6 +65,7 @@ void register_desktop_service_commands(commands::CommandTable& table) {
         return done(gs::set_shortcut_recording(*services, *state, active));
       },
       arg::State<ShortcutSettingsState>{"state"}, arg::Boolean{"active"}, arg::App{});
+  register_rail_width_preview_command(table);
 
   table.add("list_system_fonts", Run::Sync, [](commands::AppHandle app) -> Result {
     auto fonts = system_services::collect_system_fonts(app);

@@ -29,8 +29,10 @@
 #include "diagnostics/log.hpp"
 #include "lib/paths.hpp"
 #include "lib/private_folder.hpp"
+#include "lib/monotonic_clock.hpp"
 #include "manifest/manifest.hpp"
 #include "panel/docking/docking_engine.hpp"
+#include "panel/rail_preview/preview_presenter.hpp"
 #include "platform/secret_service/secret_service_keychain.hpp"
 #include "platform/shell.hpp"
 #include "startup_preferences/device_copy.hpp"
@@ -246,6 +248,10 @@ std::expected<void, std::string> run_setup(commands::AppHandle app, launch::Laun
   auto policy = app.states->manage(std::make_shared<app_state::WindowPolicy>(
       settings.auto_collapse, settings.always_on_top, settings.expanded_width));
   manage_main_surface(app);
+  if (app.rail_preview != nullptr && app.shell != nullptr) {
+    app.states->manage(
+        std::make_shared<panel::rail_preview::PreviewPresenter>(*app.rail_preview, *app.shell, lib::steady_clock()));
+  }
 
   if (auto built = build_menus_and_tray(app, *app_data_folder); !built) return Fatal(built.error());
   if (setup_services.hang_watchdog && app.shell != nullptr) start_hang_watchdog(app, lifecycle);

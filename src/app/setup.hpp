@@ -47,5 +47,7 @@ void register_commands(commands::CommandTable& table);
 // shortcut settings, fonts, notifications and the reminder desktop check; launch at login and tray.
 void register_desktop_service_commands(commands::CommandTable& table);
 void register_login_and_tray_commands(commands::CommandTable& table);
+// The rail-width preview; part of the desktop service group.
+void register_rail_width_preview_command(commands::CommandTable& table);
 
 }  // namespace velmora::app

@@ -16,6 +16,7 @@ class GlobalShortcuts;
 class SessionMonitor;
 class SystemFonts;
 class Recovery;
+class RailPreviewOverlay;
 }  // namespace velmora::platform
 
 namespace velmora::commands {
@@ -36,6 +37,7 @@ struct AppHandle {
   platform::SessionMonitor* session_monitor = nullptr;
   platform::SystemFonts* fonts = nullptr;
   platform::Recovery* recovery = nullptr;
+  platform::RailPreviewOverlay* rail_preview = nullptr;
 };
 
 }  // namespace velmora::commands

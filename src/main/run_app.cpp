@@ -36,6 +36,7 @@
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/menus_gtk.hpp"
 #include "platform/gtk/notifications_gtk.hpp"
+#include "platform/gtk/rail_preview_overlay_gtk.hpp"
 #include "platform/gtk/session_monitor_gtk.hpp"
 #include "platform/gtk/tray_gtk.hpp"
 #include "service_client/service_settings.hpp"
@@ -169,6 +170,7 @@ int run_app(int argc, char** argv) {
   platform::gtk::GtkGlobalShortcuts global_shortcuts(**shell);
   platform::gtk::GdbusSessionMonitor session_monitor;
   platform::desktop::FontconfigFonts fonts;
+  platform::gtk::GtkRailPreviewOverlay rail_preview(**shell);
   // The recovery prompt's thread may still run while the process ends.
   static platform::desktop::RecoveryProcess recovery;
   commands::Runtime runtime;
@@ -183,7 +185,8 @@ int run_app(int argc, char** argv) {
                                 .global_shortcuts = &global_shortcuts,
                                 .session_monitor = &session_monitor,
                                 .fonts = &fonts,
-                                .recovery = &recovery};
+                                .recovery = &recovery,
+                                .rail_preview = &rail_preview};
   bridge::CommandBridge command_bridge(table, app, invoke_key);
   (*shell)->set_message_handler(
       [&command_bridge](std::string text, std::optional<std::string> label, std::function<void(std::string)> reply) {

@@ -7,6 +7,7 @@
 #include "platform/fake/fake_desktop_session.hpp"
 #include "platform/fake/fake_menus.hpp"
 #include "platform/fake/fake_notifications.hpp"
+#include "platform/fake/fake_rail_preview_overlay.hpp"
 #include "platform/fake/fake_tray.hpp"
 
 namespace velmora::harness {
@@ -135,6 +136,28 @@ std::expected<Json, std::string> screen_locked(const Json& line, HarnessContext&
   return Json(nullptr);
 }
 
+Json rect_json(const platform::Rect& r) {
+  return Json::array({r.position.x, r.position.y, r.size.width, r.size.height});
+}
+
+// {"harness":"rail_preview"}: the preview overlay as painted, or null while closed:
+// {"frame": [x, y, w, h], "rows": [{"shape", "clip", "label", "padlock", "badge"}]}.
+std::expected<Json, std::string> rail_preview(const Json&, HarnessContext& context) {
+  auto fake = fake_of<platform::fake::FakeRailPreviewOverlay>(context.app.rail_preview, "rail preview overlay");
+  if (!fake) return std::unexpected(fake.error());
+  const auto& scene = (*fake)->scene();
+  if (!scene) return Json(nullptr);
+  Json rows = Json::array();
+  for (const auto& row : scene->rows) {
+    rows.push_back(Json{{"shape", rect_json(row.shape)},
+                        {"clip", rect_json(row.clip)},
+                        {"label", row.label.text},
+                        {"padlock", row.padlock.has_value()},
+                        {"badge", row.badge ? Json(row.badge->number.text) : Json(nullptr)}});
+  }
+  return Json{{"frame", rect_json(scene->frame)}, {"rows", rows}};
+}
+
 }  // namespace
 
 DirectiveTable standard_directives() {
@@ -146,6 +169,7 @@ DirectiveTable standard_directives() {
   table.add("hotkeys", &hotkeys);
   table.add("notifications", &notifications);
   table.add("screen_locked", &screen_locked);
+  table.add("rail_preview", &rail_preview);
   return table;
 }
 

@@ -32,6 +32,7 @@
 #include "platform/fake/fake_dialogs.hpp"
 #include "platform/fake/fake_menus.hpp"
 #include "platform/fake/fake_notifications.hpp"
+#include "platform/fake/fake_rail_preview_overlay.hpp"
 #include "platform/fake/fake_recovery.hpp"
 #include "platform/fake/fake_shell.hpp"
 #include "platform/fake/fake_tray.hpp"
@@ -149,6 +150,7 @@ int main(int argc, char** argv) {
     platform::fake::FakeSessionMonitor session_monitor;
     platform::fake::FakeSystemFonts fonts;
     platform::fake::FakeRecovery recovery;
+    platform::fake::FakeRailPreviewOverlay rail_preview;
     commands::Runtime runtime;
     commands::AppHandle app{.shell = &shell,
                             .states = &states,
@@ -161,7 +163,8 @@ int main(int argc, char** argv) {
                             .global_shortcuts = &global_shortcuts,
                             .session_monitor = &session_monitor,
                             .fonts = &fonts,
-                            .recovery = &recovery};
+                            .recovery = &recovery,
+                            .rail_preview = &rail_preview};
 
     commands::CommandTable table;
     app::register_commands(table);

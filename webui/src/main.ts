@@ -7,11 +7,13 @@ import { routeWindow } from './shell/route'
 import { applyRootMarks } from './shell/root-marks'
 import { mountWindow } from './shell/mount'
 import { installPageServices } from './shell/page-services'
+import { installTooltipLayer } from './shared/tooltips/install-tooltip-layer'
 import { entryViews } from './views/entry-views'
 
 const route = routeWindow(window.location.search)
 applyRootMarks(document.documentElement, route, isMacPlatform())
 installPageServices(route)
+installTooltipLayer()
 
 const target = document.getElementById('app')
 if (target) void mountWindow(route, target, entryViews)

@@ -122,6 +122,11 @@ Status GtkShell::create_window(const WindowOptions& options) {
       kMainThreadWait));
 }
 
+GtkWindow* GtkShell::native_window(std::string_view label) const {
+  const WebWindow* window = impl_->find(label);
+  return window == nullptr ? nullptr : window->window;
+}
+
 bool GtkShell::window_exists(std::string_view label) const {
   std::lock_guard lock(impl_->labels_mutex);
   return impl_->labels.contains(label);

@@ -23,6 +23,8 @@
 
 #include "platform/shell.hpp"
 
+typedef struct _GtkWindow GtkWindow;
+
 namespace velmora::platform::gtk {
 
 // One answer of a scheme request.
@@ -86,6 +88,8 @@ class GtkShell final : public Shell {
   // Called on the main thread for SIGTERM, SIGHUP and SIGINT, which then no longer end the process
   // by themselves. Set before the event loop runs.
   void set_quit_signal_handler(std::function<void()> handler);
+  // The GTK window of `label`, or null when there is none. Main thread only.
+  GtkWindow* native_window(std::string_view label) const;
 
   // platform::Windows
   Status create_window(const WindowOptions& options) override;

@@ -1,7 +1,7 @@
 // Wrappers of the commands that place, show and shape the main window (the docked panel) and the
 // login surface, plus the window resize helpers shared with note windows.
 
-import { inShellOr, invoke } from './native'
+import { inShellOr, invoke, listen } from './native'
 
 /** The page's inner size and device pixel ratio, which the native side needs to map page points. */
 function viewport(): { viewportWidth: number; viewportHeight: number; viewportScale: number } {
@@ -32,11 +32,46 @@ export interface RailGeometry {
   railWidth: number
 }
 
+/** A message-count bubble of a previewed tab; colours packed red | green << 8 | blue << 16. */
+export interface RailWidthPreviewBadge {
+  count: number
+  /** x of the bubble's left side relative to the tab's moving edge */
+  edgeOffset: number
+  top: number
+  size: number
+  fontSize: number
+  background: number
+  foreground: number
+}
+
+/** One tab as the preview overlay draws it, in the page's viewport coordinates (CSS pixels). */
+export interface RailWidthPreviewRow {
+  /** x of the tab's fixed edge: its left edge when the rail grows right, else its right edge */
+  anchor: number
+  top: number
+  height: number
+  clipTop: number
+  clipBottom: number
+  /** top left, top right, bottom right, bottom left */
+  corners: [number, number, number, number]
+  background: number
+  foreground: number
+  label: string
+  fontFamily: string
+  fontSize: number
+  fontWeight: number
+  padding: number
+  add: boolean
+  locked: boolean
+  badge: RailWidthPreviewBadge | null
+}
+
 export interface RailWidthPreview {
   width: number
   growsRight: boolean
+  /** the page's device pixel ratio when sent */
   scale: number
-  rows: number
+  rows: RailWidthPreviewRow[]
 }
 
 export function setDesktopLayer(enabled: boolean): Promise<boolean> {
@@ -122,4 +157,85 @@ export function prepareMainWindowResize(label: string, direction: string): Promi
 
 export function cancelMainWindowResize(label: string): Promise<boolean> {
   return inShellOr(() => false, () => invoke<boolean>('cancel_main_window_resize', { label }))
+}
+
+// Docking: the page's controller configures the native engine and moves the panel through these.
+
+export interface DockWindowRequest {
+  label: string
+  expanded: boolean
+  width: number
+  height: number
+  revealWindow?: boolean
+  resizeSideRail?: boolean
+  topRailLeft?: number
+}
+
+export interface WindowPolicyRequest {
+  enabled: boolean
+  expandedWidth: number
+  uiScalePercent?: number
+  sideRailWidth?: number
+  suspended?: boolean
+  transitioning?: boolean
+  dockMode?: string
+  pauseEdgeFullscreen?: boolean
+}
+
+export async function configureWindowPolicy(policy: WindowPolicyRequest): Promise<void> {
+  await inShellOr(() => null, () => invoke<null>('configure_window_policy', { ...policy }))
+}
+
+export function widgetMetrics<T>(label = 'main'): Promise<T> {
+  return invoke<T>('widget_metrics', { label })
+}
+
+export function dockWindow<T>(request: DockWindowRequest): Promise<T> {
+  return invoke<T>('dock_window', { ...request })
+}
+
+export function autoCollapseWindow(enabled: boolean, label = 'main'): Promise<boolean> {
+  return inShellOr(() => false, () => invoke<boolean>('auto_collapse_window', { label, enabled }))
+}
+
+export interface AppTooltip {
+  text: string
+  x: number
+  y: number
+  /** Colours as unsigned 32-bit RGBA. */
+  bg: number
+  fg: number
+}
+
+/** The page draws its own hints; the native side only checks the request. */
+export async function showAppTooltip(tooltip: AppTooltip): Promise<void> {
+  await inShellOr(() => null, () => invoke<null>('show_app_tooltip', { ...tooltip }))
+}
+
+export async function hideAppTooltip(): Promise<void> {
+  await inShellOr(() => null, () => invoke<null>('hide_app_tooltip'))
+}
+
+// Requests the native side and the other windows send the panel.
+
+/** The tray's "设置". */
+export function onTrayOpenSettings(handler: () => void): () => void {
+  return listen('tray-open-settings', () => handler())
+}
+
+/** The quick-add window could not be opened; the payload is the reason. */
+export function onQuickAddOpenFailed(handler: (reason: string) => void): () => void {
+  return listen<unknown>('quick-add-open-failed', (payload) => handler(typeof payload === 'string' ? payload : String(payload ?? '')))
+}
+
+export function onRequestPanelCollapse(handler: () => void): () => void {
+  return listen('request-panel-collapse', () => handler())
+}
+
+export function onFocusDraft(handler: () => void): () => void {
+  return listen('focus-draft', () => handler())
+}
+
+export function onSettingsWindowClosed(handler: () => void): () => void {
+  return listen('settings-window-closed', () => handler())
 }

@@ -89,6 +89,10 @@ describe('wrappers', () => {
     }), { label: 'main', railTop: 1, railHeight: 2, railWidth: 3, panelVisible: false, railOnRight: true, railShapes: [[0, 0, 1, 1]], ...viewport }],
     ['record_rail_geometry', () => bridge.recordRailGeometry({ label: 'main', railLeft: 5, railWidth: 60 }), { label: 'main', railLeft: 5, railWidth: 60, ...viewport }],
     ['update_rail_width_preview', () => bridge.updateRailWidthPreview(null), { preview: null }],
+    ['show_app_tooltip', () => bridge.showAppTooltip({ text: '保存', x: 1.5, y: 2, bg: 0xffffffff, fg: 255 }), {
+      text: '保存', x: 1.5, y: 2, bg: 0xffffffff, fg: 255,
+    }],
+    ['hide_app_tooltip', () => bridge.hideAppTooltip(), {}],
     ['prepare_main_for_startup', () => bridge.prepareMainForStartup(), { forceReveal: false }],
     ['prepare_main_after_login', () => bridge.prepareMainAfterLogin(400, 600), { width: 400, height: 600 }],
     ['hide_main', () => bridge.hideMain(), { animate: false }],

@@ -332,7 +332,8 @@ describe('normalizeSnapshot: what the native side accepts', () => {
       expect(nativeReadProblems(once), `round ${round}`).toEqual([])
       expect(normalizeSnapshot(clone(snapshot)), `round ${round}`).toEqual(snapshot)
     }
-  })
+    // Three hundred rounds of CPU work: on a loaded machine they outlast the default 5 s.
+  }, 30_000)
 })
 
 describe('small normalisers', () => {

@@ -1,0 +1,5 @@
+export { RailWidthDrag, type RailWidthContext, type RailWidthSettings, type RailWidthState } from './rail-width-drag'
+export { collectRailPreviewRows, type MeasuredRailRow } from './preview-rows'
+export { PREVIEW_FAILED_WARNING, requestRailWidthPreview } from './preview-request'
+export { RAIL_PREVIEW_HIDDEN_ATTRIBUTE, RAIL_WIDTH_HANDLE_LABEL, useRailWidth } from './use-rail-width'
+export { default as RailWidthEdge } from './RailWidthEdge.vue'
