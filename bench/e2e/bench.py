@@ -26,6 +26,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from webdriver import Driver, IsolatedEnv, Session  # noqa: E402
 import run as e2e  # noqa: E402
 from desktop import request_close, wait_for_window  # noqa: E402
+import panel_bench  # noqa: E402
 
 ROUND_TRIPS = """
 const done = arguments[arguments.length - 1];
@@ -144,8 +145,13 @@ def main():
     parser.add_argument("--calls", type=int, default=200)
     parser.add_argument("--quits", type=int, default=3)
     parser.add_argument("--todos", type=int, default=10000)
+    parser.add_argument("--open-today", type=int, default=3000)
+    parser.add_argument("--only-panel", action="store_true", help="run only the main panel's benchmarks")
     options = parser.parse_args()
     binary = os.path.abspath(options.binary)
+    if options.only_panel:
+        panel_bench.report(e2e, binary, options.todos, options.open_today)
+        return
 
     frames, from_paint, trips = [], True, None
     for n in range(options.launches):
@@ -169,6 +175,7 @@ def main():
     source = "first contentful paint" if from_paint else "main view seen by the driver"
     print(f"start-up to first frame ({source}, {len(frames)} launches): median {statistics.median(frames):.0f} ms, "
           f"range {min(frames):.0f}-{max(frames):.0f} ms (target < 1000 ms)")
+    panel_bench.report(e2e, binary, options.todos, options.open_today)
 
 
 if __name__ == "__main__":

@@ -30,6 +30,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from devservice_client import DevService  # noqa: E402
 from webdriver import Driver, IsolatedEnv, Session  # noqa: E402
 import sign_in_flows  # noqa: E402
+import panel_flows  # noqa: E402
 import account_menu_flows  # noqa: E402
 import feedback_flows  # noqa: E402
 import desktop_tests  # noqa: E402
@@ -312,7 +313,7 @@ def test_a_to_do_added_while_signed_in_is_there_after_a_restart(ctx):
 
     # At the next start the page restores the kept session itself and opens the account's data.
     s = ctx.restart_session()
-    s.wait_for(lambda: s.find('[data-panel="placeholder"]'), timeout=20, what="the panel after the restart")
+    s.wait_for(lambda: s.find('[data-panel="shell"]'), timeout=20, what="the panel after the restart")
     kept = s.execute_async(INVOKE, "secure_load_account_session", {}).get("ok")
     expect_equal(json.loads(kept or "{}").get("userId"), "e2e-user-1", "the kept session's account")
     expect_equal(s.execute_async(APP_STORE, "load", None), {"ok": [title]}, "the to-dos after the restart")
@@ -511,6 +512,7 @@ TESTS = [
     test_sigterm_saves_the_unsaved_edit_and_ends_cleanly,
     test_a_page_that_ignores_the_quit_gets_the_recovery_prompt,
     *sign_in_flows.TESTS,
+    *panel_flows.TESTS,
     *account_menu_flows.TESTS,
     *feedback_flows.TESTS,
     test_second_launch_brings_the_first_forward,

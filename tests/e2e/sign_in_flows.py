@@ -85,7 +85,7 @@ def wait_sign_in_screen(s):
 
 
 def wait_panel(s):
-    element(s, '[data-panel="placeholder"]', "the panel after signing in")
+    element(s, '[data-panel="shell"]', "the panel after signing in")
 
 
 def sent_code(s, service, phone):
@@ -204,7 +204,7 @@ def test_a_wrong_code_is_shown_under_the_code_field(ctx):
         s.wait_for(lambda: s.find('[data-for="code"]'), what="the error under the code field")
         expect_equal(s.execute(TEXT_OF, '[data-for="code"]'), "验证码错误，请重新输入", "the text under the code field")
         check(s.find(".login-banner") is None, "a wrong code also showed the banner")
-        check(s.find('[data-panel="placeholder"]') is None, "a wrong code opened the panel")
+        check(s.find('[data-panel="shell"]') is None, "a wrong code opened the panel")
         screenshot(ctx, s, "1-wrong-code")
 
 

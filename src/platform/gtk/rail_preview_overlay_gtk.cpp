@@ -28,6 +28,8 @@ std::optional<std::filesystem::path> png_target() {
 }  // namespace
 
 struct GtkRailPreviewOverlay::Impl {
+  explicit Impl(const GtkShell& owner) : shell(owner) {}
+
   const GtkShell& shell;
   GtkWidget* window = nullptr;
   PreviewScene scene;
@@ -84,7 +86,7 @@ struct GtkRailPreviewOverlay::Impl {
   }
 };
 
-GtkRailPreviewOverlay::GtkRailPreviewOverlay(const GtkShell& shell) : impl_(std::make_unique<Impl>(Impl{shell})) {}
+GtkRailPreviewOverlay::GtkRailPreviewOverlay(const GtkShell& shell) : impl_(std::make_unique<Impl>(shell)) {}
 
 GtkRailPreviewOverlay::~GtkRailPreviewOverlay() { close(); }
 

@@ -1,7 +1,7 @@
 // Wrappers of the commands that place, show and shape the main window (the docked panel) and the
 // login surface, plus the window resize helpers shared with note windows.
 
-import { inShellOr, invoke } from './native'
+import { inShellOr, invoke, listen } from './native'
 
 /** The page's inner size and device pixel ratio, which the native side needs to map page points. */
 function viewport(): { viewportWidth: number; viewportHeight: number; viewportScale: number } {
@@ -209,4 +209,28 @@ export async function showAppTooltip(tooltip: AppTooltip): Promise<void> {
 
 export async function hideAppTooltip(): Promise<void> {
   await inShellOr(() => null, () => invoke<null>('hide_app_tooltip'))
+}
+
+// Requests the native side and the other windows send the panel.
+
+/** The tray's "设置". */
+export function onTrayOpenSettings(handler: () => void): () => void {
+  return listen('tray-open-settings', () => handler())
+}
+
+/** The quick-add window could not be opened; the payload is the reason. */
+export function onQuickAddOpenFailed(handler: (reason: string) => void): () => void {
+  return listen<unknown>('quick-add-open-failed', (payload) => handler(typeof payload === 'string' ? payload : String(payload ?? '')))
+}
+
+export function onRequestPanelCollapse(handler: () => void): () => void {
+  return listen('request-panel-collapse', () => handler())
+}
+
+export function onFocusDraft(handler: () => void): () => void {
+  return listen('focus-draft', () => handler())
+}
+
+export function onSettingsWindowClosed(handler: () => void): () => void {
+  return listen('settings-window-closed', () => handler())
 }

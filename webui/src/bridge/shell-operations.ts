@@ -79,3 +79,17 @@ export async function setWindowPosition(x: number, y: number, label?: string): P
 export function windowIsVisible(label?: string): Promise<boolean> {
   return inShellOr(() => true, () => invoke<boolean>('plugin:window|is_visible', labelArgs(label)))
 }
+
+export async function centerWindow(label?: string): Promise<void> {
+  await inShellOr(() => null, () => invoke<null>('plugin:window|center', labelArgs(label)))
+}
+
+/** The window shell's own move of the calling window, following the pressed mouse. */
+export async function startWindowDragging(): Promise<void> {
+  await inShellOr(() => null, () => invoke<null>('plugin:window|start_dragging'))
+}
+
+/** The window shell's own edge resize of the calling window, in a compass direction ("North", ...). */
+export async function startResizeDragging(direction: string): Promise<void> {
+  await inShellOr(() => null, () => invoke<null>('plugin:window|start_resize_dragging', { direction }))
+}

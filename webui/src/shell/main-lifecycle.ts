@@ -12,6 +12,14 @@ async function revealMain(): Promise<void> {
   if (document.visibilityState !== 'visible') throw MAIN_NOT_SHOWN
 }
 
+type SurfaceHandler = (id: number, trayAttention: boolean) => Promise<void>
+let surfaceHandler: SurfaceHandler | null = null
+
+/** The main window's view shows the right surface for an activation once it is mounted. */
+export function setMainSurfaceHandler(handler: SurfaceHandler | null): void {
+  surfaceHandler = handler
+}
+
 export function mainLifecycleHost(store: ReturnType<typeof useAppStore>): LifecycleHost {
   return {
     storeReady: () => store.ready,
@@ -21,8 +29,8 @@ export function mainLifecycleHost(store: ReturnType<typeof useAppStore>): Lifecy
     confirmationOpen: () => appPrompt.value?.kind === 'confirm',
     confirm: (message, accept, title) => confirmAction(message, accept, title),
     revealMain,
-    // The native side has shown and focused the window already.
-    showSurface: async () => undefined,
+    // Before the view is mounted the native side has shown and focused the window already.
+    showSurface: (id, trayAttention) => surfaceHandler?.(id, trayAttention) ?? Promise.resolve(),
   }
 }
 

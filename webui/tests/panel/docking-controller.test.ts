@@ -18,7 +18,9 @@ let blocked: boolean
 let controller: DockingController | null
 
 /** Past the 400 ms in which the controller ignores the window events its own start-up caused. */
-const settle = (): Promise<void> => vi.advanceTimersByTimeAsync(500)
+const settle = async (): Promise<void> => {
+  await vi.advanceTimersByTimeAsync(500)
+}
 
 async function start(stored: DockingSettings = {}): Promise<DockingController> {
   settings = { dockMode: 'rail', isSideDocked: true, isSideDockExpanded: true, width: 480, height: 680, ...stored }

@@ -52,7 +52,9 @@ function host(): RegionHost {
 }
 
 /** Lets the frame, the update and any retries that are due run. */
-const flush = (ms = 0): Promise<void> => vi.advanceTimersByTimeAsync(ms)
+const flush = async (ms = 0): Promise<void> => {
+  await vi.advanceTimersByTimeAsync(ms)
+}
 
 beforeEach(() => {
   vi.useFakeTimers()

@@ -6,6 +6,7 @@
 
 import { collectRailPreviewRows, type MeasuredRailRow } from './preview-rows'
 import { PREVIEW_FAILED_WARNING, PreviewSender, requestRailWidthPreview } from './preview-request'
+import type { DockingSettings } from '../docking/types'
 import {
   contentWidthLimit,
   dragStart,
@@ -14,20 +15,15 @@ import {
   keyboardWidth,
   proposedWidth,
   RAIL_WIDTH_MAX,
-  type RailWidthMode,
 } from './rules'
 
 /** The window settings the rail's width lives in (the store's object, changed in place). */
-export interface RailWidthSettings {
-  dockMode?: string
-  sideRailWidthMode?: RailWidthMode
-  sideRailWidth?: number
-  sideRailContentWidth?: number
-  sideRailTabWidths?: Record<string, number>
-  railTabSizePercent?: number
-  isCollapsed?: boolean
-  width?: number
-  expandedWidth?: number
+export type RailWidthSettings = DockingSettings
+
+/** The per-tab widths of the content width mode, as stored. */
+function tabWidths(settings: RailWidthSettings): Record<string, number> {
+  const stored = settings.sideRailTabWidths
+  return stored !== null && typeof stored === 'object' ? (stored as Record<string, number>) : {}
 }
 
 export interface RailWidthContext {
@@ -88,7 +84,8 @@ export class RailWidthDrag {
 
   /** Docked as a side rail, and the shell supplies the resize operation. */
   get resizable(): boolean {
-    return RAIL_MODES.has(this.context.settings.dockMode ?? '') && this.context.resize !== undefined
+    const mode = this.context.settings.dockMode
+    return typeof mode === 'string' && RAIL_MODES.has(mode) && this.context.resize !== undefined
   }
 
   get growsRight(): boolean {
@@ -113,12 +110,12 @@ export class RailWidthDrag {
   currentWidth(key = 'todo', element?: HTMLElement | null): number {
     const settings = this.context.settings
     if (this.contentMode) {
-      const stored = settings.sideRailTabWidths?.[key]
+      const stored = tabWidths(settings)[key]
       if (typeof stored === 'number' && Number.isFinite(stored)) return stored
       const measured = element ? this.tabWidth(element) : null
       return measured ?? contentWidthLimit(settings.sideRailContentWidth)
     }
-    return fixedStartWidth(settings.sideRailWidth, settings.railTabSizePercent)
+    return fixedStartWidth(settings)
   }
 
   pointerDown(event: PointerEvent, key: string, element: HTMLElement): void {
@@ -241,7 +238,7 @@ export class RailWidthDrag {
   private async apply(width: number, key: string | null): Promise<void> {
     if (key !== null) {
       const settings = this.context.settings
-      settings.sideRailTabWidths = { ...(settings.sideRailTabWidths ?? {}), [key]: width }
+      settings.sideRailTabWidths = { ...tabWidths(settings), [key]: width }
       this.context.saveWindowSettings()
       return
     }

@@ -2,10 +2,11 @@
 // when a pointer movement becomes a resize, what width it proposes, and the keyboard steps.
 // No DOM, no Vue, no bridge.
 
-export const RAIL_WIDTH_MIN = 48
-export const RAIL_WIDTH_MAX = 144
-/** The fixed width of a tab at 100 % tab size. */
-export const RAIL_BASE_WIDTH = 56
+import { CONTENT_RAIL_WIDTH, clampRailWidth, defaultRailWidth, RAIL_WIDTH_MAX, RAIL_WIDTH_MIN } from '../docking/rules'
+import type { DockingSettings } from '../docking/types'
+
+export { clampRailWidth, RAIL_WIDTH_MAX, RAIL_WIDTH_MIN }
+
 /** Screen pixels the pointer must travel before a press on an edge becomes a resize. */
 export const DRAG_START_DISTANCE = 5
 /** Smaller horizontal moves than this propose nothing (pointer jitter). */
@@ -18,22 +19,15 @@ function finite(value: unknown): number | null {
   return typeof value === 'number' && Number.isFinite(value) ? value : null
 }
 
-export function clampRailWidth(width: number): number {
-  return Math.min(RAIL_WIDTH_MAX, Math.max(RAIL_WIDTH_MIN, Math.round(width)))
-}
-
 /** The widest a tab may become in the content width mode: the stored limit clamped, or 144. */
 export function contentWidthLimit(sideRailContentWidth: unknown): number {
   const stored = finite(sideRailContentWidth)
-  return stored === null ? RAIL_WIDTH_MAX : clampRailWidth(stored)
+  return stored === null ? CONTENT_RAIL_WIDTH : clampRailWidth(stored)
 }
 
-/** The rail's current width in the fixed mode: the stored width, else 56 × the tab size scale. */
-export function fixedStartWidth(sideRailWidth: unknown, railTabSizePercent: unknown): number {
-  const stored = finite(sideRailWidth)
-  if (stored !== null) return stored
-  const percent = finite(railTabSizePercent) ?? 100
-  return (RAIL_BASE_WIDTH * percent) / 100
+/** The rail's current width in the fixed mode: the stored width, else the default for the tab size. */
+export function fixedStartWidth(settings: DockingSettings): number {
+  return finite(settings.sideRailWidth) ?? defaultRailWidth(settings)
 }
 
 /**

@@ -2,15 +2,29 @@
 // window-level pointer listeners of a running drag, and the attributes its elements carry.
 
 import { onBeforeUnmount, reactive } from 'vue'
+import { currentDockingController } from '../docking/current'
 import { RailWidthDrag, type RailWidthContext, type RailWidthState } from './rail-width-drag'
 import { RAIL_WIDTH_MIN } from './rules'
 
 export const RAIL_PREVIEW_HIDDEN_ATTRIBUTE = 'data-rail-preview-hidden'
 export const RAIL_WIDTH_HANDLE_LABEL = '调整侧边页签宽度'
 
+/**
+ * Without a resize operation of its own, the rail resizes through the page's docking controller
+ * while there is one (in the fixed width mode).
+ */
 export function useRailWidth(context: RailWidthContext) {
   const state = reactive<RailWidthState>({ previewShown: false, hiddenKey: null, applying: false })
-  const drag = new RailWidthDrag(context, state)
+  const withController: RailWidthContext = Object.create(context, {
+    resize: {
+      get: () => {
+        if (context.resize) return context.resize
+        const controller = currentDockingController.value
+        return controller ? (width: number) => controller.setSideRailWidth(width) : undefined
+      },
+    },
+  })
+  const drag = new RailWidthDrag(withController, state)
 
   const onMove = (event: PointerEvent) => drag.pointerMove(event)
   const onUp = (event: PointerEvent) => {

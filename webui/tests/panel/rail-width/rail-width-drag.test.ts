@@ -1,7 +1,7 @@
 // The tab-width drag against a fake bridge: when a press becomes a resize, how previews are sent
 // (one at a time, the latest width, none after a failure), what is applied on release, and when
 // the overlay is closed.
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from 'vitest'
 import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../../fake-bridge'
 import { RailWidthDrag, type RailWidthSettings } from '../../../src/panel/rail-width/rail-width-drag'
 
@@ -40,10 +40,10 @@ describe('the tab-width drag', () => {
   let bridge: FakeBridge
   let frames: (() => void)[]
   let settings: RailWidthSettings
-  let resize: ReturnType<typeof vi.fn>
-  let save: ReturnType<typeof vi.fn>
-  let settleRegion: ReturnType<typeof vi.fn>
-  let warn: ReturnType<typeof vi.fn>
+  let resize: Mock<(width: number) => Promise<void>>
+  let save: Mock<() => void>
+  let settleRegion: Mock<() => void>
+  let warn: Mock<(text: string, reason: unknown) => void>
   let rail: HTMLElement
   let tabs: HTMLElement[]
 
@@ -76,7 +76,7 @@ describe('the tab-width drag', () => {
     bridge.answer(COMMAND, null)
     frames = []
     settings = { dockMode: 'rail', sideRailWidthMode: 'fixed', sideRailWidth: 60 }
-    resize = vi.fn(() => Promise.resolve())
+    resize = vi.fn((_width: number) => Promise.resolve())
     save = vi.fn()
     settleRegion = vi.fn()
     warn = vi.fn()
@@ -234,11 +234,11 @@ describe('the width handle by keyboard', () => {
   ])('%s, %s mode, %s (on a tab %s)', async (dockMode, mode, key, onTab, outcome) => {
     const settings: RailWidthSettings = {
       dockMode,
-      sideRailWidthMode: mode as 'fixed' | 'content',
+      sideRailWidthMode: mode,
       sideRailWidth: 60,
       sideRailTabWidths: { todo: 60 },
     }
-    const resize = vi.fn(() => Promise.resolve())
+    const resize = vi.fn((_width: number) => Promise.resolve())
     const drag = new RailWidthDrag({
       settings,
       rail: () => null,

@@ -52,7 +52,7 @@ describe('widths and limits', () => {
     [72, 150, 72],
     [Number.NaN, undefined, 56],
   ])('start width with stored %s and tab size %s %% is %d', (stored, percent, width) => {
-    expect(fixedStartWidth(stored, percent)).toBe(width)
+    expect(fixedStartWidth({ sideRailWidth: stored, railTabSizePercent: percent })).toBe(width)
   })
 
   it.each([
