@@ -373,3 +373,25 @@ describe('the row menu', () => {
     }
   })
 })
+
+describe('the row in other places', () => {
+  it('in the trash shows when it was deleted and has no check', async () => {
+    const { app } = await readyPanel({ todos: [todo('gone', { deletedAt: '2025-03-09T18:05:00.000' })] })
+    wrapper = mount(TodoItem, { global: { plugins: [pinia()] }, props: { todo: app.snapshot.todos[0]!, recycle: true }, attachTo: document.body })
+    await flushPromises()
+    expect(wrapper.get('[data-deleted-at]').text()).toBe('删除时间： 2025-03-09 18:05')
+    expect(wrapper.find('[data-action="toggle"]').exists()).toBe(false)
+  })
+
+  it('shows tag names and the repeat rule as text', async () => {
+    const { app } = await readyPanel({
+      todos: [todo('t', { tagIds: ['g'], repeatRule: 'daily' })],
+      tags: [{ id: 'g', name: '<i>工作</i>', color: '#336699', sortOrder: 0 }],
+    })
+    wrapper = mount(TodoItem, { global: { plugins: [pinia()] }, props: { todo: app.snapshot.todos[0]! }, attachTo: document.body })
+    await flushPromises()
+    expect(wrapper.get('.todo-tag').text()).toBe('<i>工作</i>')
+    expect(wrapper.find('i').exists()).toBe(false)
+    expect(wrapper.get('.todo-repeat').text()).toBe('重复：每天')
+  })
+})
