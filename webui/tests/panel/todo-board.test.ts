@@ -56,6 +56,29 @@ describe('scopes', () => {
     expect(days[1]!.text()).toContain('暂无安排')
   })
 
+  it('the week and month bars move by a period and come back', async () => {
+    const { fixture, wrapper: view } = await board()
+    fixture.app.setBoardScope('week')
+    await flushPromises()
+    const bar = () => view.get('[data-period="week"]')
+    expect(bar().text()).toContain('当前周')
+    expect(bar().text()).toContain('3月10日—3月16日')
+    await bar().get('[aria-label="查看下一周"]').trigger('click')
+    expect(bar().text()).toContain('回本周')
+    await bar().get('[data-tooltip="返回本周"]').trigger('click')
+    expect(bar().text()).toContain('当前周')
+    for (let step = 0; step < 43; step += 1) fixture.app.movePeriod(1)
+    await flushPromises()
+    expect(bar().text()).toContain('2026.1.5—2026.1.11')
+    fixture.app.setBoardScope('month')
+    await flushPromises()
+    expect(view.get('[data-period="month"]').text()).toContain('2025年3月')
+    await view.get('[data-period="month"] [aria-label="查看上一月"]').trigger('click')
+    expect(view.get('[data-period="month"]').text()).toContain('2025年2月')
+    await view.get('[data-month-grid] [data-day="2025-02-14"]').trigger('click')
+    expect(view.get('[data-day="2025-02-14"]').attributes('aria-pressed')).toBe('true')
+  })
+
   it('an older list whose tag is gone says so and disables the composer', async () => {
     const { fixture, wrapper: view } = await board()
     // Loading upgrades older lists; one of the older form can still be put in place by a restore.
