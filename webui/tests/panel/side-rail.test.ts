@@ -330,3 +330,52 @@ describe('moving the collapsed rail', () => {
     expect(moveRail.finish).toHaveBeenCalledTimes(offset === null ? 0 : 1)
   })
 })
+
+describe('the privacy lock from the rail', () => {
+  const status = (over: Partial<{ protected: boolean; locked: boolean; byGroup: boolean; allNotes: boolean }>) => () => ({
+    protected: false,
+    locked: false,
+    byGroup: false,
+    allNotes: false,
+    ...over,
+  })
+
+  function privacy(over: Parameters<typeof status>[0], unlocks = true) {
+    return { status: status(over), open: vi.fn(async () => unlocks), lockNow: vi.fn() }
+  }
+
+  async function menuEntries(lock: ReturnType<typeof privacy>) {
+    const setup = await rail({ notes: [note('n', '日记')] }, { privacy: lock })
+    await setup.wrapper.get('[data-rail-note-id="n"]').trigger('contextmenu')
+    await flushPromises()
+    return [...document.querySelectorAll<HTMLButtonElement>('[data-rail-menu] [data-menu-action]')]
+  }
+
+  it.each([
+    [{}, ['加隐私锁'], null],
+    [{ protected: true, locked: true }, ['解锁便签', '取消隐私锁'], null],
+    [{ protected: true }, ['立即锁定', '取消隐私锁'], null],
+    [{ protected: true, byGroup: true }, ['立即锁定', '取消隐私锁'], '该便签由分组保护'],
+    [{ protected: true, allNotes: true }, ['立即锁定', '取消隐私锁'], '请先将保护范围改为指定便签'],
+  ])('%o offers %j', async (over, labels, disabledTip) => {
+    const entries = await menuEntries(privacy(over))
+    const lockEntries = entries.filter((entry) => ['protect', 'unlock', 'lock', 'remove-protection'].includes(entry.dataset.menuAction!))
+    expect(lockEntries.map((entry) => entry.textContent!.trim())).toEqual(labels)
+    const remove = lockEntries.find((entry) => entry.dataset.menuAction === 'remove-protection')
+    expect(remove?.disabled ?? false).toBe(disabledTip !== null)
+    if (disabledTip) expect(remove!.dataset.tooltip).toBe(disabledTip)
+  })
+
+  it.each([
+    [true, true],
+    [false, false],
+  ])('renaming a locked note asks to unlock first (unlocked: %s, dialog: %s)', async (unlocks, opens) => {
+    const lock = privacy({ protected: true, locked: true }, unlocks)
+    const { wrapper: view } = await rail({ notes: [note('n', '日记', { privacyProtected: true, privacyLocked: true })] }, { privacy: lock })
+    expect(view.find('[data-rail-note-id="n"] [data-rail-lock]').exists()).toBe(true)
+    await view.get('[data-rail-note-id="n"]').trigger('dblclick')
+    await flushPromises()
+    expect(lock.open).toHaveBeenCalledWith('unlock', 'n')
+    expect(document.querySelector('[data-dialog="rail-rename"]') !== null).toBe(opens)
+  })
+})

@@ -56,6 +56,29 @@ describe('scopes', () => {
     expect(days[1]!.text()).toContain('暂无安排')
   })
 
+  it('the week and month bars move by a period and come back', async () => {
+    const { fixture, wrapper: view } = await board()
+    fixture.app.setBoardScope('week')
+    await flushPromises()
+    const bar = () => view.get('[data-period="week"]')
+    expect(bar().text()).toContain('当前周')
+    expect(bar().text()).toContain('3月10日—3月16日')
+    await bar().get('[aria-label="查看下一周"]').trigger('click')
+    expect(bar().text()).toContain('回本周')
+    await bar().get('[data-tooltip="返回本周"]').trigger('click')
+    expect(bar().text()).toContain('当前周')
+    for (let step = 0; step < 43; step += 1) fixture.app.movePeriod(1)
+    await flushPromises()
+    expect(bar().text()).toContain('2026.1.5—2026.1.11')
+    fixture.app.setBoardScope('month')
+    await flushPromises()
+    expect(view.get('[data-period="month"]').text()).toContain('2025年3月')
+    await view.get('[data-period="month"] [aria-label="查看上一月"]').trigger('click')
+    expect(view.get('[data-period="month"]').text()).toContain('2025年2月')
+    await view.get('[data-month-grid] [data-day="2025-02-14"]').trigger('click')
+    expect(view.get('[data-day="2025-02-14"]').attributes('aria-pressed')).toBe('true')
+  })
+
   it('an older list whose tag is gone says so and disables the composer', async () => {
     const { fixture, wrapper: view } = await board()
     // Loading upgrades older lists; one of the older form can still be put in place by a restore.
@@ -371,5 +394,27 @@ describe('the row menu', () => {
       await flushPromises()
       expect(setup.fixture.app.snapshot.todos[0]!.listId ?? '__default__').toBe(expected)
     }
+  })
+})
+
+describe('the row in other places', () => {
+  it('in the trash shows when it was deleted and has no check', async () => {
+    const { app } = await readyPanel({ todos: [todo('gone', { deletedAt: '2025-03-09T18:05:00.000' })] })
+    wrapper = mount(TodoItem, { global: { plugins: [pinia()] }, props: { todo: app.snapshot.todos[0]!, recycle: true }, attachTo: document.body })
+    await flushPromises()
+    expect(wrapper.get('[data-deleted-at]').text()).toBe('删除时间： 2025-03-09 18:05')
+    expect(wrapper.find('[data-action="toggle"]').exists()).toBe(false)
+  })
+
+  it('shows tag names and the repeat rule as text', async () => {
+    const { app } = await readyPanel({
+      todos: [todo('t', { tagIds: ['g'], repeatRule: 'daily' })],
+      tags: [{ id: 'g', name: '<i>工作</i>', color: '#336699', sortOrder: 0 }],
+    })
+    wrapper = mount(TodoItem, { global: { plugins: [pinia()] }, props: { todo: app.snapshot.todos[0]! }, attachTo: document.body })
+    await flushPromises()
+    expect(wrapper.get('.todo-tag').text()).toBe('<i>工作</i>')
+    expect(wrapper.find('i').exists()).toBe(false)
+    expect(wrapper.get('.todo-repeat').text()).toBe('重复：每天')
   })
 })

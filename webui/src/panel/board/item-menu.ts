@@ -54,21 +54,20 @@ export function menuEntries(subject: MenuSubject): MenuEntry[] {
   const pageIf = (label: string, target: Exclude<MenuPage, 'main'>): MenuEntry[] => (has(target) ? [page(label, target)] : [])
   const locate = subject.inSearch ? [act('定位', 'locate')] : []
   const unschedule = subject.dated ? [act('移到待安排', 'unschedule')] : []
+  // Scheduling, reminders, repeat, priority and tags: the same for open to-dos and sub-tasks.
+  const planning = [
+    ...pageIf('安排日期', 'date'),
+    ...unschedule,
+    ...pageIf('设置提醒', 'reminder'),
+    ...pageIf('重复', 'repeat'),
+    page('优先级', 'priority'),
+    page('标签', 'tags'),
+  ]
   switch (subject.kind) {
     case 'trash':
       return [act('恢复', 'restore'), act('彻底删除', 'purge', true)]
     case 'step':
-      return [
-        act('编辑详情', 'edit'),
-        act('标为已完成', 'toggle'),
-        ...pageIf('安排日期', 'date'),
-        ...unschedule,
-        ...pageIf('设置提醒', 'reminder'),
-        ...pageIf('重复', 'repeat'),
-        page('优先级', 'priority'),
-        page('标签', 'tags'),
-        act('删除', 'delete', true),
-      ]
+      return [act('编辑详情', 'edit'), act('标为已完成', 'toggle'), ...planning, act('删除', 'delete', true)]
     case 'done':
       return [
         ...locate,
@@ -84,12 +83,7 @@ export function menuEntries(subject: MenuSubject): MenuEntry[] {
         ...locate,
         act('编辑详情', 'edit'),
         act(subject.pinned ? '取消置顶' : '置顶', 'pin'),
-        ...pageIf('安排日期', 'date'),
-        ...unschedule,
-        ...pageIf('设置提醒', 'reminder'),
-        ...pageIf('重复', 'repeat'),
-        page('优先级', 'priority'),
-        page('标签', 'tags'),
+        ...planning,
         page('所属清单', 'list'),
         act('创建副本', 'duplicate'),
         act('删除', 'delete', true),

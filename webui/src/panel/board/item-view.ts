@@ -6,7 +6,6 @@ import { displayProgressPercent, normalizeProgressStyle } from '../../model/prog
 import type { TodoProgressStyle } from '../../model/records'
 import { describeCustomRepeatRule, parseCustomRepeatRule } from '../../model/repeat/custom-rule'
 import { repeatRuleLabel } from '../../model/repeat/rule-options'
-import { priorityLevel } from '../../shared/priority'
 
 export interface ProgressView {
   shown: boolean
@@ -40,12 +39,6 @@ export function progressInCheck(style: TodoProgressStyle): boolean {
 
 export function progressTooltip(percent: number, inCheck: boolean): string {
   return `进度 ${percent}% · ${inCheck ? '右键设置进度' : '点击或右键设置进度'}`
-}
-
-/** The priority dot's tooltip ("高优先级"), or null for no priority. */
-export function priorityTooltip(priority: unknown): string | null {
-  const level = priorityLevel(priority)
-  return level.value > 0 ? level.name : null
 }
 
 /** "重复：" and the rule's label; a custom rule shows its summary. Null without a rule. */

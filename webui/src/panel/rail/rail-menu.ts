@@ -67,3 +67,12 @@ export function railMenuEntries(input: RailMenuInput): RailMenuEntry[] {
 
 export const archiveQuestion = (title: string): string => `「${title}」将移入归档便签库，可在那里查看、修改或恢复。`
 export const deleteQuestion = (title: string): string => `「${title}」将移到回收站，可在回收站恢复。`
+
+/** What the rail needs of the privacy lock: how a note stands, and its dialogs. */
+export interface RailPrivacy {
+  status: (note: { id: string; privacyProtected: boolean; privacyLocked: boolean }) => NonNullable<RailMenuInput['privacy']>
+  /** Opens the privacy dialog; resolves true when the user completed it. */
+  open: (kind: 'unlock' | 'protect' | 'remove', noteId: string) => Promise<boolean>
+  /** Locks the unlocked protected note at once. */
+  lockNow: (noteId: string) => Promise<unknown> | void
+}
