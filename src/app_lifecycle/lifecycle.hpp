@@ -37,6 +37,12 @@ struct Lifecycle {
     return now > since ? now - since : 0;
   }
 
+  // True while the tray hold-off lies ahead.
+  bool tray_held_off() const {
+    const std::uint64_t until = tray_hold_off_until_ms.load();
+    return until != 0 && now_ms() < until;
+  }
+
   const diagnostics::LogSender log;
   const lib::MonotonicClock* const clock;
   const lib::MonotonicClock::time_point origin;
@@ -55,6 +61,9 @@ struct Lifecycle {
   std::atomic<std::uint64_t> last_heartbeat_at_ms{0};
   // When the tray icon is next asserted again.
   std::atomic<std::uint64_t> tray_repair_due_at_ms{0};
+  // Until this time the tray icon is not registered again (neither rebuilt nor re-shown), for
+  // example while the program is handing over to an installer; 0 = no hold-off.
+  std::atomic<std::uint64_t> tray_hold_off_until_ms{0};
   // The final exit event arrived; never cleared.
   std::atomic<bool> shutting_down{false};
   // An exit has been committed and is running; cleared when it fails.

@@ -89,6 +89,7 @@ platform::Menu tray_menu(bool dock_hidden) {
 
 std::expected<void, std::string> build_tray(commands::AppHandle app, bool force) {
   if (app_lifecycle::is_shutting_down(app)) return {};
+  if (auto lifecycle = managed<app_lifecycle::Lifecycle>(app); lifecycle && lifecycle->tray_held_off()) return {};
   if (app.tray == nullptr) return std::unexpected(std::string("无法创建托盘图标"));
   if (app.tray->exists(kTrayId)) return reassert_tray(app, force);
 

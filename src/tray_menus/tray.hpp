@@ -45,6 +45,7 @@ struct TrayRepairs {
 platform::Menu tray_menu(bool dock_hidden);
 
 // Creates the tray when missing, else re-asserts it when forced or when a re-assertion is due.
+// Does nothing while shutting down or while the Lifecycle's tray hold-off lies ahead.
 std::expected<void, std::string> build_tray(commands::AppHandle app, bool force);
 
 // Switches the attention marker; answers the previous flag (false when switching on is refused).

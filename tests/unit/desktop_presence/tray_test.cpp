@@ -184,6 +184,28 @@ TEST_F(TrayTest, ReassertionsAreCountedOnlyWhenDue) {
   EXPECT_EQ(failed.error(), "无法恢复托盘图标");
 }
 
+TEST_F(TrayTest, TheHoldOffKeepsTheTrayAwayUntilItPasses) {
+  lifecycle_->tray_hold_off_until_ms.store(lifecycle_->now_ms() + 60'000);
+  ASSERT_TRUE(build_tray(app(), true));
+  EXPECT_FALSE(tray_.exists(kTrayId));  // a missing tray is not rebuilt
+
+  lifecycle_->tray_hold_off_until_ms.store(0);
+  ASSERT_TRUE(build_tray(app(), true));
+  ASSERT_TRUE(tray_.set_visible(kTrayId, false));
+  auto repairs = states_.get<TrayRepairs>();
+  repairs->due_at_ms.store(1);
+  lifecycle_->tray_hold_off_until_ms.store(lifecycle_->now_ms() + 60'000);
+  ASSERT_TRUE(build_tray(app(), true));   // a forced re-show
+  ASSERT_TRUE(build_tray(app(), false));  // a due re-assertion
+  EXPECT_FALSE(tray_.icon(kTrayId)->visible);
+  EXPECT_EQ(repairs->left.load(), 4u);
+
+  lifecycle_->tray_hold_off_until_ms.store(1);  // already past
+  ASSERT_TRUE(build_tray(app(), false));
+  EXPECT_TRUE(tray_.icon(kTrayId)->visible);
+  EXPECT_EQ(repairs->left.load(), 3u);
+}
+
 TEST_F(TrayTest, NothingChangesOnceShuttingDown) {
   lifecycle_->shutting_down.store(true);
   ASSERT_TRUE(build_tray(app(), true));
