@@ -192,4 +192,12 @@ std::expected<void, std::string> set_dock_icon_visible(commands::AppHandle app, 
   return {};
 }
 
+void keep_new_windows_off_taskbar_while_hidden(commands::AppHandle app) {
+  if (app.shell == nullptr) return;
+  app.shell->add_window_creation_hook([app](platform::WindowOptions& options) {
+    auto dock = managed<DockPreferences>(app);
+    if (dock && dock->hidden.load()) options.skip_taskbar = true;
+  });
+}
+
 }  // namespace velmora::tray_menus

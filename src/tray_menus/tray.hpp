@@ -59,4 +59,8 @@ void on_menu_event(commands::AppHandle app, const platform::MenuActivation& acti
 // Shows or hides the Dock stand-in (taskbar presence) and remembers the choice.
 std::expected<void, std::string> set_dock_icon_visible(commands::AppHandle app, bool visible);
 
+// From now on, a window created while the Dock stand-in is hidden starts off the taskbar, like the
+// windows that were there when it was hidden.
+void keep_new_windows_off_taskbar_while_hidden(commands::AppHandle app);
+
 }  // namespace velmora::tray_menus

@@ -94,6 +94,7 @@ void GtkShell::set_quit_signal_handler(std::function<void()> handler) {
   impl_->on_quit_signal = std::move(handler);
   if (!first) return;
   for (int signal : {SIGTERM, SIGHUP, SIGINT}) g_unix_signal_add(signal, on_quit_signal, impl_.get());
+  impl_->session_end = std::make_unique<SessionEndWatch>([impl = impl_.get()] { (void)on_quit_signal(impl); });
 }
 
 int GtkShell::run() {
@@ -103,6 +104,7 @@ int GtkShell::run() {
     impl_->loop_running = false;
   }
   impl_->main.mark_loop_ended();
+  if (impl_->session_end) impl_->session_end->answer_pending_end();
   return impl_->exit_status;
 }
 
@@ -114,6 +116,11 @@ Status GtkShell::create_window(const WindowOptions& options) {
         return std::monostate{};
       },
       kMainThreadWait));
+}
+
+void GtkShell::add_window_creation_hook(std::function<void(WindowOptions&)> adjust) {
+  std::lock_guard lock(impl_->creation_hooks_mutex);
+  impl_->creation_hooks.push_back(std::move(adjust));
 }
 
 bool GtkShell::window_exists(std::string_view label) const {

@@ -211,9 +211,14 @@ WebWindow* GtkShell::Impl::find(std::string_view label) {
   return it == windows.end() ? nullptr : it->second.get();
 }
 
-Status GtkShell::Impl::create_window_now(const WindowOptions& options) {
+Status GtkShell::Impl::create_window_now(const WindowOptions& requested) {
   // A label that already has a window keeps the window it has.
-  if (find(options.label) != nullptr) return {};
+  if (find(requested.label) != nullptr) return {};
+  WindowOptions options = requested;
+  {
+    std::lock_guard lock(creation_hooks_mutex);
+    for (const auto& adjust : creation_hooks) adjust(options);
+  }
 
   auto record = std::make_unique<WebWindow>();
   record->label = options.label;

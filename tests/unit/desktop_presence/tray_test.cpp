@@ -145,6 +145,19 @@ TEST_F(TrayTest, TheDockToggleFlipsTheTaskbarPresenceAndItsFile) {
   EXPECT_EQ(texts()[3], "隐藏程序坞图标");
 }
 
+TEST_F(TrayTest, WindowsCreatedWhileTheDockIconIsHiddenStayOffTheTaskbar) {
+  keep_new_windows_off_taskbar_while_hidden(app());
+  ASSERT_TRUE(build_tray(app(), true));
+  ASSERT_TRUE(set_dock_icon_visible(app(), false));
+  ASSERT_TRUE(shell_.create_window({.label = "calendar"}));
+  EXPECT_TRUE(shell_.window("calendar")->options.skip_taskbar);
+  ASSERT_TRUE(set_dock_icon_visible(app(), true));
+  ASSERT_TRUE(shell_.run_on_main([] {}));
+  EXPECT_FALSE(shell_.window("calendar")->options.skip_taskbar);
+  ASSERT_TRUE(shell_.create_window({.label = "quick-add"}));
+  EXPECT_FALSE(shell_.window("quick-add")->options.skip_taskbar);
+}
+
 TEST_F(TrayTest, HidingWithoutATrayIsRefusedAndChangesNothing) {
   auto hidden = set_dock_icon_visible(app(), false);
   ASSERT_FALSE(hidden);
