@@ -69,7 +69,8 @@ gboolean on_script_message(WebKitUserContentManager* manager, JSCValue* value, W
     pending->answer(R"({"error":"invalid bridge message"})");
     return TRUE;
   }
-  gchar* json = jsc_value_to_json(value, 0);
+  // The bridge script sends its messages as JSON text; anything else is turned into text here.
+  gchar* json = jsc_value_is_string(value) ? jsc_value_to_string(value) : jsc_value_to_json(value, 0);
   std::string text = json ? json : "";
   g_free(json);
   std::optional<std::string> caller;
