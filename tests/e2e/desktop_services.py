@@ -11,7 +11,7 @@ serves until it is terminated. Usage: desktop_services.py serve --record FILE.
 
 A session manager (org.gnome.SessionManager) is served on its own: desktop_services.py session
 --record FILE. Clients that register are recorded as {"session-client": {"app", "path"}}, their
-answers as {"end-session-response": {"ok", "reason"}}; SIGUSR1 ends the session (QueryEndSession,
+answers as {"end-session-response": {"path", "ok", "reason"}}; SIGUSR1 ends the session (QueryEndSession,
 then EndSession, to every client).
 
 The same program is the tests' client of a registered tray item (JSON on standard output):
@@ -95,7 +95,7 @@ class SessionManager:
 
     def client_call(self, connection, sender, path, interface, method, params, invocation):
         ok, reason = params.unpack()
-        self.write({"end-session-response": {"ok": ok, "reason": reason}})
+        self.write({"end-session-response": {"path": path, "ok": ok, "reason": reason}})
         invocation.return_value(None)
 
     def end_session(self):
