@@ -115,10 +115,10 @@ struct SessionEndWatch::State {
     }
     if (bus == nullptr) return;
     state->session_bus = bus;
-    // A session manager that started us hands over its id once; children must not inherit it.
+    // The id a session manager that started us handed over. It stays in the environment: other
+    // threads may be reading it, and changing it under them is not safe.
     const char* startup = std::getenv("DESKTOP_AUTOSTART_ID");
     const std::string startup_id = startup != nullptr ? startup : "";
-    g_unsetenv("DESKTOP_AUTOSTART_ID");
     state->requests += 1;
     g_dbus_connection_call(bus, kManagerName, kManagerPath, kManagerName, "RegisterClient",
                            g_variant_new("(ss)", kAppId, startup_id.c_str()), G_VARIANT_TYPE("(o)"),
