@@ -24,7 +24,8 @@ test: build
 	ctest --test-dir build --output-on-failure --timeout 120 -j16
 	cd webui && npm test
 	if [ -x scripts/fuzz-smoke ]; then scripts/fuzz-smoke; fi
-	$(XVFB) dbus-run-session -- python3 tests/e2e/run.py --binary build/bin/velmora
+	rm -rf build/e2e-artefacts
+	$(XVFB) dbus-run-session -- python3 tests/e2e/run.py --binary build/bin/velmora --logs build/e2e-artefacts
 
 bench: webui
 	cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release

@@ -59,6 +59,7 @@ std::expected<void, std::string> build_menus_and_tray(commands::AppHandle app,
   if (app.tray != nullptr) {
     app.tray->add_listener([app](const platform::TrayEvent& event) { tray_menus::on_tray_icon_event(app, event); });
   }
+  tray_menus::keep_new_windows_off_taskbar_while_hidden(app);
   (void)tray_menus::build_tray(app, true);
   return {};
 }

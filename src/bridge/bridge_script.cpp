@@ -33,7 +33,10 @@ constexpr std::string_view kAfter = R"JS(;
     if (!post) return Promise.reject('invalid bridge message');
     var sent;
     try {
-      sent = post({ key: KEY, cmd: cmd, args: args });
+      // As JSON text: the web view hands a string over as it is, while an object is copied value
+      // by value into the native side's script engine and serialised there again, which takes
+      // seconds for a snapshot of thousands of records.
+      sent = post(JSON.stringify({ key: KEY, cmd: cmd, args: args }));
     } catch (e) {
       return Promise.reject(fail(e));
     }

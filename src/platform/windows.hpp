@@ -5,6 +5,7 @@
 #pragma once
 
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,6 +73,10 @@ class Windows {
   virtual ~Windows() = default;
 
   virtual Status create_window(const WindowOptions& options) = 0;
+  // `adjust` may change the options of every window created from now on, before the window is
+  // made (for example to keep it off the taskbar). Hooks run in the order added, on the thread that
+  // makes windows (the main thread in the real shell), so they must not wait for that thread.
+  virtual void add_window_creation_hook(std::function<void(WindowOptions&)> adjust) = 0;
   virtual bool window_exists(std::string_view label) const = 0;
   virtual std::vector<std::string> window_labels() const = 0;
   virtual Status show_window(std::string_view label) = 0;

@@ -90,6 +90,7 @@ platform::Menu tray_menu(bool dock_hidden) {
 
 std::expected<void, std::string> build_tray(commands::AppHandle app, bool force) {
   if (app_lifecycle::is_shutting_down(app)) return {};
+  if (auto lifecycle = managed<app_lifecycle::Lifecycle>(app); lifecycle && lifecycle->tray_held_off()) return {};
   if (app.tray == nullptr) return std::unexpected(std::string("无法创建托盘图标"));
   if (app.tray->exists(kTrayId)) return reassert_tray(app, force);
 
@@ -190,6 +191,14 @@ std::expected<void, std::string> set_dock_icon_visible(commands::AppHandle app, 
   dock->hidden.store(!visible);
   refresh_tray_menu(app, *dock);
   return {};
+}
+
+void keep_new_windows_off_taskbar_while_hidden(commands::AppHandle app) {
+  if (app.shell == nullptr) return;
+  app.shell->add_window_creation_hook([app](platform::WindowOptions& options) {
+    auto dock = managed<DockPreferences>(app);
+    if (dock && dock->hidden.load()) options.skip_taskbar = true;
+  });
 }
 
 }  // namespace velmora::tray_menus

@@ -45,6 +45,7 @@ struct TrayRepairs {
 platform::Menu tray_menu(bool dock_hidden);
 
 // Creates the tray when missing, else re-asserts it when forced or when a re-assertion is due.
+// Does nothing while shutting down or while the Lifecycle's tray hold-off lies ahead.
 std::expected<void, std::string> build_tray(commands::AppHandle app, bool force);
 
 // Switches the attention marker; answers the previous flag (false when switching on is refused).
@@ -57,5 +58,9 @@ void on_menu_event(commands::AppHandle app, const platform::MenuActivation& acti
 
 // Shows or hides the Dock stand-in (taskbar presence) and remembers the choice.
 std::expected<void, std::string> set_dock_icon_visible(commands::AppHandle app, bool visible);
+
+// From now on, a window created while the Dock stand-in is hidden starts off the taskbar, like the
+// windows that were there when it was hidden.
+void keep_new_windows_off_taskbar_while_hidden(commands::AppHandle app);
 
 }  // namespace velmora::tray_menus

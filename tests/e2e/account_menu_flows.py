@@ -2,7 +2,8 @@
 nickname is edited by a double click, saved to the service and read back from it after a restart;
 "退出登录" brings the sign-in screen back and forgets the kept session."""
 
-from sign_in_flows import (INVOKE, PHONE, TEXT_OF, DevService, click, element, expect_equal, point_at, screenshot,
+from screenshots import save_screenshot
+from sign_in_flows import (INVOKE, PHONE, TEXT_OF, DevService, click, element, expect_equal, point_at,
                            sign_in_by_code, type_into, wait_panel, wait_sign_in_screen)
 
 ENTER = "\ue007"
@@ -34,7 +35,7 @@ def test_the_account_menu_edits_the_nickname_and_signs_out(ctx):
         s.execute(DOUBLE_CLICK, {"element-6066-11e4-a52e-4f735466cecf": element(s, ".account-nickname")})
         type_into(s, ".account-nickname-input", NICKNAME + ENTER)
         s.wait_for(lambda: s.execute(TEXT_OF, ".account-nickname") == NICKNAME, what="the saved nickname in the menu")
-        screenshot(ctx, s, "1-nickname-saved")
+        save_screenshot(ctx, s, "1-nickname-saved")
         # Without the local copy, the nickname after a restart can only come from the service's profile.
         s.execute(FORGET_LOCAL_NICKNAMES)
         s = ctx.restart_session()
@@ -44,7 +45,7 @@ def test_the_account_menu_edits_the_nickname_and_signs_out(ctx):
         open_menu(s)
         click(s, ".account-menu-sign-out")
         wait_sign_in_screen(s)
-        screenshot(ctx, s, "2-signed-out")
+        save_screenshot(ctx, s, "2-signed-out")
         expect_equal(s.execute_async(INVOKE, "secure_load_account_session", {}), {"ok": None},
                      "the kept session after signing out")
 

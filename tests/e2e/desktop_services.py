@@ -9,6 +9,11 @@ Each record is one JSON line appended to the file given with --record: {"item": 
 or {"notify": {"app", "summary", "body", "hints"}}. Prints "ready" once both names are owned and
 serves until it is terminated. Usage: desktop_services.py serve --record FILE.
 
+A session manager (org.gnome.SessionManager) is served on its own: desktop_services.py session
+--record FILE. Clients that register are recorded as {"session-client": {"app", "path"}}, their
+answers as {"end-session-response": {"path", "ok", "reason"}}; SIGUSR1 ends the session (QueryEndSession,
+then EndSession, to every client).
+
 The same program is the tests' client of a registered tray item (JSON on standard output):
   desktop_services.py menu SENDER PATH          -> [[id, label], ...] of the item's menu
   desktop_services.py click SENDER PATH LABEL   -> clicks the menu entry with that label
@@ -18,6 +23,7 @@ DBUS_SESSION_BUS_ADDRESS names the bus. Needs python3-gi (run with the system's 
 
 import argparse
 import json
+import signal
 import sys
 
 from gi.repository import Gio, GLib
@@ -49,6 +55,65 @@ NOTIFICATIONS_XML = """
   <signal name="NotificationClosed"><arg type="u"/><arg type="u"/></signal>
   <signal name="ActionInvoked"><arg type="u"/><arg type="s"/></signal>
 </interface></node>"""
+
+SESSION_MANAGER_XML = """
+<node><interface name="org.gnome.SessionManager">
+  <method name="RegisterClient">
+    <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="o" direction="out"/>
+  </method>
+</interface></node>"""
+
+SESSION_CLIENT_XML = """
+<node><interface name="org.gnome.SessionManager.ClientPrivate">
+  <method name="EndSessionResponse"><arg type="b" direction="in"/><arg type="s" direction="in"/></method>
+  <signal name="QueryEndSession"><arg type="u"/></signal>
+  <signal name="EndSession"><arg type="u"/></signal>
+  <signal name="Stop"/>
+</interface></node>"""
+
+CLIENT_INTERFACE = "org.gnome.SessionManager.ClientPrivate"
+
+
+class SessionManager:
+    def __init__(self, bus, record):
+        self.bus = bus
+        self.record = record
+        self.clients = []
+        self.client_info = Gio.DBusNodeInfo.new_for_xml(SESSION_CLIENT_XML).interfaces[0]
+
+    def write(self, entry):
+        with open(self.record, "a", encoding="utf-8") as f:
+            f.write(json.dumps(entry, ensure_ascii=False) + "\n")
+
+    def manager_call(self, connection, sender, path, interface, method, params, invocation):
+        app, _startup_id = params.unpack()
+        client = f"/org/gnome/SessionManager/Client{len(self.clients) + 1}"
+        connection.register_object(client, self.client_info, self.client_call, None, None)
+        self.clients.append(client)
+        self.write({"session-client": {"app": app, "path": client}})
+        invocation.return_value(GLib.Variant("(o)", (client,)))
+
+    def client_call(self, connection, sender, path, interface, method, params, invocation):
+        ok, reason = params.unpack()
+        self.write({"end-session-response": {"path": path, "ok": ok, "reason": reason}})
+        invocation.return_value(None)
+
+    def end_session(self):
+        for name in ("QueryEndSession", "EndSession"):
+            for client in self.clients:
+                self.bus.emit_signal(None, client, CLIENT_INTERFACE, name, GLib.Variant("(u)", (0,)))
+        return GLib.SOURCE_CONTINUE
+
+
+def serve_session_manager(record):
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    manager = SessionManager(bus, record)
+    info = Gio.DBusNodeInfo.new_for_xml(SESSION_MANAGER_XML).interfaces[0]
+    bus.register_object("/org/gnome/SessionManager", info, manager.manager_call, None, None)
+    GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR1, manager.end_session)
+    Gio.bus_own_name_on_connection(bus, "org.gnome.SessionManager", Gio.BusNameOwnerFlags.NONE,
+                                   lambda *_: print("ready", flush=True), None)
+    GLib.MainLoop().run()
 
 
 class Services:
@@ -144,12 +209,14 @@ def client(command, sender, path, extra):
 
 
 def main():
-    if len(sys.argv) >= 4 and sys.argv[1] != "serve":
+    if len(sys.argv) >= 4 and sys.argv[1] not in ("serve", "session"):
         return client(sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4] if len(sys.argv) > 4 else None)
     parser = argparse.ArgumentParser()
-    parser.add_argument("mode", choices=["serve"])
+    parser.add_argument("mode", choices=["serve", "session"])
     parser.add_argument("--record", required=True)
     options = parser.parse_args()
+    if options.mode == "session":
+        return serve_session_manager(options.record)
     services = Services(options.record)
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
     watcher = Gio.DBusNodeInfo.new_for_xml(WATCHER_XML).interfaces[0]

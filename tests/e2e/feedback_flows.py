@@ -13,7 +13,8 @@ import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "devservice"))
 from devservice_client import DevService  # noqa: E402
-from sign_in_flows import check, expect_equal, point_at, screenshot, sign_in_by_code  # noqa: E402
+from screenshots import save_screenshot  # noqa: E402
+from sign_in_flows import check, expect_equal, point_at, sign_in_by_code  # noqa: E402
 
 PHONE = "13800000000"
 
@@ -127,7 +128,7 @@ def test_a_report_with_a_screenshot_reaches_the_service_and_its_answer_shows(ctx
         # The inbox is waiting at the service: the answer wakes it, without a refresh of the page.
         s.wait_for(lambda: s.execute(TEXT_OF, f'[data-feedback-id="{row}"] .feedback-new-badge') == "新回复", timeout=40,
                    what='"新回复" on the answered report')
-        screenshot(ctx, s, "new-reply")
+        save_screenshot(ctx, s, "new-reply")
 
 
 def test_a_report_written_while_the_service_is_down_is_kept_and_sent_when_it_returns(ctx):
@@ -139,7 +140,7 @@ def test_a_report_written_while_the_service_is_down_is_kept_and_sent_when_it_ret
         write_report(s, title, with_screenshot=False)
         expect_equal(s.execute(TEXT_OF, ".feedback-result h3"), "反馈已保存到本机", "the result card")
         expect_equal(s.execute(TEXT_OF, ".feedback-queued"), "本机待提交 1 条", "the count of kept reports")
-        screenshot(ctx, s, "kept")
+        save_screenshot(ctx, s, "kept")
 
         service.start()
         # The first retry is due 15 s after the failure; the network coming back sends what is due.

@@ -3,7 +3,8 @@ service: a new account's empty board, checking a to-do off (and it staying done 
 switching the board's scopes, and deleting the selected to-do from the keyboard. To-dos are seeded
 through the page's store. Each main state leaves a screenshot beside the test's program output."""
 
-from sign_in_flows import DevService, PHONE, check, click, expect_equal, point_at, screenshot, sign_in_by_code, wait_panel
+from screenshots import save_screenshot
+from sign_in_flows import DevService, PHONE, check, click, expect_equal, point_at, sign_in_by_code, wait_panel
 
 TEXT_OF = "const el = document.querySelector(arguments[0]); return el ? el.textContent.trim() : null;"
 
@@ -81,28 +82,28 @@ def test_a_new_account_sees_the_empty_board(ctx):
         s.wait_for(lambda: s.execute(TEXT_OF, ".board-empty-title") == "还没有待办", what='"还没有待办"')
         check(s.find(".side-rail") is not None, "the side rail beside the panel")
         check(s.find(".panel-titlebar") is not None, "the title bar")
-        screenshot(ctx, s, "1-empty-board")
+        save_screenshot(ctx, s, "1-empty-board")
 
 
 def test_a_checked_to_do_moves_to_completed_and_stays_done_after_a_restart(ctx):
     with DevService() as service:
         s = signed_in(ctx, service)
         seed(s, "写周报", "买菜")
-        screenshot(ctx, s, "1-two-open")
+        save_screenshot(ctx, s, "1-two-open")
         click(s, ROW.format("写周报") + ' [data-action="toggle"]')
         s.wait_for(lambda: completed_count(s) == "1", what='one to-do under "已完成"')
         expect_equal(s.execute(TEXT_OF, '[data-section="completed"] .board-section-title'), "已完成", "the section's title")
         check(s.find('[data-list="open"] ' + ROW.format("写周报")) is None, "the checked to-do left the open list")
         expect_equal(s.execute(TODO_STATE, "写周报"), {"isDone": True, "deleted": False}, "the checked to-do")
         expect_equal(s.execute_async(FLUSH), {"ok": True}, "saving")
-        screenshot(ctx, s, "2-one-completed")
+        save_screenshot(ctx, s, "2-one-completed")
 
         s = ctx.restart_session()
         wait_panel(s)
         s.wait_for(lambda: completed_count(s) == "1", timeout=20, what='"已完成" after the restart')
         expect_equal(s.execute(TODO_STATE, "写周报"), {"isDone": True, "deleted": False}, "the to-do after the restart")
         expect_equal(s.execute(TODO_STATE, "买菜"), {"isDone": False, "deleted": False}, "the other to-do after the restart")
-        screenshot(ctx, s, "3-after-restart")
+        save_screenshot(ctx, s, "3-after-restart")
 
 
 def test_the_board_switches_scopes_and_delete_moves_the_selection_to_the_trash(ctx):
@@ -114,7 +115,7 @@ def test_the_board_switches_scopes_and_delete_moves_the_selection_to_the_trash(c
             s.wait_for(lambda: s.execute("const b = [...document.querySelectorAll('.board-scope')].find((x) => x.textContent.trim() === arguments[0]); return b && b.getAttribute('aria-selected');", label) == "true",
                        what=f"the scope {label}")
             if label == "本周":
-                screenshot(ctx, s, "1-week")
+                save_screenshot(ctx, s, "1-week")
         s.wait_for(lambda: s.find(ROW.format("整理书架")), what="the to-do back in today's list")
 
         s.execute("document.activeElement && document.activeElement.blur && document.activeElement.blur();")
@@ -123,7 +124,7 @@ def test_the_board_switches_scopes_and_delete_moves_the_selection_to_the_trash(c
         press_keys(s, DELETE)
         s.wait_for(lambda: s.execute(TEXT_OF, ".app-prompt-title") == "删除待办？", what='the question "删除待办？"')
         expect_equal(s.execute(TEXT_OF, ".app-prompt-message"), "「整理书架」及其子任务将移到回收站，可在回收站恢复。", "the question's text")
-        screenshot(ctx, s, "2-delete-question")
+        save_screenshot(ctx, s, "2-delete-question")
         click(s, ".app-prompt-accept")
         s.wait_for(lambda: s.execute(TODO_STATE, "整理书架") == {"isDone": False, "deleted": True}, what="the to-do in the trash")
         s.wait_for(lambda: s.find(ROW.format("整理书架")) is None, what="the row gone from the board")
@@ -137,13 +138,13 @@ def test_completing_a_sub_task_moves_the_to_dos_progress(ctx):
         expect_equal(s.execute(TEXT_OF, row + " .todo-step-count"), "0/3", "the folded step count")
         click(s, row + ' [data-action="fold-steps"]')
         s.wait_for(lambda: count(s, row + " .todo-step") == 3, what="three sub-tasks")
-        screenshot(ctx, s, "1-sub-tasks")
+        save_screenshot(ctx, s, "1-sub-tasks")
         click(s, row + ' .todo-step [data-action="toggle"]')
         s.wait_for(lambda: count(s, row + " .todo-step.done") == 1, what="one sub-task done")
         click(s, row + ' [data-action="fold-steps"]')
         s.wait_for(lambda: s.execute(TEXT_OF, row + " .todo-step-count") == "1/3", what='the step count "1/3"')
         expect_equal(s.execute(TODO_STATE, "搬家"), {"isDone": False, "deleted": False}, "the to-do stays open")
-        screenshot(ctx, s, "2-one-of-three")
+        save_screenshot(ctx, s, "2-one-of-three")
 
 
 TESTS = [

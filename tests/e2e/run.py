@@ -76,6 +76,7 @@ class Context:
         self.binary = binary
         self.name = name
         self.env = IsolatedEnv()
+        self.artefacts = log_dir  # screenshots.py keeps its pictures here, beside the program output
         self.log_file = open(os.path.join(log_dir, name + ".log"), "wb")
         self.driver = None
         self.session = None
@@ -375,8 +376,10 @@ def next_start_reports(ctx):
     return started[-1]["context"]["previousExitUnclean"]
 
 
-def quit_saves_the_edit_and_ends_cleanly(ctx, ask_to_quit):
+def quit_saves_the_edit_and_ends_cleanly(ctx, ask_to_quit, prepare=lambda: None):
+    """`prepare` runs on the test's private bus before the program starts."""
     ctx.use_private_keyring()
+    prepare()
     status_file = start_with_exit_status(ctx)
     title = "退出前最后一次修改"
     sign_in_with_an_unsaved_edit(ctx, ctx.session, title)
@@ -402,6 +405,36 @@ def test_quit_from_the_main_windows_close_saves_and_ends_cleanly(ctx):
 
 def test_sigterm_saves_the_unsaved_edit_and_ends_cleanly(ctx):
     quit_saves_the_edit_and_ends_cleanly(ctx, lambda pid: os.kill(pid, signal.SIGTERM))
+
+
+def test_the_end_of_the_desktop_session_saves_the_unsaved_edit_and_ends_cleanly(ctx):
+    record = os.path.join(ctx.env.root, "session-record.jsonl")
+
+    def answers(kind):
+        if not os.path.exists(record):
+            return []
+        with open(record, encoding="utf-8") as f:
+            return [entry[kind] for entry in map(json.loads, f) if kind in entry]
+
+    manager = []
+
+    def start_session_manager():
+        proc = subprocess.Popen([desktop_tests.SYSTEM_PYTHON, desktop_tests.SERVICES, "session", "--record", record],
+                                env=ctx.env.env, stdout=subprocess.PIPE, stderr=ctx.log_file)
+        ctx.children.append(proc)
+        check(proc.stdout.readline().decode().strip() == "ready", "the session manager did not start")
+        manager.append(proc)
+
+    def end_session(pid):
+        wait_until(lambda: answers("session-client"), 20, "the program registered with the session manager")
+        manager[0].send_signal(signal.SIGUSR1)
+
+    quit_saves_the_edit_and_ends_cleanly(ctx, end_session, start_session_manager)
+    clients = [c["path"] for c in answers("session-client") if c["app"] == "velmora"]
+    expect_equal(len(clients), 1, "registrations of the program")
+    # The question is answered at once, the end itself only once the program has saved and ended.
+    expect_equal([(a["ok"], a["reason"]) for a in answers("end-session-response") if a["path"] == clients[0]],
+                 [(True, "")] * 2, "the program's answers")
 
 
 def test_a_page_that_ignores_the_quit_gets_the_recovery_prompt(ctx):
@@ -526,6 +559,7 @@ TESTS = [
     test_a_to_do_added_while_signed_in_is_there_after_a_restart,
     test_quit_from_the_main_windows_close_saves_and_ends_cleanly,
     test_sigterm_saves_the_unsaved_edit_and_ends_cleanly,
+    test_the_end_of_the_desktop_session_saves_the_unsaved_edit_and_ends_cleanly,
     test_a_page_that_ignores_the_quit_gets_the_recovery_prompt,
     *sign_in_flows.TESTS,
     *panel_flows.TESTS,

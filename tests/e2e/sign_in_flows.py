@@ -3,16 +3,14 @@ opens the panel and the data space and survives a restart; signing out, register
 and signing in with "记住密码" fills the form again after a restart; a wrong code is shown under the
 code field. Each step leaves a screenshot beside the test's program output."""
 
-import base64
 import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "devservice"))
 from devservice_client import DevService  # noqa: E402
-import webdriver  # noqa: E402
+from screenshots import save_screenshot  # noqa: E402
 
 ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
-SCREENSHOT_TIMEOUT = 10
 
 INVOKE = """
 const done = arguments[arguments.length - 1];
@@ -50,19 +48,6 @@ def point_at(ctx, service):
     ctx.env.env.update({"VELMORA_SERVICE_API_HOST": f"127.0.0.1:{service.port}",
                         "VELMORA_SERVICE_CA_BUNDLE": service.ca_bundle})
     ctx.use_private_keyring()
-
-
-def screenshot(ctx, s, name):
-    """Kept beside the test's program output (run.py --logs keeps that folder), to look at how the
-    pages are drawn. Best effort: WebKitWebDriver sometimes never answers a screenshot under Xvfb,
-    and a missing picture must not fail what the test checks."""
-    try:
-        picture = base64.b64decode(webdriver.request("GET", s.base + "/screenshot", timeout=SCREENSHOT_TIMEOUT))
-    except (OSError, webdriver.WebDriverError) as e:
-        print(f"  (no screenshot {name}: {e})", flush=True)
-        return
-    with open(os.path.join(os.path.dirname(ctx.log_file.name), f"{ctx.name}-{name}.png"), "wb") as f:
-        f.write(picture)
 
 
 def element(s, css, what=None):
@@ -129,15 +114,15 @@ def test_an_sms_code_signs_in_and_the_sign_in_survives_a_restart(ctx):
         point_at(ctx, service)
         s = ctx.start_session()
         wait_sign_in_screen(s)
-        screenshot(ctx, s, "1-sign-in-screen")
+        save_screenshot(ctx, s, "1-sign-in-screen")
         click(s, '[data-mode="sms"]')
         type_into(s, '[data-field="phone"]', PHONE)
         code = sent_code(s, service, PHONE)
         type_into(s, '[data-field="code"]', code)
-        screenshot(ctx, s, "2-code-filled")
+        save_screenshot(ctx, s, "2-code-filled")
         click(s, '[data-action="submit"]')
         wait_panel(s)
-        screenshot(ctx, s, "3-panel")
+        save_screenshot(ctx, s, "3-panel")
 
         account = s.execute(ACCOUNT_SCOPE)
         check(account not in (None, "", "signed-out"), f"the page's account after signing in: {account!r}")
@@ -147,7 +132,7 @@ def test_an_sms_code_signs_in_and_the_sign_in_survives_a_restart(ctx):
 
         s = ctx.restart_session()
         wait_panel(s)
-        screenshot(ctx, s, "4-panel-after-restart")
+        save_screenshot(ctx, s, "4-panel-after-restart")
         expect_equal(s.execute(ACCOUNT_SCOPE), account, "the account after the restart")
         expect_equal(s.execute_async(INVOKE, "account_data_scope", {}), {"ok": space}, "the data space after the restart")
 
@@ -158,7 +143,7 @@ def test_a_password_registered_and_remembered_fills_the_form_after_a_restart(ctx
         s = ctx.start_session()
         sign_in_by_code(ctx, s, service, PHONE)
         sign_out_from_menu(s)
-        screenshot(ctx, s, "1-signed-out")
+        save_screenshot(ctx, s, "1-signed-out")
 
         click(s, '[data-action="register"]')
         type_into(s, '[data-field="phone"]', NEW_PHONE)
@@ -166,7 +151,7 @@ def test_a_password_registered_and_remembered_fills_the_form_after_a_restart(ctx
         type_into(s, '[data-field="code"]', code)
         type_into(s, '[data-field="password"]', PASSWORD)
         type_into(s, '[data-field="confirm"]', PASSWORD)
-        screenshot(ctx, s, "2-registration")
+        save_screenshot(ctx, s, "2-registration")
         click(s, '[data-action="submit"]')
         wait_panel(s)
         sign_out_from_menu(s)
@@ -176,7 +161,7 @@ def test_a_password_registered_and_remembered_fills_the_form_after_a_restart(ctx
         expect_equal(s.execute(VALUE_OF, '[data-field="password"]'), "", "the password after registering")
         type_into(s, '[data-field="password"]', PASSWORD)
         click(s, '[data-field="remember-password"]')
-        screenshot(ctx, s, "3-password-sign-in")
+        save_screenshot(ctx, s, "3-password-sign-in")
         click(s, '[data-action="submit"]')
         wait_panel(s)
 
@@ -187,7 +172,7 @@ def test_a_password_registered_and_remembered_fills_the_form_after_a_restart(ctx
         expect_equal(s.execute(VALUE_OF, '[data-field="phone"]'), NEW_PHONE, "the remembered phone")
         expect_equal(s.execute(VALUE_OF, '[data-field="remember-password"]'), True, '"记住密码"')
         expect_equal(s.execute(VALUE_OF, '[data-field="auto-login"]'), False, '"自动登录"')
-        screenshot(ctx, s, "4-filled-after-restart")
+        save_screenshot(ctx, s, "4-filled-after-restart")
 
 
 def test_a_wrong_code_is_shown_under_the_code_field(ctx):
@@ -205,7 +190,7 @@ def test_a_wrong_code_is_shown_under_the_code_field(ctx):
         expect_equal(s.execute(TEXT_OF, '[data-for="code"]'), "验证码错误，请重新输入", "the text under the code field")
         check(s.find(".login-banner") is None, "a wrong code also showed the banner")
         check(s.find('[data-panel="shell"]') is None, "a wrong code opened the panel")
-        screenshot(ctx, s, "1-wrong-code")
+        save_screenshot(ctx, s, "1-wrong-code")
 
 
 TESTS = [

@@ -49,8 +49,20 @@ std::optional<std::string> FakeShell::failure(std::string_view operation) const 
   return it->second;
 }
 
-Status FakeShell::create_window(const WindowOptions& options) {
+void FakeShell::add_window_creation_hook(std::function<void(WindowOptions&)> adjust) {
+  std::lock_guard lock(mutex_);
+  creation_hooks_.push_back(std::move(adjust));
+}
+
+Status FakeShell::create_window(const WindowOptions& requested) {
   if (auto text = failure("create_window")) return std::unexpected(*text);
+  WindowOptions options = requested;
+  std::vector<std::function<void(WindowOptions&)>> hooks;
+  {
+    std::lock_guard lock(mutex_);
+    hooks = creation_hooks_;
+  }
+  for (const auto& adjust : hooks) adjust(options);
   std::lock_guard lock(mutex_);
   // Like the real shell, a label that already has a window keeps the window it has.
   if (windows_.contains(options.label)) return {};

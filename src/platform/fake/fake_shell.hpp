@@ -60,6 +60,7 @@ class FakeShell final : public Shell {
 
   // platform::Windows
   Status create_window(const WindowOptions& options) override;
+  void add_window_creation_hook(std::function<void(WindowOptions&)> adjust) override;
   bool window_exists(std::string_view label) const override;
   std::vector<std::string> window_labels() const override;
   Status show_window(std::string_view label) override;
@@ -184,6 +185,7 @@ class FakeShell final : public Shell {
   Theme theme_ = Theme::Light;
   bool devtools_available_ = true;
   std::vector<std::function<void()>> display_observers_;
+  std::vector<std::function<void(WindowOptions&)>> creation_hooks_;
   std::map<std::string, std::string, std::less<>> failures_;
   std::optional<int> exit_status_;
   ExitHandler exit_handler_;

@@ -100,6 +100,7 @@ void GtkShell::set_quit_signal_handler(std::function<void()> handler) {
   impl_->on_quit_signal = std::move(handler);
   if (!first) return;
   for (int signal : {SIGTERM, SIGHUP, SIGINT}) g_unix_signal_add(signal, on_quit_signal, impl_.get());
+  impl_->session_end = std::make_unique<SessionEndWatch>([impl = impl_.get()] { (void)on_quit_signal(impl); });
 }
 
 int GtkShell::run() {
@@ -109,6 +110,7 @@ int GtkShell::run() {
     impl_->loop_running = false;
   }
   impl_->main.mark_loop_ended();
+  if (impl_->session_end) impl_->session_end->answer_pending_end();
   return impl_->exit_status;
 }
 
@@ -125,6 +127,11 @@ Status GtkShell::create_window(const WindowOptions& options) {
 GtkWindow* GtkShell::native_window(std::string_view label) const {
   const WebWindow* window = impl_->find(label);
   return window == nullptr ? nullptr : window->window;
+}
+
+void GtkShell::add_window_creation_hook(std::function<void(WindowOptions&)> adjust) {
+  std::lock_guard lock(impl_->creation_hooks_mutex);
+  impl_->creation_hooks.push_back(std::move(adjust));
 }
 
 bool GtkShell::window_exists(std::string_view label) const {

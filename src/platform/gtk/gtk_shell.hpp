@@ -86,13 +86,15 @@ class GtkShell final : public Shell {
   // true keeps the window. Unset, every window closes. Set before the event loop runs.
   void set_close_request_handler(std::function<bool(std::string_view label)> handler);
   // Called on the main thread for SIGTERM, SIGHUP and SIGINT, which then no longer end the process
-  // by themselves. Set before the event loop runs.
+  // by themselves, and for the end of the desktop session or of the machine (session_end.hpp).
+  // Set before the event loop runs.
   void set_quit_signal_handler(std::function<void()> handler);
   // The GTK window of `label`, or null when there is none. Main thread only.
   GtkWindow* native_window(std::string_view label) const;
 
   // platform::Windows
   Status create_window(const WindowOptions& options) override;
+  void add_window_creation_hook(std::function<void(WindowOptions&)> adjust) override;
   bool window_exists(std::string_view label) const override;
   std::vector<std::string> window_labels() const override;
   Status show_window(std::string_view label) override;

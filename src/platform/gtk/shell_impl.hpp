@@ -16,6 +16,7 @@
 
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/main_thread.hpp"
+#include "platform/gtk/session_end.hpp"
 
 namespace velmora::platform::gtk {
 
@@ -63,6 +64,7 @@ struct GtkShell::Impl {
   MessageHandler on_message;
   std::function<bool(std::string_view label)> on_close_request;
   std::function<void()> on_quit_signal;
+  std::unique_ptr<SessionEndWatch> session_end;  // with the first quit handler
 
   std::map<std::string, std::unique_ptr<WebWindow>, std::less<>> windows;
   mutable std::mutex labels_mutex;
@@ -75,6 +77,10 @@ struct GtkShell::Impl {
   // Automation: the first WebDriver view is "main", later ones get windows of their own.
   bool automation_main_handed = false;
   unsigned automation_windows = 0;
+
+  // Hooks that adjust the options of each new window; added from any thread.
+  std::mutex creation_hooks_mutex;
+  std::vector<std::function<void(WindowOptions&)>> creation_hooks;
 
   // Display-change observers (main thread) and whether the display's signals are connected.
   std::vector<std::function<void()>> display_observers;

@@ -69,7 +69,8 @@ gboolean on_script_message(WebKitUserContentManager* manager, JSCValue* value, W
     pending->answer(R"({"error":"invalid bridge message"})");
     return TRUE;
   }
-  gchar* json = jsc_value_to_json(value, 0);
+  // The bridge script sends its messages as JSON text; anything else is turned into text here.
+  gchar* json = jsc_value_is_string(value) ? jsc_value_to_string(value) : jsc_value_to_json(value, 0);
   std::string text = json ? json : "";
   g_free(json);
   std::optional<std::string> caller;
@@ -211,9 +212,14 @@ WebWindow* GtkShell::Impl::find(std::string_view label) {
   return it == windows.end() ? nullptr : it->second.get();
 }
 
-Status GtkShell::Impl::create_window_now(const WindowOptions& options) {
+Status GtkShell::Impl::create_window_now(const WindowOptions& requested) {
   // A label that already has a window keeps the window it has.
-  if (find(options.label) != nullptr) return {};
+  if (find(requested.label) != nullptr) return {};
+  WindowOptions options = requested;
+  {
+    std::lock_guard lock(creation_hooks_mutex);
+    for (const auto& adjust : creation_hooks) adjust(options);
+  }
 
   auto record = std::make_unique<WebWindow>();
   record->label = options.label;

@@ -18,7 +18,9 @@ constexpr std::string_view kPrelude = R"JS(
 const assert = require('assert');
 const sent = [];
 global.window = global;
-window.webkit = { messageHandlers: { velmora: { postMessage(m) {
+window.webkit = { messageHandlers: { velmora: { postMessage(text) {
+  assert.strictEqual(typeof text, 'string', 'messages travel as JSON text');
+  const m = JSON.parse(text);
   sent.push(m);
   if (m.cmd === 'fail') return Promise.resolve(JSON.stringify({ error: 'Command fail not found' }));
   if (m.cmd === 'reject') return Promise.reject(new Error('native rejected'));

@@ -160,6 +160,19 @@ TEST_F(TrayTest, TheDockToggleFlipsTheTaskbarPresenceAndItsFile) {
   EXPECT_EQ(texts()[3], "隐藏程序坞图标");
 }
 
+TEST_F(TrayTest, WindowsCreatedWhileTheDockIconIsHiddenStayOffTheTaskbar) {
+  keep_new_windows_off_taskbar_while_hidden(app());
+  ASSERT_TRUE(build_tray(app(), true));
+  ASSERT_TRUE(set_dock_icon_visible(app(), false));
+  ASSERT_TRUE(shell_.create_window({.label = "calendar"}));
+  EXPECT_TRUE(shell_.window("calendar")->options.skip_taskbar);
+  ASSERT_TRUE(set_dock_icon_visible(app(), true));
+  ASSERT_TRUE(shell_.run_on_main([] {}));
+  EXPECT_FALSE(shell_.window("calendar")->options.skip_taskbar);
+  ASSERT_TRUE(shell_.create_window({.label = "quick-add"}));
+  EXPECT_FALSE(shell_.window("quick-add")->options.skip_taskbar);
+}
+
 TEST_F(TrayTest, HidingWithoutATrayIsRefusedAndChangesNothing) {
   auto hidden = set_dock_icon_visible(app(), false);
   ASSERT_FALSE(hidden);
@@ -197,6 +210,28 @@ TEST_F(TrayTest, ReassertionsAreCountedOnlyWhenDue) {
   auto failed = build_tray(app(), true);
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error(), "无法恢复托盘图标");
+}
+
+TEST_F(TrayTest, TheHoldOffKeepsTheTrayAwayUntilItPasses) {
+  lifecycle_->tray_hold_off_until_ms.store(lifecycle_->now_ms() + 60'000);
+  ASSERT_TRUE(build_tray(app(), true));
+  EXPECT_FALSE(tray_.exists(kTrayId));  // a missing tray is not rebuilt
+
+  lifecycle_->tray_hold_off_until_ms.store(0);
+  ASSERT_TRUE(build_tray(app(), true));
+  ASSERT_TRUE(tray_.set_visible(kTrayId, false));
+  auto repairs = states_.get<TrayRepairs>();
+  repairs->due_at_ms.store(1);
+  lifecycle_->tray_hold_off_until_ms.store(lifecycle_->now_ms() + 60'000);
+  ASSERT_TRUE(build_tray(app(), true));   // a forced re-show
+  ASSERT_TRUE(build_tray(app(), false));  // a due re-assertion
+  EXPECT_FALSE(tray_.icon(kTrayId)->visible);
+  EXPECT_EQ(repairs->left.load(), 4u);
+
+  lifecycle_->tray_hold_off_until_ms.store(1);  // already past
+  ASSERT_TRUE(build_tray(app(), false));
+  EXPECT_TRUE(tray_.icon(kTrayId)->visible);
+  EXPECT_EQ(repairs->left.load(), 3u);
 }
 
 TEST_F(TrayTest, NothingChangesOnceShuttingDown) {
