@@ -32,8 +32,9 @@ class Screens {
   virtual std::expected<std::optional<Monitor>, std::string> window_monitor(std::string_view label) const = 0;
   virtual std::expected<Point, std::string> cursor_position() const = 0;
   // `on_change` runs on the main thread whenever a display is added, removed or changes its
-  // geometry, work area or scale, and when a window's scale factor changes. Registered for the
-  // life of the process.
+  // geometry, work area or scale, when a window's scale factor changes, when the current
+  // workspace changes and when the machine wakes from sleep. Registered for the life of the
+  // process.
   virtual void observe_display_changes(std::function<void()> on_change) = 0;
 };
 

@@ -1,5 +1,5 @@
-// The window shell: windows by label with their state, the screens, the web views, events to pages
-// and the main loop, each an interface of its own that callers take as they need it. Two
+// The window shell: windows by label with their state, the screens, the web views, events to pages,
+// the main loop and the window layer the docking panel needs, each an interface of its own that callers take as they need it. Two
 // implementations, each one object serving all of them: platform/gtk (GTK 3 + WebKitGTK) and
 // platform/fake (in-process, scriptable, for tests and the headless harness). No GTK or WebKit type
 // appears here.
@@ -13,11 +13,12 @@
 #include "platform/main_loop.hpp"
 #include "platform/screens.hpp"
 #include "platform/web_views.hpp"
+#include "platform/window_layer.hpp"
 #include "platform/windows.hpp"
 
 namespace velmora::platform {
 
 // The whole shell, as the run routine and the harness hand it to setup and the commands.
-class Shell : public Windows, public Screens, public WebViews, public Events, public MainLoop {};
+class Shell : public Windows, public Screens, public WebViews, public Events, public MainLoop, public WindowLayer {};
 
 }  // namespace velmora::platform

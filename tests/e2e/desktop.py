@@ -1,12 +1,25 @@
-"""What the end-to-end tests do to the X desktop and the program's processes: find a window, ask it
-to close the way a window manager does (WM_DELETE_WINDOW), press a key in it, and find or pause the
-program's web process. Python standard library, libX11 through ctypes, and xdotool."""
+"""What the end-to-end tests do to the X desktop and the program's processes: find a window, read
+where it is, ask it to close the way a window manager does (WM_DELETE_WINDOW), press a key in it,
+click at a point, put a window of another application on the screen, and find or pause the
+program's web process. Python standard library, libX11 through ctypes, and xdotool.
+
+Geometry is in device pixels of the root window, top-left origin (points times the scale the
+program runs at). Also a small command line for tests written in other languages:
+  desktop.py geometry NAME     -> [x, y, width, height] of the first visible window named NAME
+  desktop.py click X Y [BUTTON] -> moves the pointer there and clicks"""
 
 import ctypes
 import ctypes.util
+import json
 import os
 import subprocess
+import sys
+import tempfile
 import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PROBE_WINDOW = os.path.join(HERE, "probe_window.py")
+SYSTEM_PYTHON = "/usr/bin/python3"
 
 
 def windows_named(name, env, pid=None):
@@ -27,6 +40,100 @@ def wait_for_window(name, env, timeout, pid=None):
             return found[0]
         time.sleep(0.1)
     raise AssertionError(f"no window named {name!r} within {timeout} s")
+
+
+class _WindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+                ("root", ctypes.c_ulong), ("pad", ctypes.c_char * 256)]
+
+
+def _xlib():
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(_WindowAttributes)]
+    x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                          ctypes.c_int, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+                                          ctypes.POINTER(ctypes.c_ulong)]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return x11
+
+
+def window_geometry(window, env):
+    """(x, y, width, height) of the window on the root window, device pixels, top-left origin."""
+    x11 = _xlib()
+    display = x11.XOpenDisplay(env["DISPLAY"].encode())
+    if not display:
+        raise AssertionError("cannot open the display")
+    try:
+        attributes = _WindowAttributes()
+        if not x11.XGetWindowAttributes(display, window, ctypes.byref(attributes)):
+            raise AssertionError(f"window {window} is gone")
+        x, y, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+        x11.XTranslateCoordinates(display, window, attributes.root, 0, 0, ctypes.byref(x), ctypes.byref(y),
+                                  ctypes.byref(child))
+        return (x.value, y.value, attributes.width, attributes.height)
+    finally:
+        x11.XCloseDisplay(display)
+
+
+def geometry_of(name, env, pid=None, timeout=10):
+    """window_geometry of the first visible window whose title matches `name` (and of `pid`)."""
+    return window_geometry(wait_for_window(name, env, timeout, pid), env)
+
+
+def click_at(x, y, env, button=1):
+    """Moves the pointer to (x, y) on the root window and clicks `button` there."""
+    # No --sync: it waits for a motion that never comes when the pointer is already there. The
+    # server takes the move and the click in order all the same.
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", str(button)], env=env, check=True, timeout=10)
+
+
+class ProbeWindow:
+    """A frameless window of another application (probe_window.py) at `frame` (x, y, width, height),
+    optionally full screen, recording the clicks it gets. Close it when done (or use `with`)."""
+
+    def __init__(self, env, title, frame, fullscreen=False, log=None):
+        self.folder = tempfile.mkdtemp(prefix="velmora-probe-")
+        self.record = os.path.join(self.folder, "clicks.jsonl")
+        command = [SYSTEM_PYTHON, PROBE_WINDOW, "--title", title, "--frame", ",".join(str(int(v)) for v in frame),
+                   "--record", self.record]
+        if fullscreen:
+            command.append("--fullscreen")
+        self.proc = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=log or subprocess.DEVNULL)
+        if self.proc.stdout.readline().decode().strip() != "ready":
+            self.close()
+            raise AssertionError(f"the probe window {title!r} did not come up")
+
+    @property
+    def pid(self):
+        return self.proc.pid
+
+    def clicks(self):
+        """The presses so far: [{"x", "y", "button"}, ...], root device pixels."""
+        if not os.path.exists(self.record):
+            return []
+        with open(self.record, encoding="utf-8") as f:
+            return [json.loads(line) for line in f]
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        if os.path.exists(self.record):
+            os.remove(self.record)
+        os.rmdir(self.folder)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.close()
 
 
 class _ClientMessage(ctypes.Structure):
@@ -89,3 +196,17 @@ def children_named(pid, prefix):
         if parent == pid and name.startswith(prefix):
             found.append(int(entry))
     return found
+
+
+def _command_line(arguments):
+    env = dict(os.environ)
+    if len(arguments) == 2 and arguments[0] == "geometry":
+        print(json.dumps(list(geometry_of(arguments[1], env))))
+    elif len(arguments) in (3, 4) and arguments[0] == "click":
+        click_at(int(arguments[1]), int(arguments[2]), env, int(arguments[3]) if len(arguments) == 4 else 1)
+    else:
+        raise SystemExit(__doc__)
+
+
+if __name__ == "__main__":
+    _command_line(sys.argv[1:])

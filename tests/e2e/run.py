@@ -498,6 +498,20 @@ def test_recovery_parent_is_awaited_then_start_up_continues(ctx):
     check(waited >= 0.95, f"start-up came after {waited:.2f} s, before the parent ended")
 
 
+def test_without_an_x_display_the_program_says_so(ctx):
+    """Even where a Wayland display is there: the program needs X11 and does not start without it."""
+    for display in (None, ":9999"):
+        env = {k: v for k, v in ctx.env.env.items() if k != "DISPLAY"}
+        if display is not None:
+            env["DISPLAY"] = display
+        env["WAYLAND_DISPLAY"] = "wayland-e2e-nobody"
+        out = subprocess.run([ctx.binary], env=env, capture_output=True, text=True, timeout=30)
+        check(out.returncode != 0, f"DISPLAY={display}: exit status 0")
+        check("needs an X11 display" in out.stderr, f"DISPLAY={display}: no clear message in {out.stderr!r}")
+        if display is not None:
+            check(display in out.stderr, f"the message does not name {display}: {out.stderr!r}")
+
+
 TESTS = [
     test_main_window_shows_the_web_ui,
     test_invoke_round_trip,
@@ -515,6 +529,7 @@ TESTS = [
     test_second_launch_brings_the_first_forward,
     test_bad_recovery_parent_values_end_at_once,
     test_recovery_parent_is_awaited_then_start_up_continues,
+    test_without_an_x_display_the_program_says_so,
 ]
 
 

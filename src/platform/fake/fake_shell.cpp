@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/desktop/fullscreen_rule.hpp"
+
 namespace velmora::platform::fake {
 
 namespace {
@@ -18,6 +20,20 @@ Point centred(Size window, Size screen) {
 bool contains(const Rect& r, Point p) {
   return p.x >= r.position.x && p.y >= r.position.y && p.x < r.position.x + r.size.width &&
          p.y < r.position.y + r.size.height;
+}
+
+std::string missing_text(std::string_view label, bool layer) {
+  return layer ? std::string(kNativeWindowClosedText) : window_missing_text(label);
+}
+
+Rect frame_of(const FakeWindow& w) { return Rect{w.position, w.size}; }
+
+double overlap_area(const Rect& a, const Rect& b) {
+  const double width = std::min(a.position.x + a.size.width, b.position.x + b.size.width) -
+                       std::max(a.position.x, b.position.x);
+  const double height = std::min(a.position.y + a.size.height, b.position.y + b.size.height) -
+                        std::max(a.position.y, b.position.y);
+  return std::max(0.0, width) * std::max(0.0, height);
 }
 
 }  // namespace
@@ -47,6 +63,7 @@ Status FakeShell::create_window(const WindowOptions& options) {
     window.position = centred(window.size, screen_);
   }
   window.visible = options.visible;
+  window.level = options.always_on_top ? WindowLevel::floating : WindowLevel::normal;
   window.focused = options.visible && options.focus;
   if (window.focused) {
     for (auto& [label, other] : windows_) other.focused = false;
@@ -69,11 +86,11 @@ std::vector<std::string> FakeShell::window_labels() const {
 }
 
 template <class Change>
-Status FakeShell::change_window(std::string_view operation, std::string_view label, Change change) {
+Status FakeShell::change_window(std::string_view operation, std::string_view label, Change change, bool layer) {
   if (auto text = failure(operation)) return std::unexpected(*text);
   std::lock_guard lock(mutex_);
   auto it = windows_.find(label);
-  if (it == windows_.end()) return std::unexpected(window_missing_text(label));
+  if (it == windows_.end()) return std::unexpected(missing_text(label, layer));
   change(it->second);
   return {};
 }
@@ -148,12 +165,12 @@ std::expected<bool, std::string> FakeShell::window_visible(std::string_view labe
 }
 
 template <class Read>
-auto FakeShell::read_window(std::string_view operation, std::string_view label, Read read) const
+auto FakeShell::read_window(std::string_view operation, std::string_view label, Read read, bool layer) const
     -> std::expected<decltype(read(std::declval<const FakeWindow&>())), std::string> {
   if (auto text = failure(operation)) return std::unexpected(*text);
   std::lock_guard lock(mutex_);
   auto it = windows_.find(label);
-  if (it == windows_.end()) return std::unexpected(window_missing_text(label));
+  if (it == windows_.end()) return std::unexpected(missing_text(label, layer));
   return read(it->second);
 }
 
@@ -179,6 +196,7 @@ std::expected<WindowState, std::string> FakeShell::window_state(std::string_view
     s.skip_taskbar = w.options.skip_taskbar;
     s.transparent = w.options.transparent;
     s.visible = w.visible && !w.minimized;
+    s.visible_on_all_workspaces = w.on_all_workspaces;
     return s;
   });
 }
@@ -194,6 +212,7 @@ Status FakeShell::destroy_window(std::string_view label) {
 
 Status FakeShell::minimize_window(std::string_view label) {
   return change_window("minimize_window", label, [](FakeWindow& w) {
+    if (!w.miniaturizable) return;
     w.minimized = true;
     w.focused = false;
   });
@@ -213,7 +232,10 @@ Status FakeShell::set_window_title(std::string_view label, std::string_view titl
 }
 
 Status FakeShell::set_always_on_top(std::string_view label, bool on_top) {
-  return change_window("set_always_on_top", label, [on_top](FakeWindow& w) { w.options.always_on_top = on_top; });
+  return change_window("set_always_on_top", label, [on_top](FakeWindow& w) {
+    w.options.always_on_top = on_top;
+    w.level = on_top ? WindowLevel::floating : WindowLevel::normal;
+  });
 }
 
 Status FakeShell::set_skip_taskbar(std::string_view label, bool skip) {
@@ -409,6 +431,163 @@ std::optional<int> FakeShell::exit_status() const {
 void FakeShell::set_exit_handler(ExitHandler handler) {
   std::lock_guard lock(mutex_);
   exit_handler_ = std::move(handler);
+}
+
+std::expected<LayerState, std::string> FakeShell::layer_state(std::string_view label) const {
+  return read_window(
+      "layer_state", label,
+      [](const FakeWindow& w) {
+        LayerState s;
+        s.frame = frame_of(w);
+        s.visible = w.visible && !w.minimized;
+        s.minimized = w.minimized;
+        s.level = w.level;
+        s.on_all_workspaces = w.on_all_workspaces;
+        s.skip_pager = w.skip_pager;
+        s.opacity = w.opacity;
+        s.input_shape = w.input_shape;
+        s.can_hide = w.can_hide;
+        s.miniaturizable = w.miniaturizable;
+        return s;
+      },
+      true);
+}
+
+std::expected<Rect, std::string> FakeShell::window_frame(std::string_view label) const {
+  return read_window("window_frame", label, frame_of, true);
+}
+
+Status FakeShell::set_window_frame(std::string_view label, Rect frame) {
+  return change_window(
+      "set_window_frame", label,
+      [frame](FakeWindow& w) {
+        w.position = frame.position;
+        const Size at_least_one{std::max(frame.size.width, 1.0), std::max(frame.size.height, 1.0)};
+        w.size = clamp_size(at_least_one, w.options);
+      },
+      true);
+}
+
+std::expected<PointerState, std::string> FakeShell::pointer_state() const {
+  if (auto text = failure("pointer_state")) return std::unexpected(*text);
+  std::lock_guard lock(mutex_);
+  return PointerState{cursor_, buttons_};
+}
+
+Status FakeShell::order_front(std::string_view label) {
+  return change_window(
+      "order_front", label,
+      [](FakeWindow& w) {
+        w.visible = true;
+        ++w.orders_front;
+      },
+      true);
+}
+
+Status FakeShell::set_window_level(std::string_view label, WindowLevel level) {
+  return change_window(
+      "set_window_level", label,
+      [level](FakeWindow& w) {
+        w.level = level;
+        w.options.always_on_top = level != WindowLevel::normal;
+      },
+      true);
+}
+
+Status FakeShell::set_on_all_workspaces(std::string_view label, bool on_all) {
+  return change_window("set_on_all_workspaces", label, [on_all](FakeWindow& w) { w.on_all_workspaces = on_all; },
+                       true);
+}
+
+Status FakeShell::set_skip_pager(std::string_view label, bool skip) {
+  return change_window("set_skip_pager", label, [skip](FakeWindow& w) { w.skip_pager = skip; }, true);
+}
+
+Status FakeShell::set_window_opacity(std::string_view label, double opacity) {
+  const double held = opacity >= 0 ? std::min(opacity, 1.0) : 0.0;  // NaN reads as 0
+  return change_window("set_window_opacity", label, [held](FakeWindow& w) { w.opacity = held; }, true);
+}
+
+Status FakeShell::set_input_shape(std::string_view label, std::optional<std::vector<Rect>> shape) {
+  return change_window(
+      "set_input_shape", label, [&shape](FakeWindow& w) { w.input_shape = std::move(shape); }, true);
+}
+
+Status FakeShell::set_can_hide(std::string_view label, bool can_hide) {
+  return change_window("set_can_hide", label, [can_hide](FakeWindow& w) { w.can_hide = can_hide; }, true);
+}
+
+Status FakeShell::set_miniaturizable(std::string_view label, bool miniaturizable) {
+  return change_window(
+      "set_miniaturizable", label, [miniaturizable](FakeWindow& w) { w.miniaturizable = miniaturizable; }, true);
+}
+
+Status FakeShell::hide_application() {
+  if (auto text = failure("hide_application")) return std::unexpected(*text);
+  std::vector<std::function<void()>> observers;
+  {
+    std::lock_guard lock(mutex_);
+    observers = will_hide_observers_;
+  }
+  const bool ran = main_->run(
+      [this, observers = std::move(observers)] {
+        for (const auto& observer : observers) observer();
+        std::lock_guard lock(mutex_);
+        for (auto& [label, w] : windows_) {
+          if (!w.can_hide) continue;
+          w.visible = false;
+          w.focused = false;
+        }
+      },
+      kMainThreadWait);
+  if (!ran) return std::unexpected(std::string(kMainThreadTimeoutText));
+  return {};
+}
+
+void FakeShell::observe_application_will_hide(std::function<void()> on_will_hide) {
+  std::lock_guard lock(mutex_);
+  will_hide_observers_.push_back(std::move(on_will_hide));
+}
+
+std::expected<bool, std::string> FakeShell::other_application_fullscreen(std::string_view label) const {
+  if (auto text = failure("other_application_fullscreen")) return std::unexpected(*text);
+  std::lock_guard lock(mutex_);
+  auto it = windows_.find(label);
+  if (it == windows_.end()) return std::unexpected(std::string(kNativeWindowClosedText));
+  // The screen the window overlaps most; the first on a tie.
+  const Rect frame = frame_of(it->second);
+  std::optional<Monitor> screen;
+  double best = 0;
+  for (const Monitor& m : monitors_locked()) {
+    const double area = overlap_area(frame, m.frame);
+    if (area > best) {
+      best = area;
+      screen = m;
+    }
+  }
+  if (!screen) return false;
+  return std::any_of(other_fullscreen_.begin(), other_fullscreen_.end(),
+                     [&](const Rect& r) { return desktop::covers_screen(r, screen->frame); });
+}
+
+bool FakeShell::reduce_motion() const {
+  std::lock_guard lock(mutex_);
+  return reduce_motion_;
+}
+
+void FakeShell::set_pressed_buttons(unsigned buttons) {
+  std::lock_guard lock(mutex_);
+  buttons_ = buttons;
+}
+
+void FakeShell::set_other_application_fullscreen(std::vector<Rect> frames) {
+  std::lock_guard lock(mutex_);
+  other_fullscreen_ = std::move(frames);
+}
+
+void FakeShell::set_reduce_motion(bool reduce) {
+  std::lock_guard lock(mutex_);
+  reduce_motion_ = reduce;
 }
 
 }  // namespace velmora::platform::fake

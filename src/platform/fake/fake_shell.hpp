@@ -1,5 +1,6 @@
 // An in-memory window shell for tests and the headless harness: windows by label with their state,
-// scriptable screens, cursor and theme, a record of every emitted event (plus an optional sink that sees each one as it is emitted), a
+// scriptable screens, pointer (position and buttons), theme, other applications' full-screen
+// windows and the reduced-motion setting, a record of every emitted event (plus an optional sink that sees each one as it is emitted), a
 // dedicated "main" thread behind run_on_main/post_to_main, and failures that tests switch on by
 // operation name.
 //
@@ -32,6 +33,15 @@ struct FakeWindow {
   bool devtools_open = false;
   int move_drags = 0;                   // start_dragging calls
   std::optional<ResizeEdge> last_resize;  // edge of the last start_resize_dragging
+  // The window layer's settings (see LayerState).
+  WindowLevel level = WindowLevel::normal;
+  bool on_all_workspaces = false;
+  bool skip_pager = false;
+  double opacity = 1;
+  std::optional<std::vector<Rect>> input_shape;
+  bool can_hide = true;
+  bool miniaturizable = true;
+  int orders_front = 0;  // order_front calls
 };
 
 struct EmittedEvent {
@@ -96,6 +106,24 @@ class FakeShell final : public Shell {
   bool on_main_thread() const override;
   void exit(int status) override;
 
+  // platform::WindowLayer
+  std::expected<LayerState, std::string> layer_state(std::string_view label) const override;
+  std::expected<Rect, std::string> window_frame(std::string_view label) const override;
+  Status set_window_frame(std::string_view label, Rect frame) override;
+  std::expected<PointerState, std::string> pointer_state() const override;
+  Status order_front(std::string_view label) override;
+  Status set_window_level(std::string_view label, WindowLevel level) override;
+  Status set_on_all_workspaces(std::string_view label, bool on_all) override;
+  Status set_skip_pager(std::string_view label, bool skip) override;
+  Status set_window_opacity(std::string_view label, double opacity) override;
+  Status set_input_shape(std::string_view label, std::optional<std::vector<Rect>> shape) override;
+  Status set_can_hide(std::string_view label, bool can_hide) override;
+  Status set_miniaturizable(std::string_view label, bool miniaturizable) override;
+  Status hide_application() override;
+  void observe_application_will_hide(std::function<void()> on_will_hide) override;
+  std::expected<bool, std::string> other_application_fullscreen(std::string_view label) const override;
+  bool reduce_motion() const override;
+
   // --- for tests and the harness ---
 
   // A copy of the window's state; nullopt when there is none.
@@ -105,6 +133,12 @@ class FakeShell final : public Shell {
   void set_screen_size(Size size);
   void set_monitors(std::vector<Monitor> monitors);
   void set_cursor_position(Point at);
+  // The pressed buttons pointer_state reports (kLeftButton, ...); none at first.
+  void set_pressed_buttons(unsigned buttons);
+  // Frames of full-screen windows of the application in front (not this one); empty: none. A
+  // window's screen counts as covered when one of them covers its frame (desktop::covers_screen).
+  void set_other_application_fullscreen(std::vector<Rect> frames);
+  void set_reduce_motion(bool reduce);
   void set_theme(Theme theme);
   void set_scale_factor(std::string_view label, double scale);
   // Whether toggle_devtools opens the inspector (default true, as in a development build).
@@ -129,18 +163,24 @@ class FakeShell final : public Shell {
  private:
   std::optional<std::string> failure(std::string_view operation) const;
   void record(EmittedEvent event);
+  // A label without a window fails with "窗口不存在：<label>", or with kNativeWindowClosedText for
+  // the window layer's operations (`layer`).
   template <class Change>
-  Status change_window(std::string_view operation, std::string_view label, Change change);
+  Status change_window(std::string_view operation, std::string_view label, Change change, bool layer = false);
   template <class Read>
-  auto read_window(std::string_view operation, std::string_view label, Read read) const
+  auto read_window(std::string_view operation, std::string_view label, Read read, bool layer = false) const
       -> std::expected<decltype(read(std::declval<const FakeWindow&>())), std::string>;
   std::vector<Monitor> monitors_locked() const;
 
-  mutable std::mutex mutex_;  // windows, screens, cursor, theme, observers, failures, exit state
+  mutable std::mutex mutex_;  // windows, screens, pointer, theme, observers, failures, exit state
   std::map<std::string, FakeWindow, std::less<>> windows_;
   Size screen_{1280, 800};
   std::optional<std::vector<Monitor>> monitors_;
   Point cursor_;
+  unsigned buttons_ = 0;
+  std::vector<Rect> other_fullscreen_;
+  bool reduce_motion_ = false;
+  std::vector<std::function<void()>> will_hide_observers_;
   Theme theme_ = Theme::Light;
   bool devtools_available_ = true;
   std::vector<std::function<void()>> display_observers_;

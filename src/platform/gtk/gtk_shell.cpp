@@ -24,7 +24,13 @@ Status to_status(const std::expected<std::monostate, std::string>& result) {
 std::expected<void, std::string> init_toolkit(int& argc, char**& argv) {
   // Global window positions, keep-above and key grabs need X11 (XWayland on Wayland sessions).
   ::setenv("GDK_BACKEND", "x11", 1);
-  if (!gtk_init_check(&argc, &argv)) return std::unexpected(std::string("cannot open the X11 display"));
+  if (!gtk_init_check(&argc, &argv)) {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+      return std::unexpected(std::string("velmora needs an X11 display, and DISPLAY is not set"));
+    }
+    return std::unexpected("velmora needs an X11 display, and \"" + std::string(display) + "\" cannot be opened");
+  }
   return {};
 }
 

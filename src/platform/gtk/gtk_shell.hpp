@@ -64,7 +64,9 @@ struct ShellConfig {
   std::string service_ca_bundle;
 };
 
-// Forces the X11 backend and initialises GTK; fails when no display can be opened.
+// Forces the X11 backend (global positions, the pointer, stacking and input shapes need it; on a
+// Wayland session that is XWayland) and initialises GTK; fails with a text that says so when no X
+// display can be opened.
 std::expected<void, std::string> init_toolkit(int& argc, char**& argv);
 
 class GtkShell final : public Shell {
@@ -132,6 +134,24 @@ class GtkShell final : public Shell {
   void post_to_main(std::function<void()> work) override;
   bool on_main_thread() const override;
   void exit(int status) override;
+
+  // platform::WindowLayer
+  std::expected<LayerState, std::string> layer_state(std::string_view label) const override;
+  std::expected<Rect, std::string> window_frame(std::string_view label) const override;
+  Status set_window_frame(std::string_view label, Rect frame) override;
+  std::expected<PointerState, std::string> pointer_state() const override;
+  Status order_front(std::string_view label) override;
+  Status set_window_level(std::string_view label, WindowLevel level) override;
+  Status set_on_all_workspaces(std::string_view label, bool on_all) override;
+  Status set_skip_pager(std::string_view label, bool skip) override;
+  Status set_window_opacity(std::string_view label, double opacity) override;
+  Status set_input_shape(std::string_view label, std::optional<std::vector<Rect>> shape) override;
+  Status set_can_hide(std::string_view label, bool can_hide) override;
+  Status set_miniaturizable(std::string_view label, bool miniaturizable) override;
+  Status hide_application() override;
+  void observe_application_will_hide(std::function<void()> on_will_hide) override;
+  std::expected<bool, std::string> other_application_fullscreen(std::string_view label) const override;
+  bool reduce_motion() const override;
 
   struct Impl;
 

@@ -57,11 +57,13 @@ void connect_display_signals(GtkShell::Impl& shell) {
   for (int i = 0, n = gdk_display_get_n_monitors(display); i < n; ++i) {
     if (GdkMonitor* monitor = gdk_display_get_monitor(display, i)) watch_monitor(monitor, &shell);
   }
+  connect_workspace_and_wake_signals(shell);
 }
 
 void disconnect_display_signals(GtkShell::Impl& shell) {
   if (!shell.display_signals_connected) return;
   shell.display_signals_connected = false;
+  disconnect_workspace_and_wake_signals(shell);
   GdkDisplay* display = gdk_display_get_default();
   if (display == nullptr) return;
   g_signal_handlers_disconnect_by_data(display, &shell);

@@ -34,6 +34,17 @@ struct WebWindow {
   // The last mouse press on the view: drags and resize drags continue it.
   guint press_button = 0;
   guint32 press_time = GDK_CURRENT_TIME;
+  // The window layer's settings, kept because X11 offers no reading of most of them.
+  WindowLevel level = WindowLevel::normal;
+  bool on_all_workspaces = false;
+  double opacity = 1;
+  std::optional<std::vector<Rect>> input_shape;
+  bool can_hide = true;
+  bool miniaturizable = true;
+  // A frame asked for and not yet confirmed by the window manager, with the monotonic time (µs) of
+  // the request: reads return it for a short while so that a caller sees what it set.
+  std::optional<Rect> requested_frame;
+  gint64 requested_at = 0;
 };
 
 // Whole pixels for GTK from what a page sent: extents within 1 ... 32767, coordinates within
@@ -68,6 +79,14 @@ struct GtkShell::Impl {
   // Display-change observers (main thread) and whether the display's signals are connected.
   std::vector<std::function<void()>> display_observers;
   bool display_signals_connected = false;
+  // Workspace switches (root window property) and wake from sleep (logind) count as display
+  // changes too.
+  GDBusConnection* system_bus = nullptr;
+  guint sleep_subscription = 0;
+  GCancellable* system_bus_wanted = nullptr;
+
+  // Observers of the application's hide, run before its windows hide (main thread).
+  std::vector<std::function<void()>> will_hide_observers;
 
   WebWindow* find(std::string_view label);
   // Creates the window and its web view and starts loading its page. Main thread.
@@ -92,6 +111,30 @@ std::expected<T, std::string> with_window(GtkShell::Impl* impl, std::string_view
       kMainThreadWait);
 }
 
+// X errors caused by the requests made between the two calls are dropped (also when they arrive
+// later) instead of ending the process; no round trip to the server. Main thread.
+void push_x_error_trap(GdkDisplay* display);
+void pop_x_error_trap(GdkDisplay* display);
+
+// Like with_window for the window layer: a label without a window, or one being destroyed, gives
+// "原生窗口已关闭"; X errors of a native window destroyed under `op` are dropped.
+template <class T, class Op>
+std::expected<T, std::string> with_layer_window(GtkShell::Impl* impl, std::string_view label, Op op) {
+  return impl->main.call<T>(
+      [impl, label = std::string(label), op]() -> std::expected<T, std::string> {
+        WebWindow* window = impl->find(label);
+        if (window == nullptr || gtk_widget_in_destruction(GTK_WIDGET(window->window))) {
+          return std::unexpected(std::string(kNativeWindowClosedText));
+        }
+        GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window->window));
+        push_x_error_trap(display);
+        auto result = op(*window);
+        pop_x_error_trap(display);
+        return result;
+      },
+      kMainThreadWait);
+}
+
 template <class Op>
 Status window_action(GtkShell::Impl* impl, std::string_view label, Op op) {
   auto done = with_window<bool>(impl, label, [op](WebWindow& window) -> std::expected<bool, std::string> {
@@ -106,6 +149,13 @@ Status window_action(GtkShell::Impl* impl, std::string_view label, Op op) {
 // when the shell goes. Main thread.
 void connect_display_signals(GtkShell::Impl& shell);
 void disconnect_display_signals(GtkShell::Impl& shell);
+// The same for workspace switches and wake from sleep.
+void connect_workspace_and_wake_signals(GtkShell::Impl& shell);
+void disconnect_workspace_and_wake_signals(GtkShell::Impl& shell);
+
+// Applies the window layer's settings that need the native window (minimise offered or not) once
+// it exists. Main thread.
+void connect_layer_signals(WebWindow& window);
 
 // Moves the window to the centre of its monitor's work area (the primary one before it is shown).
 void place_centred(GtkWindow* window);

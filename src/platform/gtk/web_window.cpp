@@ -222,6 +222,7 @@ Status GtkShell::Impl::create_window_now(const WindowOptions& options) {
   record->min_size = options.min_size;
   record->max_size = options.max_size;
   record->always_on_top = options.always_on_top;
+  record->level = options.always_on_top ? WindowLevel::floating : WindowLevel::normal;
   record->transparent = options.transparent;
 
   GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
@@ -264,6 +265,7 @@ Status GtkShell::Impl::create_window_now(const WindowOptions& options) {
   g_signal_connect(window, "notify::scale-factor", G_CALLBACK(on_scale_factor_changed), raw);
   g_signal_connect(window, "destroy", G_CALLBACK(on_window_destroy), raw);
   g_signal_connect(window, "delete-event", G_CALLBACK(on_delete_event), raw);
+  connect_layer_signals(*raw);
 
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   gtk_widget_show(GTK_WIDGET(view));

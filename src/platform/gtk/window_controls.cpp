@@ -56,7 +56,9 @@ WindowState read_state(WebWindow& w) {
   s.skip_taskbar = gtk_window_get_skip_taskbar_hint(w.window);
   s.transparent = w.transparent;
   s.visible = gtk_widget_get_visible(widget) && !s.minimized;
-  s.visible_on_all_workspaces = (flags & GDK_WINDOW_STATE_STICKY) != 0;
+  // Window managers that keep a window on every workspace through _NET_WM_DESKTOP alone (openbox)
+  // never report it as sticky.
+  s.visible_on_all_workspaces = w.on_all_workspaces || (flags & GDK_WINDOW_STATE_STICKY) != 0;
   return s;
 }
 
@@ -107,7 +109,9 @@ Status GtkShell::destroy_window(std::string_view label) {
 }
 
 Status GtkShell::minimize_window(std::string_view label) {
-  return window_action(impl_.get(), label, [](WebWindow& w) { gtk_window_iconify(w.window); });
+  return window_action(impl_.get(), label, [](WebWindow& w) {
+    if (w.miniaturizable) gtk_window_iconify(w.window);
+  });
 }
 
 Status GtkShell::unminimize_window(std::string_view label) {
@@ -132,6 +136,7 @@ Status GtkShell::set_window_title(std::string_view label, std::string_view title
 Status GtkShell::set_always_on_top(std::string_view label, bool on_top) {
   return window_action(impl_.get(), label, [on_top](WebWindow& w) {
     w.always_on_top = on_top;
+    w.level = on_top ? WindowLevel::floating : WindowLevel::normal;
     gtk_window_set_keep_above(w.window, on_top);
   });
 }
