@@ -1,5 +1,7 @@
 // The commands of the desktop presence: tray attention, global shortcut settings, launch at login,
 // font families, system notifications and the reminder desktop check.
+#include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -31,6 +33,11 @@ Result settings_reply(std::expected<gs::ShortcutSettings, std::string> settings)
   if (!settings) return std::unexpected(std::move(settings.error()));
   return Json(gs::settings_json(*settings));
 }
+
+// The page draws its own hints; the tooltip commands only check what they are sent.
+constexpr std::size_t kTooltipTextLimit = 2000;
+
+bool finite(const std::optional<double>& value) { return value.has_value() && std::isfinite(*value); }
 
 std::expected<gs::ShortcutServices, std::string> shortcut_services(const commands::AppHandle& app) {
   if (app.global_shortcuts == nullptr) return std::unexpected(std::string("快捷键设置暂时不可用"));
@@ -66,6 +73,20 @@ void register_desktop_service_commands(commands::CommandTable& table) {
       },
       arg::State<ShortcutSettingsState>{"state"}, arg::Boolean{"active"}, arg::App{});
   register_rail_width_preview_command(table);
+  // x and y are read as optional so that a position that is not a number (sent as null) gets this text.
+  table.add(
+      "show_app_tooltip", Run::Sync,
+      [](std::string text, std::optional<double> x, std::optional<double> y, std::uint32_t, std::uint32_t,
+         commands::CallingWindow) -> Result {
+        if (!finite(x) || !finite(y) || text.size() > kTooltipTextLimit) {
+          return std::unexpected(std::string("无效的提示内容"));
+        }
+        return Json(nullptr);
+      },
+      arg::String{"text"}, arg::Optional{arg::Number{"x"}}, arg::Optional{arg::Number{"y"}}, arg::U32{"bg"},
+      arg::U32{"fg"}, arg::Window{});
+  table.add("hide_app_tooltip", Run::Sync, [](commands::CallingWindow) -> Result { return Json(nullptr); },
+            arg::Window{});
 
   table.add("list_system_fonts", Run::Sync, [](commands::AppHandle app) -> Result {
     auto fonts = system_services::collect_system_fonts(app);

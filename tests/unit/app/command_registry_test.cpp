@@ -19,7 +19,7 @@ const std::set<std::string> kNotYetRegistered = {
     "show_settings_window", "open_note_window", "resize_note_window", "note_window_request",
     "reply_note_window", "note_window_ready", "close_note_windows", "cancel_settings_window_open",
     "close_settings_window", "settings_panel_hold",
-    "show_app_tooltip", "hide_app_tooltip", "release_channel", "macos_release_arch",
+    "release_channel", "macos_release_arch",
     "check_macos_release", "open_macos_update", "cached_release", "verify_release", "qa_release_scenario",
     "download_update", "cancel_update_download", "downloaded_update_status", "install_downloaded_update",
     "claim_legacy_account_data", "claim_qa_account_data", "claim_account_recovery_data",
