@@ -68,9 +68,10 @@ interface Flow {
 }
 
 /** Shows a window that the native side could not show itself: sized, centred, shown and focused. */
-async function showSized(size: { width: number; height: number }): Promise<void> {
+async function showSized(size: { width: number; height: number }, bringForward = true): Promise<void> {
   await setWindowSize(size.width, size.height).catch(() => undefined)
   await centerWindow().catch(() => undefined)
+  if (!bringForward) return
   await showWindow().catch(() => undefined)
   await setWindowFocus().catch(() => undefined)
 }
@@ -162,14 +163,16 @@ export function useMainPanel(flow: Flow) {
 
   // ---- surfaces for the account's state -------------------------------------------------------
 
-  async function showLoginSurface(): Promise<void> {
+  // `bringForward`: an activation asked for the window. Otherwise the window stays where the native
+  // side keeps it (shown at start, or hidden by the user meanwhile) and is only sized.
+  async function showLoginSurface(bringForward = false): Promise<void> {
     await configureAccountSurface(true).catch(() => undefined)
-    await showLoginWindow().catch(() => showSized(LOGIN_SIZE))
+    await showLoginWindow().catch(() => showSized(LOGIN_SIZE, bringForward))
   }
 
-  async function showDataPendingSurface(): Promise<void> {
+  async function showDataPendingSurface(bringForward = false): Promise<void> {
     await configureAccountSurface(true).catch(() => undefined)
-    await showSized(DATA_PENDING_SIZE)
+    await showSized(DATA_PENDING_SIZE, bringForward)
   }
 
   /** The panel after a sign-in: an expanded, undocked panel of the remembered size. */
@@ -238,8 +241,8 @@ export function useMainPanel(flow: Flow) {
   async function showSurfaceFor(_id: number, trayAttention: boolean): Promise<void> {
     if (flow.phase.value === 'starting' || flow.phase.value === 'opening') pendingActivation = true
     const phase = await settled()
-    if (phase === 'signed-out') return showLoginSurface()
-    if (phase === 'ownership') return showDataPendingSurface()
+    if (phase === 'signed-out') return showLoginSurface(true)
+    if (phase === 'ownership') return showDataPendingSurface(true)
     await docking.reveal(true)
     if (trayAttention && store.pendingReminderCount > 0) store.reminderCenterOpen = true
     else toasts.showHeld()
