@@ -68,10 +68,9 @@ interface Flow {
 }
 
 /** Shows a window that the native side could not show itself: sized, centred, shown and focused. */
-async function showSized(size: { width: number; height: number }, bringForward = true): Promise<void> {
+async function showSized(size: { width: number; height: number }): Promise<void> {
   await setWindowSize(size.width, size.height).catch(() => undefined)
   await centerWindow().catch(() => undefined)
-  if (!bringForward) return
   await showWindow().catch(() => undefined)
   await setWindowFocus().catch(() => undefined)
 }
@@ -163,16 +162,17 @@ export function useMainPanel(flow: Flow) {
 
   // ---- surfaces for the account's state -------------------------------------------------------
 
-  // `bringForward`: an activation asked for the window. Otherwise the window stays where the native
-  // side keeps it (shown at start, or hidden by the user meanwhile) and is only sized.
+  // `bringForward`: an activation asked for the window, which the page then sizes, centres and shows
+  // itself when the native side cannot. Otherwise the window stays as the native side placed it
+  // (shown at start, or hidden by the user meanwhile).
   async function showLoginSurface(bringForward = false): Promise<void> {
     await configureAccountSurface(true).catch(() => undefined)
-    await showLoginWindow().catch(() => showSized(LOGIN_SIZE, bringForward))
+    await showLoginWindow().catch(() => (bringForward ? showSized(LOGIN_SIZE) : undefined))
   }
 
   async function showDataPendingSurface(bringForward = false): Promise<void> {
     await configureAccountSurface(true).catch(() => undefined)
-    await showSized(DATA_PENDING_SIZE, bringForward)
+    if (bringForward) await showSized(DATA_PENDING_SIZE)
   }
 
   /** The panel after a sign-in: an expanded, undocked panel of the remembered size. */
