@@ -162,14 +162,17 @@ export function useMainPanel(flow: Flow) {
 
   // ---- surfaces for the account's state -------------------------------------------------------
 
-  async function showLoginSurface(): Promise<void> {
+  // `bringForward`: an activation asked for the window, which the page then sizes, centres and shows
+  // itself when the native side cannot. Otherwise the window stays as the native side placed it
+  // (shown at start, or hidden by the user meanwhile).
+  async function showLoginSurface(bringForward = false): Promise<void> {
     await configureAccountSurface(true).catch(() => undefined)
-    await showLoginWindow().catch(() => showSized(LOGIN_SIZE))
+    await showLoginWindow().catch(() => (bringForward ? showSized(LOGIN_SIZE) : undefined))
   }
 
-  async function showDataPendingSurface(): Promise<void> {
+  async function showDataPendingSurface(bringForward = false): Promise<void> {
     await configureAccountSurface(true).catch(() => undefined)
-    await showSized(DATA_PENDING_SIZE)
+    if (bringForward) await showSized(DATA_PENDING_SIZE)
   }
 
   /** The panel after a sign-in: an expanded, undocked panel of the remembered size. */
@@ -238,8 +241,8 @@ export function useMainPanel(flow: Flow) {
   async function showSurfaceFor(_id: number, trayAttention: boolean): Promise<void> {
     if (flow.phase.value === 'starting' || flow.phase.value === 'opening') pendingActivation = true
     const phase = await settled()
-    if (phase === 'signed-out') return showLoginSurface()
-    if (phase === 'ownership') return showDataPendingSurface()
+    if (phase === 'signed-out') return showLoginSurface(true)
+    if (phase === 'ownership') return showDataPendingSurface(true)
     await docking.reveal(true)
     if (trayAttention && store.pendingReminderCount > 0) store.reminderCenterOpen = true
     else toasts.showHeld()
