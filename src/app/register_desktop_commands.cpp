@@ -72,7 +72,6 @@ void register_desktop_service_commands(commands::CommandTable& table) {
         return done(gs::set_shortcut_recording(*services, *state, active));
       },
       arg::State<ShortcutSettingsState>{"state"}, arg::Boolean{"active"}, arg::App{});
-  register_rail_width_preview_command(table);
   // x and y are read as optional so that a position that is not a number (sent as null) gets this text.
   table.add(
       "show_app_tooltip", Run::Sync,
@@ -85,6 +84,7 @@ void register_desktop_service_commands(commands::CommandTable& table) {
       },
       arg::String{"text"}, arg::Optional{arg::Number{"x"}}, arg::Optional{arg::Number{"y"}}, arg::U32{"bg"},
       arg::U32{"fg"}, arg::Window{});
+  register_rail_width_preview_command(table);
   table.add("hide_app_tooltip", Run::Sync, [](commands::CallingWindow) -> Result { return Json(nullptr); },
             arg::Window{});
 
