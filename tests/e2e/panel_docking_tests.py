@@ -9,6 +9,7 @@ import subprocess
 import time
 
 from desktop import ProbeWindow, wait_for_window, window_geometry
+from panel_surface_tests import wait_for_the_login_surface
 
 SCREEN_WIDTH = 1280
 
@@ -23,8 +24,8 @@ class Panel:
                                    stderr=ctx.log_file)
         ctx.children.append(self.wm)
         self.s = ctx.start_session()
-        h.wait_main_view(self.s)
         self.window = wait_for_window("^Pemblor$", ctx.env.env, 10)
+        wait_for_the_login_surface(ctx, h, self.s, self.window)
 
     def xdotool(self, *args):
         return subprocess.run(["xdotool", *map(str, args)], env=self.ctx.env.env, capture_output=True, text=True,

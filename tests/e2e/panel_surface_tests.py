@@ -20,6 +20,15 @@ def ok(h, s, command, args, what=None):
     return reply["ok"]
 
 
+def wait_for_the_login_surface(ctx, h, s, window, scale=1):
+    """Waits until the signed-out page has put up its login form at its own size (460 points wide),
+    so that the page's start-up does not move the window after the test has placed it."""
+    h.wait_main_view(s)
+    s.wait_for(lambda: s.find('[data-phase="signed-out"] .login-screen'), what="the sign-in screen")
+    h.wait_until(lambda: window_geometry(window, ctx.env.env)[2] == 460 * scale, 10,
+                 f"the login form shown at scale {scale}")
+
+
 def show_login_surface(h, s):
     """What the page does at start while nobody is signed in: it says so, then shows the login form."""
     ok(h, s, "configure_account_surface", {"loginRequired": True})
@@ -30,7 +39,8 @@ def docks_flush_with_the_work_area(ctx, h, scale):
     ctx.env.env["GDK_SCALE"] = str(scale)
     start_window_manager(ctx)
     s = ctx.start_session()
-    h.wait_main_view(s)
+    window = wait_for_window(MAIN_TITLE, ctx.env.env, 10)
+    wait_for_the_login_surface(ctx, h, s, window, scale)
     flush = {
         "rail": lambda m: m["left"] + m["width"] == m["workLeft"] + m["workWidth"],
         "left-rail": lambda m: m["left"] == m["workLeft"],
@@ -44,7 +54,6 @@ def docks_flush_with_the_work_area(ctx, h, scale):
         h.expect_equal((metrics["width"], metrics["height"], metrics["scaleFactor"]), (300, 320, scale),
                        f"{mode}: size and scale")
         expected = (metrics["physicalLeft"], metrics["physicalTop"], 300 * scale, 320 * scale)
-        window = wait_for_window(MAIN_TITLE, ctx.env.env, 10)
         h.wait_until(lambda: window_geometry(window, ctx.env.env) == expected, 5,
                      f"{mode} at scale {scale}: the X window at {expected}, "
                      f"it is at {window_geometry(window, ctx.env.env)}")

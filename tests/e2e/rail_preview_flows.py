@@ -220,9 +220,12 @@ def test_rail_preview_stands_above_main_passes_clicks_and_draws_99(ctx, h):
         stack = x.tree(x.root)[1]
         h.check(stack.index(overlay) > stack.index(main), "the overlay is not above the main window")
         # No compositor here: the window takes the shape of the tab, so its margin shows nothing.
-        shape = x.bounding_shape(overlay)
-        covers = lambda px, py: any(rx <= px < rx + rw and ry <= py < ry + rh for rx, ry, rw, rh in shape)
-        h.check(covers(36 + 2, 36 + 20) and not covers(3, 3), f"the overlay's shape {shape[:6]}")
+        # The shape reaches the X server after the window is mapped, so it is read until it holds.
+        def shaped_to_the_tab():
+            shape = x.bounding_shape(overlay)
+            covers = lambda px, py: any(rx <= px < rx + rw and ry <= py < ry + rh for rx, ry, rw, rh in shape)
+            return covers(36 + 2, 36 + 20) and not covers(3, 3)
+        h.wait_until(shaped_to_the_tab, 3, "the overlay shaped to its tab")
 
         # A click on the painted tab reaches the page below; the overlay was up before and after it.
         # The pointer is placed first, so that the update, the reading and the click follow closely.
