@@ -13,6 +13,9 @@ import subprocess
 import time
 import zlib
 
+from desktop import wait_for_window
+from panel_surface_tests import wait_for_the_login_surface
+
 COMMAND = "update_rail_width_preview"
 ROW_FILL = (0x33, 0x66, 0x99)
 BADGE_FILL = (255, 0, 0)
@@ -197,7 +200,7 @@ def test_rail_preview_stands_above_main_passes_clicks_and_draws_99(ctx, h):
     png = os.path.join(ctx.env.root, "rail-preview.png")
     ctx.env.env["VELMORA_RAIL_PREVIEW_PNG"] = png
     s = ctx.start_session()
-    h.wait_main_view(s)
+    wait_for_the_login_surface(ctx, h, s, wait_for_window("^Pemblor$", ctx.env.env, 10))
     h.check(s.execute(RECORD_CLICKS), "recording the page's clicks")
     origin = h.invoke(s, "plugin:window|inner_position", {"label": "main"})["ok"]
     ox, oy = origin["x"], origin["y"]
