@@ -595,8 +595,8 @@ def with_helpers(test):
 
 TESTS += [with_helpers(test) for test in desktop_tests.TESTS]
 TESTS += [with_helpers(test) for test in panel_surface_tests.TESTS]
-TESTS += [with_helpers(test) for test in panel_docking_tests.TESTS]
 TESTS += [with_helpers(test) for test in rail_preview_flows.TESTS]
+TESTS += [with_helpers(test) for test in panel_docking_tests.TESTS]
 
 
 def main():
