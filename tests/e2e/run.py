@@ -479,6 +479,17 @@ def wait_until(probe, timeout, what):
         time.sleep(0.05)
 
 
+def settled(read, quiet_for):
+    value, since = read(), time.monotonic()
+    deadline = since + 10
+    while time.monotonic() - since < quiet_for and time.monotonic() < deadline:
+        time.sleep(0.1)
+        current = read()
+        if current != value:
+            value, since = current, time.monotonic()
+    return value
+
+
 def test_second_launch_brings_the_first_forward(ctx):
     first = ctx.launch()
     wait_until(lambda: count_events(ctx.env, "app.session_started") == 1 or first.poll() is not None, 20,
@@ -498,7 +509,12 @@ def test_second_launch_brings_the_first_forward(ctx):
         except AssertionError:
             continue
     check(activations() >= 1, "no window.activation_requested in the first launch's log")
-    before = activations()
+    # An activation that comes before the page has configured its surface is parked and replayed
+    # under a new id once it has, and a second launch that missed the 1 s window above may still be
+    # logged late: count only after one activation completed and the figure has held still.
+    wait_until(lambda: count_events(ctx.env, "window.activation_completed") >= 1, 20,
+               "window.activation_completed")
+    before = settled(activations, 1.0)
 
     third = ctx.launch("--velmora-autostart")
     expect_equal(third.wait(timeout=5), 0, "exit status of the autostart launch")
