@@ -2,6 +2,7 @@
 // sentence, in that order; each search runs on the text with the earlier findings blanked out, so
 // no two findings overlap. Pure; never throws on any text.
 import { formatMonthDay } from '../date-texts'
+import { dayKey } from '../days'
 import { customRuleMatchesDay, parseCustomRepeatRule } from '../repeat'
 import { blankOut, lineBefore, MASK } from './context'
 import { findPriorities } from './priority'
@@ -18,7 +19,7 @@ import type {
   ScheduleItem,
   TextSpan,
 } from './types'
-import { matchDate, matchTime, todayOf } from './vocabulary'
+import { matchDate, matchTime } from './vocabulary'
 
 const KIND_ORDER: readonly RecognizedKind[] = ['schedule', 'reminder', 'priority', 'repeat', 'tag']
 
@@ -61,7 +62,7 @@ export function recognizeTodoText(
   referenceSpans: readonly TextSpan[] = [],
 ): RecognitionResult {
   if (typeof text !== 'string' || text.trim() === '' || Number.isNaN(now.getTime())) return { items: [], issues: [] }
-  const today = todayOf(now)
+  const today = dayKey(now)
   let work = prepared(text, referenceSpans)
   const items: RecognizedItem[] = []
   const issues: string[] = []
@@ -69,7 +70,7 @@ export function recognizeTodoText(
     if (!issues.includes(issue)) issues.push(issue)
   }
   const blank = (spans: readonly (TextSpan | null)[]): void => {
-    for (const span of spans) if (span) work = blankOut(work, span.start, span.end)
+    work = blankOut(work, spans)
   }
 
   const tags = findTags(work)
