@@ -8,47 +8,28 @@
 //   primary = "(" sum ")" | number [percent sign]
 import { evaluateUnits } from './evaluate-units'
 import {
-  isBlank,
-  normalizeMathLine,
   LINE_LIMIT,
   NESTING_LIMIT,
-  readNumber,
+  normalizeMathLine,
+  type NumberToken,
+  type OperatorToken,
   resultText,
-  TOKEN_LIMIT,
+  tokenizeLine,
   withinMagnitude,
 } from './number-text'
 
-type Token = { kind: 'number'; value: number } | { kind: 'op'; text: string }
+type Token = NumberToken | OperatorToken
 
 const ARITHMETIC_ONLY = /^[\d.eE+\-*/%^()\s]*$/
 const DATE_SHAPE = /^\d{4}([-/.])\d{1,2}\1\d{1,2}$/
 const SINGLE_OPERATORS = '+-*/%^()'
 
 function tokenize(line: string): Token[] | null {
-  const tokens: Token[] = []
-  let at = 0
-  while (at < line.length) {
+  return tokenizeLine<OperatorToken>(line, (at) => {
+    if (line.startsWith('**', at)) return { token: { kind: 'op', text: '**' }, end: at + 2 }
     const char = line[at] as string
-    if (isBlank(char)) {
-      at += 1
-      continue
-    }
-    const number = readNumber(line, at)
-    if (number) {
-      tokens.push({ kind: 'number', value: number.value })
-      at = number.end
-    } else if (line.startsWith('**', at)) {
-      tokens.push({ kind: 'op', text: '**' })
-      at += 2
-    } else if (SINGLE_OPERATORS.includes(char)) {
-      tokens.push({ kind: 'op', text: char })
-      at += 1
-    } else {
-      return null
-    }
-    if (tokens.length > TOKEN_LIMIT) return null
-  }
-  return tokens
+    return SINGLE_OPERATORS.includes(char) ? { token: { kind: 'op', text: char }, end: at + 1 } : null
+  })
 }
 
 class Failure extends Error {}

@@ -7,18 +7,19 @@
 //   unary   = (+|-) unary | primary
 //   primary = "(" sum ")" | number [unit] | unit
 import {
-  isBlank,
   LINE_LIMIT,
   NESTING_LIMIT,
   normalizeMathLine,
-  readNumber,
+  type NumberToken,
+  type OperatorToken,
   resultText,
-  TOKEN_LIMIT,
+  tokenizeLine,
   withinMagnitude,
 } from './number-text'
 import { readUnit, SQUARE_METRE, type UnitRow } from './units'
 
-type Token = { kind: 'number'; value: number } | { kind: 'unit'; row: UnitRow } | { kind: 'op'; text: string }
+type UnitToken = { kind: 'unit'; row: UnitRow }
+type Token = NumberToken | UnitToken | OperatorToken
 
 /** A value in base units with the exponent of each dimension. */
 interface Quantity {
@@ -29,31 +30,12 @@ interface Quantity {
 const OPERATORS = '+-*/()%折'
 
 function tokenize(line: string): Token[] | null {
-  const tokens: Token[] = []
-  let at = 0
-  while (at < line.length) {
+  return tokenizeLine<UnitToken | OperatorToken>(line, (at) => {
+    const unit = readUnit(line, at)
+    if (unit) return { token: { kind: 'unit', row: unit.row }, end: unit.end }
     const char = line[at] as string
-    if (isBlank(char)) {
-      at += 1
-      continue
-    }
-    const number = readNumber(line, at)
-    const unit = number ? null : readUnit(line, at)
-    if (number) {
-      tokens.push({ kind: 'number', value: number.value })
-      at = number.end
-    } else if (unit) {
-      tokens.push({ kind: 'unit', row: unit.row })
-      at = unit.end
-    } else if (OPERATORS.includes(char)) {
-      tokens.push({ kind: 'op', text: char })
-      at += 1
-    } else {
-      return null
-    }
-    if (tokens.length > TOKEN_LIMIT) return null
-  }
-  return tokens
+    return OPERATORS.includes(char) ? { token: { kind: 'op', text: char }, end: at + 1 } : null
+  })
 }
 
 /** Combines the exponents of two quantities; a length squared is an area. */
