@@ -9,7 +9,6 @@
 import { evaluateUnits } from './evaluate-units'
 import {
   LINE_LIMIT,
-  NESTING_LIMIT,
   normalizeMathLine,
   type NumberToken,
   type OperatorToken,
@@ -17,6 +16,7 @@ import {
   tokenizeLine,
   withinMagnitude,
 } from './number-text'
+import { Failure, TokenReader, unlessFailed } from './token-reader'
 
 type Token = NumberToken | OperatorToken
 
@@ -32,26 +32,13 @@ function tokenize(line: string): Token[] | null {
   })
 }
 
-class Failure extends Error {}
-
-class Parser {
-  private at = 0
-  private depth = 0
+class Parser extends TokenReader<Token> {
   operators = 0
   percents = 0
   remainders = 0
 
-  constructor(private readonly tokens: Token[]) {}
-
   run(): number {
-    const value = this.sum()
-    if (this.at !== this.tokens.length) throw new Failure()
-    return value
-  }
-
-  private peekOp(offset = 0): string | null {
-    const token = this.tokens[this.at + offset]
-    return token?.kind === 'op' ? token.text : null
+    return this.whole(this.sum())
   }
 
   private sum(): number {
@@ -127,14 +114,6 @@ class Parser {
     const next = this.tokens[this.at + offset]
     return next !== undefined && (next.kind === 'number' || next.text === '(')
   }
-
-  private nested(read: () => number): number {
-    this.depth += 1
-    if (this.depth > NESTING_LIMIT) throw new Failure()
-    const value = read()
-    this.depth -= 1
-    return value
-  }
 }
 
 /** "=" + the result of one line of arithmetic, or null. Lines with other characters go to the unit calculator. */
@@ -147,13 +126,8 @@ export function evaluateMath(input: string): string | null {
   const tokens = tokenize(line)
   if (tokens === null || tokens.length === 0) return null
   const parser = new Parser(tokens)
-  let value: number
-  try {
-    value = parser.run()
-  } catch (error) {
-    if (error instanceof Failure) return null
-    throw error
-  }
+  const value = unlessFailed(() => parser.run())
+  if (value === null) return null
   if (parser.operators + parser.percents === 0) return null
   if (parser.percents > 0 && parser.remainders > 0) return null
   if (!withinMagnitude(value)) return null

@@ -8,7 +8,6 @@
 //   primary = "(" sum ")" | number [unit] | unit
 import {
   LINE_LIMIT,
-  NESTING_LIMIT,
   normalizeMathLine,
   type NumberToken,
   type OperatorToken,
@@ -16,6 +15,7 @@ import {
   tokenizeLine,
   withinMagnitude,
 } from './number-text'
+import { Failure, TokenReader, unlessFailed } from './token-reader'
 import { readUnit, SQUARE_METRE, type UnitRow } from './units'
 
 type UnitToken = { kind: 'unit'; row: UnitRow }
@@ -57,27 +57,14 @@ function sameDims(a: ReadonlyMap<string, number>, b: ReadonlyMap<string, number>
 
 const NO_DIMS: ReadonlyMap<string, number> = new Map()
 
-class Failure extends Error {}
-
-class Parser {
-  private at = 0
-  private depth = 0
+class Parser extends TokenReader<Token> {
   operators = 0
   scaled = 0
   /** The first unit used for each dimension, in the order of first use. */
   readonly firstUnits = new Map<string, UnitRow>()
 
-  constructor(private readonly tokens: Token[]) {}
-
   run(): Quantity {
-    const value = this.sum()
-    if (this.at !== this.tokens.length) throw new Failure()
-    return value
-  }
-
-  private peekOp(): string | null {
-    const token = this.tokens[this.at]
-    return token?.kind === 'op' ? token.text : null
+    return this.whole(this.sum())
   }
 
   private sum(): Quantity {
@@ -111,9 +98,7 @@ class Parser {
     const op = this.peekOp()
     if (op !== '+' && op !== '-') return this.primary()
     this.at += 1
-    this.enter()
-    const inner = this.unary()
-    this.depth -= 1
+    const inner = this.nested(() => this.unary())
     return op === '-' ? { value: -inner.value, dims: inner.dims } : inner
   }
 
@@ -135,9 +120,7 @@ class Parser {
     this.at += 1
     if (token.kind === 'op') {
       if (token.text !== '(') throw new Failure()
-      this.enter()
-      const inner = this.sum()
-      this.depth -= 1
+      const inner = this.nested(() => this.sum())
       if (this.peekOp() !== ')') throw new Failure()
       this.at += 1
       return inner
@@ -153,11 +136,6 @@ class Parser {
   private withUnit(amount: number, row: UnitRow): Quantity {
     if (!this.firstUnits.has(row.dimension)) this.firstUnits.set(row.dimension, row)
     return { value: amount * row.factor, dims: new Map([[row.dimension, 1]]) }
-  }
-
-  private enter(): void {
-    this.depth += 1
-    if (this.depth > NESTING_LIMIT) throw new Failure()
   }
 }
 
@@ -198,15 +176,9 @@ export function evaluateUnits(input: string): string | null {
   const tokens = tokenize(line)
   if (tokens === null || tokens.length === 0) return null
   const parser = new Parser(tokens)
-  try {
-    const quantity = parser.run()
-    if (parser.operators + parser.scaled === 0) return null
-    if (parser.firstUnits.size === 0 && parser.scaled === 0) return null
-    const { value, units } = expressed(quantity, parser.firstUnits)
-    if (!withinMagnitude(value)) return null
-    return `=${resultText(value)}${units}`
-  } catch (error) {
-    if (error instanceof Failure) return null
-    throw error
-  }
+  const result = unlessFailed(() => expressed(parser.run(), parser.firstUnits))
+  if (result === null || parser.operators + parser.scaled === 0) return null
+  if (parser.firstUnits.size === 0 && parser.scaled === 0) return null
+  if (!withinMagnitude(result.value)) return null
+  return `=${resultText(result.value)}${result.units}`
 }
