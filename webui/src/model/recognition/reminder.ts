@@ -82,7 +82,6 @@ export function findReminderPhrases(text: string, today: string): ReminderPhrase
 
 /** What the reminder is timed from: the schedule, else a repeat's first day. */
 export interface ReminderAnchor {
-  id: string
   day: string
   /** Start of a timed schedule, local. */
   timedStart: string | null
