@@ -331,7 +331,7 @@ export function useMainPanel(flow: Flow) {
         store.endSearchSession()
         return true
       }
-      if (store.trashOpen || store.archiveOpen || store.reminderCenterOpen || store.tagManagerOpen) {
+      if (store.trashOpen || store.archiveOpen || store.reminderCenterOpen || store.tagManagerOpen || store.templateManagerOpen) {
         store.closePanelPage()
         return true
       }
@@ -347,6 +347,7 @@ export function useMainPanel(flow: Flow) {
       !store.archiveOpen &&
       !store.reminderCenterOpen &&
       !store.tagManagerOpen &&
+      !store.templateManagerOpen &&
       !store.settingsOpen,
     visibleTodoIds,
     todoTitle: (id) => store.snapshot.todos.find((todo) => todo.id === id)?.title ?? '',
