@@ -31,6 +31,7 @@ def create_tag(s, name):
 def test_the_tag_manager_edits_tags_and_the_dark_theme_survives_a_restart(ctx):
     with DevService() as service:
         s = signed_in(ctx, service)
+        s.wait_for(lambda: s.execute(TEXT_OF, ".board-empty-title") == "还没有待办", what="the empty board")
         click(s, '[data-action="open-app-menu"]')
         s.wait_for(lambda: s.find('[role="menu"][aria-label="应用菜单"]'), what="the app menu")
         save_screenshot(ctx, s, "1-app-menu")
