@@ -17,6 +17,11 @@ return [...store.snapshot.tags].sort((a, b) => a.sortOrder - b.sortOrder).map((t
 
 THEME = "return document.documentElement.dataset.theme || null;"
 
+OPEN_TEMPLATES = """
+document.getElementById('app').__vue_app__.config.globalProperties.$pinia._s.get('app').openGlobalOverlay('templates');
+return true;
+"""
+
 
 def shown_tags(s):
     return s.execute("return [...document.querySelectorAll('.tag-name')].map((n) => n.textContent.trim());")
@@ -71,6 +76,10 @@ def test_the_tag_manager_edits_tags_and_the_dark_theme_survives_a_restart(ctx):
         click(s, '[data-menu-action="tags"]')
         s.wait_for(lambda: shown_tags(s) == ["项目"], what="the tag manager again")
         save_screenshot(ctx, s, "6-dark-tag-manager")
+        # The template manager has no entry of its own in the title bar; its first form is looked at here.
+        s.execute(OPEN_TEMPLATES)
+        s.wait_for(lambda: s.execute(TEXT_OF, ".template-form-title") == "新建模板", what="the first template form")
+        save_screenshot(ctx, s, "6b-dark-template-form")
         expect_equal(s.execute_async(FLUSH), {"ok": True}, "saving")
 
         s = ctx.restart_session()
