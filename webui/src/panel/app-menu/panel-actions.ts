@@ -4,6 +4,7 @@
 
 import { inject, ref, type InjectionKey, type Ref } from 'vue'
 import { errorText, lockUnlockedNotes, showCalendarWindow, showQuickAdd } from '../../bridge'
+import { QUICK_ADD_FAILED_TITLE } from '../use-main-panel'
 
 export const PANEL_ACTIONS = [
   'search',
@@ -112,7 +113,7 @@ export function createPanelActions(needs: PanelActionNeeds): PanelActions {
       case 'usage-guide':
         return expanded(() => store.openUsageGuidePanel())
       case 'quick-add':
-        return attempt('无法打开快速添加', () => showQuickAdd())
+        return attempt(QUICK_ADD_FAILED_TITLE, () => showQuickAdd())
       case 'unplanned': {
         const list = store.todoCategory
         if (list) store.activateCategory(list.id)
