@@ -2,7 +2,7 @@
 // them with the keyboard.
 
 import { mount } from '@vue/test-utils'
-import { afterEach, describe, expect, it } from 'vitest'
+import { afterEach, describe, expect, it, vi } from 'vitest'
 import TagManager from '../../../src/panel/managers/TagManager.vue'
 import { pinia, readyPanel, resetPanel, todo } from '../panel-fixture'
 import { settle } from '../../stores/app-store-fixture'
@@ -122,5 +122,42 @@ describe('the tag manager', () => {
     await card(page, 'work').findAll('.manager-link').find((b) => b.text() === '重命名')!.trigger('click')
     await card(page, 'work').trigger('keydown', { key: 'ArrowDown', altKey: true })
     expect(page.findAll('[data-tag-id]').map((c) => c.attributes('data-tag-id'))).toEqual(['work', 'home', 'later'])
+  })
+  describe('dragging a card', () => {
+    const pointer = (type: string, target: EventTarget, y: number) =>
+      target.dispatchEvent(new PointerEvent(type, { bubbles: true, cancelable: true, button: 0, pointerId: 1, clientX: 10, clientY: y }))
+
+    async function held() {
+      const opened = await open()
+      opened.page.findAll<HTMLElement>('[data-tag-id]').forEach((row, index) => {
+        row.element.getBoundingClientRect = () => DOMRect.fromRect({ x: 0, y: index * 50, width: 300, height: 50 })
+      })
+      pointer('pointerdown', card(opened.page, 'work').get('.tag-name').element, 20)
+      vi.advanceTimersByTime(250)
+      pointer('pointermove', window, 130)
+      return opened
+    }
+
+    it('drops the card after the one under the pointer and announces the place', async () => {
+      const { page } = await held()
+      pointer('pointerup', window, 130)
+      await page.vm.$nextTick()
+      expect(names(page)).toEqual(['生活', '稍后', '工作'])
+      expect(page.get('.manager-live').text()).toBe('工作已移到第 3 位')
+    })
+
+    it('Escape ends the drag and leaves the order and the page as they were', async () => {
+      const { fixture, page } = await held()
+      const closePage = vi.spyOn(fixture.app, 'closePanelPage')
+      card(page, 'work').element.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }))
+      pointer('pointerup', window, 130)
+      await page.vm.$nextTick()
+      expect(names(page)).toEqual(['工作', '生活', '稍后'])
+      expect(closePage).not.toHaveBeenCalled()
+
+      // Without a drag, Escape closes the page.
+      card(page, 'work').element.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }))
+      expect(closePage).toHaveBeenCalledTimes(1)
+    })
   })
 })
