@@ -252,14 +252,14 @@ export function useMainPanel(flow: Flow) {
 
   // ---- native requests ------------------------------------------------------------------------
 
-  async function openSettings(): Promise<void> {
+  async function openSettings(page?: string): Promise<void> {
     if (flow.phase.value !== 'ready') {
       await focusMain().catch(() => undefined)
       return
     }
     settingsOpening.value = true
     try {
-      await showSettingsWindow(String(Date.now()))
+      await showSettingsWindow(String(Date.now()), page)
     } catch (failure) {
       settingsOpening.value = false
       notice(SETTINGS_FAILED_TITLE, errorText(failure))
@@ -331,7 +331,7 @@ export function useMainPanel(flow: Flow) {
         store.endSearchSession()
         return true
       }
-      if (store.trashOpen || store.archiveOpen || store.reminderCenterOpen || store.tagManagerOpen) {
+      if (store.trashOpen || store.archiveOpen || store.reminderCenterOpen || store.tagManagerOpen || store.templateManagerOpen) {
         store.closePanelPage()
         return true
       }
@@ -347,6 +347,7 @@ export function useMainPanel(flow: Flow) {
       !store.archiveOpen &&
       !store.reminderCenterOpen &&
       !store.tagManagerOpen &&
+      !store.templateManagerOpen &&
       !store.settingsOpen,
     visibleTodoIds,
     todoTitle: (id) => store.snapshot.todos.find((todo) => todo.id === id)?.title ?? '',
@@ -464,6 +465,7 @@ export function useMainPanel(flow: Flow) {
     docking,
     region,
     collapseOrHide,
+    openSettings,
     /** The sign-in screen hands over a login: the panel opens sized as after a sign-in. */
     loginCompleting: () => {
       loginCompleted = true
