@@ -24,7 +24,7 @@ export function onboardingSteps(quickAddKeys: string): OnboardingStep[] {
   return [
     {
       title: '选择面板的贴边方式',
-      body: '按住面板顶部拖到屏幕右侧、左侧或顶部边缘，松手后选择保留页签或完全隐藏。面板平时收在边上，需要时再展开。',
+      body: '在设置的“布局”页选择面板贴在右侧、左侧还是顶部，收起后保留页签还是完全隐藏；再按住面板顶部把它拖到那条边。',
       icon: 'panel',
     },
     {

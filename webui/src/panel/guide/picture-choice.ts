@@ -12,7 +12,7 @@ const FIXED: Readonly<Record<string, Fixed>> = {
   先找到常用入口: [['entry-avatar-menu'], ['entry-toolbar'], null, ['entry-theme-menu'], ['entry-app-menu']],
   查找使用说明中的功能: [],
   面板里的几个区域: [['tabs-expanded'], ['main'], ['composer-recognition']],
-  '第一次贴边：按这四步操作': [['entry-toolbar'], ['dock-choices'], ['dock-rail-collapsed'], ['tabs-expanded']],
+  '第一次贴边：按这四步操作': [['dock-setting', 'dock-choices'], ['entry-toolbar'], ['dock-rail-collapsed'], ['tabs-expanded']],
   六种贴边方式: [['dock-rail-collapsed'], ['dock-left-rail-collapsed'], ['dock-top-rail-collapsed'], ['dock-setting']],
   '收起、隐藏与置顶': [['entry-panel-settings'], null, null, ['keys']],
   在页签之间切换: [['tabs-expanded'], ['tabs-all'], ['library-overview']],

@@ -56,8 +56,8 @@ describe('pictures beside the steps', () => {
 
   it('takes the fixed choice by line position and leaves out pictures not taken yet', () => {
     const docking = topic('第一次贴边：按这四步操作', ['a', 'b', 'c', 'd'])
-    expect(names(topicPictures(docking, files('entry-toolbar', 'dock-rail-collapsed', 'tabs-expanded')))).toEqual([
-      ['entry-toolbar'],
+    expect(names(topicPictures(docking, files('dock-choices', 'dock-rail-collapsed', 'tabs-expanded')))).toEqual([
+      ['dock-choices'],
       [],
       ['dock-rail-collapsed'],
       ['tabs-expanded'],
