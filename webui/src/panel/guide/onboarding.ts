@@ -34,7 +34,7 @@ export function onboardingSteps(quickAddKeys: string): OnboardingStep[] {
       hints: [
         { label: '保留页签', text: '收起后在屏幕边上留下一列页签，点页签直接打开' },
         { label: '完全隐藏', text: '收起后不占屏幕，鼠标移到那条边缘唤出' },
-        { label: '置顶与关闭', text: '图钉让面板停在最上层；关闭后点托盘图标恢复' },
+        { label: '置顶与关闭', text: '置顶按钮让面板停在最上层；关闭后点托盘图标恢复' },
       ],
     },
     {
@@ -46,7 +46,7 @@ export function onboardingSteps(quickAddKeys: string): OnboardingStep[] {
     },
     {
       title: '想到就快速记下',
-      body: `在任何程序中按 ${quickAddKeys} 打开快速添加，写下一句话回车就是一条待办；在面板底部的输入框里也一样。`,
+      body: `在任何程序中按 ${quickAddKeys} 打开快速添加，写下一句话回车就是一条待办；在待办列表上方的输入框里也一样。`,
       icon: 'add',
     },
   ]

@@ -16,7 +16,7 @@ const FIXED: Readonly<Record<string, Fixed>> = {
   六种贴边方式: [['dock-rail-collapsed'], ['dock-left-rail-collapsed'], ['dock-top-rail-collapsed'], ['dock-setting']],
   '收起、隐藏与置顶': [['entry-panel-settings'], null, null, ['keys']],
   在页签之间切换: [['tabs-expanded'], ['tabs-all'], ['library-overview']],
-  页签右键菜单: [['tabs-context'], ['note-menu'], ['password-dialog'], ['tabs-hidden'], ['library-note-menu']],
+  页签右键菜单: [['tabs-context'], null, ['note-menu'], ['password-dialog'], ['tabs-hidden'], ['library-note-menu']],
   调整页签顺序: [['tabs-all']],
   拖动调整页签宽度: [['rail-width-drag'], ['rail-width-mode'], ['rail-width-reset']],
   更换主题与透明度: [['entry-theme-menu'], ['appearance']],

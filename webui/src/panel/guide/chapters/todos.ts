@@ -7,7 +7,7 @@ export const todosChapter: GuideChapter = {
   items: [
     {
       title: '一句话记下待办',
-      entry: '待办页底部输入框',
+      entry: '待办列表上方的输入框',
       summary: '像说话一样输入，时间、优先级和标签会被识别出来。',
       steps: [
         line('输入', '例如“明天下午3点开会 !高 #工作”，输入时下方会显示识别建议。'),
