@@ -10,6 +10,7 @@ import { PICTURE_NAMES } from '../../../src/panel/guide/picture-catalog'
 import { pictureFiles, topicPictures } from '../../../src/panel/guide/picture-files'
 import { pictureAlt, pictureFrame, pictureNote } from '../../../src/panel/guide/picture-frame'
 import recorded from '../../../src/panel/guide/pictures/pictures.json'
+import GuideStepImage from '../../../src/panel/guide/GuideStepImage.vue'
 import UsageGuideDialog from '../../../src/panel/guide/UsageGuideDialog.vue'
 import { requestUsageGuideFind } from '../../../src/panel/guide/find-request'
 
@@ -100,6 +101,23 @@ describe('pictures beside the steps', () => {
     expect(pictureAlt({ title: '先找到常用入口' }, { title: '主面板顶部工具栏', target: '主面板顶部工具栏' })).toBe(
       '先找到常用入口：主面板顶部工具栏。当前产品界面截图，入口：主面板顶部工具栏',
     )
+  })
+})
+
+describe('a picture beside a step', () => {
+  it('shows the crop with the box over the entry, the caption, and loads lazily', () => {
+    const picture = {
+      name: 'entry-toolbar', src: '/assets/entry-toolbar.webp', title: '主面板顶部工具栏', target: '主面板顶部工具栏',
+      width: 400, height: 300, crop: { x: 0, y: 0, width: 400, height: 150 }, box: { x: 100, y: 30, width: 40, height: 30 },
+    }
+    const view = mount(GuideStepImage, { props: { picture, topicTitle: '先找到常用入口' } })
+    const img = view.get('img')
+    expect(img.attributes('loading')).toBe('lazy')
+    expect(img.attributes('alt')).toBe('先找到常用入口：主面板顶部工具栏。当前产品界面截图，入口：主面板顶部工具栏')
+    expect(img.attributes('style')).toContain('height: 200%')
+    expect(view.get('.guide-step-image-frame').attributes('style')).toContain('max-width: 400px')
+    expect(view.get('.guide-step-image-box').attributes('style')).toContain('left: 25%')
+    expect(view.get('figcaption').text()).toBe('主面板顶部工具栏实际界面截图 · 示例内容 · 框选处为操作入口')
   })
 })
 
