@@ -17,6 +17,15 @@ def start_window_manager(ctx):
     ctx.children.append(wm)
 
 
+# The keys of a command's answer in the order the page's own object holds them (WebDriver's copy of
+# an object does not keep its order).
+KEYS_AS_RECEIVED = """
+const done = arguments[arguments.length - 1];
+window.__velmora.invoke(arguments[0], arguments[1]).then(
+  (value) => done({ok: Object.keys(value)}), (error) => done({error: error}));
+"""
+
+
 def ok(h, s, command, args, what=None):
     reply = h.invoke(s, command, args)
     h.check("ok" in reply, f"{what or command}: {reply}")
@@ -54,7 +63,8 @@ def docks_flush_with_the_work_area(ctx, h, scale):
         ok(h, s, "configure_window_policy", {"enabled": False, "expandedWidth": 360, "dockMode": mode})
         metrics = ok(h, s, "dock_window", {"label": "main", "expanded": True, "width": 300, "height": 320})
         h.check(is_flush(metrics), f"{mode} at scale {scale}: not flush with the work area: {metrics}")
-        h.expect_equal(list(metrics), METRIC_KEYS, f"{mode}: the keys of the metrics as the page receives them")
+        h.expect_equal(s.execute_async(KEYS_AS_RECEIVED, "widget_metrics", {"label": "main"}), {"ok": METRIC_KEYS},
+                       f"{mode}: the keys of the metrics as the page receives them")
         h.expect_equal((metrics["width"], metrics["height"], metrics["scaleFactor"]), (300, 320, scale),
                        f"{mode}: size and scale")
         expected = (metrics["physicalLeft"], metrics["physicalTop"], 300 * scale, 320 * scale)

@@ -195,7 +195,8 @@ def differing_pixels(a, b):
 
 
 def preview_stands_above_main_passes_clicks_and_draws_99(ctx, h, scale):
-    """X sees points times `scale`; the page and the painted PNG keep to points."""
+    """X sees points times `scale`; the page and the painted PNG keep to points. At double scale the
+    screen is 640 × 400 points, so every point used lies within 460 × 200 of the login form."""
     ctx.env.env["GDK_SCALE"] = str(scale)
     wm = subprocess.Popen(["openbox", "--sm-disable"], env=ctx.env.env, stdout=ctx.log_file, stderr=subprocess.STDOUT)
     ctx.children.append(wm)
@@ -215,7 +216,7 @@ def preview_stands_above_main_passes_clicks_and_draws_99(ctx, h, scale):
     try:
         # The main window lets the mouse through while the pointer is outside it; it takes it again
         # at its next docking round once the pointer is over it.
-        xdotool(ctx, "mousemove", "--sync", *on_screen(300, 200))
+        xdotool(ctx, "mousemove", "--sync", *on_screen(300, 150))
         h.wait_until(x.top_level_under_pointer, 2, "the main window under the pointer")
         main = x.top_level_under_pointer()
 
@@ -266,7 +267,7 @@ def preview_stands_above_main_passes_clicks_and_draws_99(ctx, h, scale):
                 "98 and 99 differ outside the badge")
 
         # A held button keeps the overlay past 1.5 s; released, it closes by itself.
-        xdotool(ctx, "mousemove", "--sync", *on_screen(300, 300))
+        xdotool(ctx, "mousemove", "--sync", *on_screen(300, 160))
         xdotool(ctx, "mousedown", "1")
         try:
             time.sleep(2.5)
