@@ -24,7 +24,7 @@ import types
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "integration"))
-from desktop import children_named, press_key, request_close, wait_for_window, windows_named  # noqa: E402
+from desktop import children_named, park_pointer, press_key, request_close, wait_for_window, windows_named  # noqa: E402
 from keyring_items import services_of  # noqa: E402
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "devservice"))
 from devservice_client import DevService  # noqa: E402
@@ -141,6 +141,7 @@ class Context:
                 except subprocess.TimeoutExpired:
                     proc.kill()
                     proc.wait()
+        park_pointer(self.env.env)
         self.env.remove()
         self.log_file.close()
 
@@ -615,8 +616,8 @@ def with_helpers(test):
 
 TESTS += [with_helpers(test) for test in desktop_tests.TESTS]
 TESTS += [with_helpers(test) for test in panel_surface_tests.TESTS]
-TESTS += [with_helpers(test) for test in rail_preview_flows.TESTS]
 TESTS += [with_helpers(test) for test in panel_docking_tests.TESTS]
+TESTS += [with_helpers(test) for test in rail_preview_flows.TESTS]
 
 
 def main():
