@@ -89,7 +89,9 @@ export function useMainPanel(flow: Flow) {
   let loginCompleted = false
   let healthShown = false
 
-  const toasts = createToasts(() => !collapsed.value)
+  // While the overdue review is shown, toasts wait for it to close.
+  const overdueReviewShown = ref(false)
+  const toasts = createToasts(() => !collapsed.value && !overdueReviewShown.value)
 
   function notice(title: string, message: string): void {
     toasts.show({ title, message })
@@ -375,6 +377,7 @@ export function useMainPanel(flow: Flow) {
       window.dispatchEvent(new Event(DISMISS_POPUPS_EVENT))
       void store.flushPendingNoteUploads().catch(() => undefined)
       store.suspendSearchSession()
+      store.weekReportOpen = false
     } else {
       void setTrayAttention(false)
       toasts.showHeld()
@@ -461,6 +464,7 @@ export function useMainPanel(flow: Flow) {
     celebrating,
     saveLiveText,
     editorOpen,
+    overdueReviewShown,
     docking,
     region,
     collapseOrHide,
