@@ -3,7 +3,7 @@
 
 import { flushPromises, mount, type VueWrapper } from '@vue/test-utils'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { defineComponent, h, ref, shallowRef } from 'vue'
+import { defineComponent, h, ref } from 'vue'
 import OverdueReviewGate from '../../src/panel/overdue/OverdueReviewGate.vue'
 import { REVIEW_GATE_DELAY_MS, createReviewGate } from '../../src/panel/overdue/review-gate'
 import {
@@ -16,7 +16,7 @@ import {
   selectAllText,
 } from '../../src/panel/overdue/review-rows'
 import { USAGE_GUIDE_INTRO_KEY, useOverdueReview } from '../../src/panel/overdue/use-overdue-review'
-import type { ToastInput } from '../../src/panel/toasts'
+import { createToasts, type Toasts } from '../../src/panel/toasts'
 import { confirmAction } from '../../src/shell/prompt'
 import { todo as record } from '../model/actions/fixture'
 import { TODAY, answer, on, pinia, readyPanel, resetPanel, todo } from './panel-fixture'
@@ -121,31 +121,22 @@ describe('the gate', () => {
 // --- the review in the window, against the store -------------------------------------------------
 
 let wrapper: VueWrapper | null = null
-let toastsShown: ToastInput[] = []
+let toasts: Toasts
 
 afterEach(() => {
+  toasts?.dispose()
   wrapper?.unmount()
   wrapper = null
   localStorage.clear()
   resetPanel()
 })
 
-/** The main window's part of the review with toasts that show at once, as in the panel. */
+/** The main window's part of the review, with the window's toasts (held back while it is shown). */
 const Host = defineComponent({
   setup() {
-    const toast = shallowRef<ToastInput | null>(null)
-    const held = shallowRef<ToastInput | null>(null)
-    const review = useOverdueReview({
-      collapsed: ref(false),
-      editorOpen: ref(false),
-      overdueReviewShown: ref(false),
-      toasts: {
-        toast,
-        held,
-        show: (input) => void toastsShown.push(input),
-        showHeld: () => undefined,
-      } as never,
-    })
+    const overdueReviewShown = ref(false)
+    toasts = createToasts(() => !overdueReviewShown.value)
+    const review = useOverdueReview({ collapsed: ref(false), editorOpen: ref(false), overdueReviewShown, toasts })
     return () =>
       h(OverdueReviewGate, {
         canShow: review.canShow.value,
@@ -156,8 +147,9 @@ const Host = defineComponent({
   },
 })
 
+const toastShown = () => (toasts.toast.value ? { title: toasts.toast.value.title, message: toasts.toast.value.message } : null)
+
 async function window_(todos: Record<string, unknown>[], settings: Record<string, unknown> = {}, introSeen = true) {
-  toastsShown = []
   if (introSeen) localStorage.setItem(USAGE_GUIDE_INTRO_KEY, '1')
   const fixture = await readyPanel({ todos, settings: { overdueTodoMode: 'ask', onboardingCompleted: true, ...settings } })
   wrapper = mount(Host, { global: { plugins: [pinia()] }, attachTo: document.body })
@@ -198,7 +190,7 @@ describe('the review in the window', () => {
     expect(dialog()).toBeNull()
     const moved = fixture.app.snapshot.todos.find((t) => t.id === 'late')!
     expect(moved.dueDate).toBe(on(TODAY))
-    expect(toastsShown).toEqual([{ title: '逾期任务已处理', message: '已延续 1 项，1 项保留原日期' }])
+    expect(toastShown()).toEqual({ title: '逾期任务已处理', message: '已延续 1 项，1 项保留原日期' })
     await wait(10_000)
     expect(dialog()).toBeNull()
   })
@@ -215,7 +207,7 @@ describe('the review in the window', () => {
     expect(select.value).toBe('keep')
     button('延续所选，其余保留').click()
     await flushPromises()
-    expect(toastsShown[0]!.message).toBe('已延续 1 项，0 项保留原日期；1 项已变化，未处理')
+    expect(toastShown()!.message).toBe('已延续 1 项，0 项保留原日期；1 项已变化，未处理')
     expect(fixture.app.snapshot.todos.find((t) => t.id === 'b')!.dueDate).toBe(on('2025-03-07'))
     expect(fixture.app.snapshot.settings.overdueTodoMode).toBe('keep')
   })
@@ -231,7 +223,17 @@ describe('the review in the window', () => {
     expect(fixture.app.snapshot.todos[0]!.dueDate).toBe(on(YESTERDAY))
     expect(fixture.app.pendingHistoricalTodos).toHaveLength(0)
     expect(fixture.app.snapshot.settings.overdueTodoMode).toBe('ask')
-    expect(toastsShown[0]!.message).toBe('已延续 0 项，1 项保留原日期')
+    expect(toastShown()!.message).toBe('已延续 0 项，1 项保留原日期')
+  })
+
+  it('a toast that comes while it is shown waits, shows when it closes, and takes the place of the result', async () => {
+    await window_([todo('a', { dueDate: on(YESTERDAY) })])
+    await wait(REVIEW_GATE_DELAY_MS)
+    toasts.show({ title: 'Pemblor提醒', message: '开会', todoId: 'x' })
+    expect(toastShown()).toBeNull()
+    button('延续所选，其余保留').click()
+    await flushPromises()
+    expect(toastShown()).toEqual({ title: 'Pemblor提醒', message: '开会' })
   })
 
   it('waits while the message centre or a question is open and comes 600 ms after it closes', async () => {
@@ -287,7 +289,7 @@ describe('the review in the window', () => {
     dialog()!.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }))
     await flushPromises()
     expect(dialog()).toBeNull()
-    expect(toastsShown).toEqual([])
+    expect(toastShown()).toBeNull()
     expect(fixture.app.snapshot.todos[0]!.dueDate).toBe(on(YESTERDAY))
   })
 
