@@ -5,6 +5,7 @@ Each main state leaves a screenshot beside the test's program output."""
 
 import subprocess
 
+from desktop import SYSTEM_PYTHON
 from panel_flows import ROW, TEXT_OF, signed_in
 from screenshots import save_screenshot
 from sign_in_flows import DevService, check, click, expect_equal
@@ -39,7 +40,8 @@ const todo = store.snapshot.todos.find((t) => t.title === arguments[0]);
 return todo ? String(todo.dueDate).slice(0, 10) : null;
 """
 
-# Reads the CLIPBOARD selection of the test's X display through GTK, as a pasting program would.
+# Reads the CLIPBOARD selection of the test's X display through GTK (the system's python3 has its
+# bindings), as a pasting program would.
 READ_CLIPBOARD = """
 import gi
 gi.require_version("Gtk", "3.0")
@@ -61,7 +63,7 @@ def wait_toast(s, title):
 
 
 def clipboard_text(ctx):
-    out = subprocess.run(["python3", "-c", READ_CLIPBOARD], env=ctx.env.env, capture_output=True, text=True, timeout=20)
+    out = subprocess.run([SYSTEM_PYTHON, "-c", READ_CLIPBOARD], env=ctx.env.env, capture_output=True, text=True, timeout=20)
     check(out.returncode == 0, f"reading the clipboard: {out.stderr.strip()}")
     return out.stdout
 
