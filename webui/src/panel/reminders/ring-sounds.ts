@@ -98,7 +98,11 @@ export function createRingPlayer(createAudio: (url: string) => RingAudio = (url)
         if (current?.audio === audio) stop()
         else finish()
       }, RING_SOUND_LIMIT_MS)
-      audio.play().catch(finish)
+      try {
+        audio.play().catch(finish)
+      } catch {
+        finish()
+      }
     })
   }
 

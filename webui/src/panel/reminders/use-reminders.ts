@@ -235,6 +235,7 @@ export function useReminders(needs: ReminderWiringNeeds) {
   }
 
   loop.start()
+  if (active.value) void loop.checkReminders()
   cleanups.push(() => loop.stop(), () => player.stop())
 
   return {
