@@ -16,6 +16,7 @@ import {
   selectAllText,
 } from '../../src/panel/overdue/review-rows'
 import { USAGE_GUIDE_INTRO_KEY, useOverdueReview } from '../../src/panel/overdue/use-overdue-review'
+import { overdueReviewShown } from '../../src/panel/reminders/center-state'
 import { createToasts, type Toasts } from '../../src/panel/toasts'
 import { confirmAction } from '../../src/shell/prompt'
 import { todo as record } from '../model/actions/fixture'
@@ -131,12 +132,11 @@ afterEach(() => {
   resetPanel()
 })
 
-/** The main window's part of the review, with the window's toasts (held back while it is shown). */
+/** The main window's part of the review, with the window's toasts. */
 const Host = defineComponent({
   setup() {
-    const overdueReviewShown = ref(false)
-    toasts = createToasts(() => !overdueReviewShown.value)
-    const review = useOverdueReview({ collapsed: ref(false), editorOpen: ref(false), overdueReviewShown, toasts })
+    toasts = createToasts(() => true)
+    const review = useOverdueReview({ collapsed: ref(false), editorOpen: ref(false), toasts })
     return () =>
       h(OverdueReviewGate, {
         canShow: review.canShow.value,
@@ -226,14 +226,16 @@ describe('the review in the window', () => {
     expect(toastShown()!.message).toBe('已延续 0 项，1 项保留原日期')
   })
 
-  it('a toast that comes while it is shown waits, shows when it closes, and takes the place of the result', async () => {
+  it('the window knows while it is shown; a reminder held back meanwhile takes the place of the result', async () => {
     await window_([todo('a', { dueDate: on(YESTERDAY) })])
     await wait(REVIEW_GATE_DELAY_MS)
-    toasts.show({ title: 'Pemblor提醒', message: '开会', todoId: 'x' })
-    expect(toastShown()).toBeNull()
+    expect(overdueReviewShown.value).toBe(true)
+    toasts.hold({ title: 'Pemblor提醒', message: '开会', todoId: 'x' })
     button('延续所选，其余保留').click()
     await flushPromises()
-    expect(toastShown()).toEqual({ title: 'Pemblor提醒', message: '开会' })
+    expect(overdueReviewShown.value).toBe(false)
+    expect(toastShown()).toBeNull()
+    expect(toasts.held.value?.message).toBe('开会')
   })
 
   it('waits while the message centre or a question is open and comes 600 ms after it closes', async () => {

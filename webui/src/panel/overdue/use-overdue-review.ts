@@ -3,13 +3,14 @@
 // or pop-up is in the page (looked at again when the page's elements change and when the window
 // gains focus). `blocked`: a toast is shown or held back, a question is asked, the to-do editor is
 // open, or the new user has not finished the onboarding and its introduction. While the review is
-// shown toasts are held back; when it goes a held one is shown, and its result is told in a toast
-// unless another toast took the place.
+// shown the window knows it (reminder toasts wait for it to close); its result is told in a toast
+// unless another toast, shown or held back, is there.
 
 import { computed, onBeforeUnmount, ref, type Ref } from 'vue'
 import { appPrompt } from '../../shell/prompt'
 import { fullWindowSelector, overlayRegistry } from '../../shell/overlays'
 import { useAppStore } from '../../stores/app'
+import { overdueReviewShown } from '../reminders/center-state'
 import type { Toasts } from '../toasts'
 import { REVIEW_RESULT_TITLE } from './review-rows'
 
@@ -28,9 +29,7 @@ export const OTHER_OVERLAY_SELECTOR = [
 export interface OverdueReviewNeeds {
   collapsed: Readonly<Ref<boolean>>
   editorOpen: Readonly<Ref<boolean>>
-  /** Set while the review is shown; the window's toasts wait meanwhile. */
-  overdueReviewShown: Ref<boolean>
-  toasts: Pick<Toasts, 'toast' | 'held' | 'show' | 'showHeld'>
+  toasts: Pick<Toasts, 'toast' | 'held' | 'show'>
   storage?: Pick<Storage, 'getItem'>
 }
 
@@ -85,8 +84,7 @@ export function useOverdueReview(needs: OverdueReviewNeeds) {
   })
 
   function visibility(shown: boolean): void {
-    needs.overdueReviewShown.value = shown
-    if (!shown) needs.toasts.showHeld()
+    overdueReviewShown.value = shown
   }
 
   function resolved(message: string): void {
