@@ -10,15 +10,13 @@ from panel_flows import ROW, TEXT_OF, signed_in
 from screenshots import save_screenshot
 from sign_in_flows import DevService, check, click, expect_equal
 
-# Adds to-dos on the page's yesterday or today (offset in days) with notes, after putting the
-# account where the daily question is asked (overdue mode "ask", onboarding done), and saves.
+# Sets the account's overdue mode, adds to-dos on the page's yesterday or today (offset in days)
+# with notes, and saves; answers today's key.
 SEED = """
 const done = arguments[arguments.length - 1];
 const items = arguments[0], mode = arguments[1];
 (async () => {
   const store = document.getElementById('app').__vue_app__.config.globalProperties.$pinia._s.get('app');
-  localStorage.setItem('pemblor-usage-guide-intro-v1', '1');
-  store.snapshot.settings.onboardingCompleted = true;
   store.setOverdueTodoMode(mode);
   const keyOf = (offset) => {
     const d = new Date();
@@ -51,6 +49,14 @@ print(text or "", end="")
 """
 
 
+def new_user_ready(ctx, service):
+    """Signed in as a new user who skips the onboarding card, as the overdue question waits for it."""
+    s = signed_in(ctx, service)
+    click(s, '[data-action="onboarding-skip"]')
+    s.wait_for(lambda: s.find(".onboarding-backdrop") is None, what="the onboarding card closed")
+    return s
+
+
 def seed(s, items, mode):
     answer = s.execute_async(SEED, items, mode)
     check("ok" in answer, f"seeding {items}: {answer}")
@@ -70,7 +76,7 @@ def clipboard_text(ctx):
 
 def test_a_to_do_left_on_yesterday_is_offered_and_moved_to_today(ctx):
     with DevService() as service:
-        s = signed_in(ctx, service)
+        s = new_user_ready(ctx, service)
         today = seed(s, [["交房租", -1, ""]], "ask")
         s.wait_for(lambda: s.find(".historical-review"), timeout=20, what="the overdue question")
         expect_equal(s.execute(TEXT_OF, "#historical-review-title"), "前面的任务还没完成，要安排到今天吗？", "the question")
@@ -89,7 +95,7 @@ def test_a_to_do_left_on_yesterday_is_offered_and_moved_to_today(ctx):
 
 def test_the_week_report_copies_the_week_to_the_clipboard(ctx):
     with DevService() as service:
-        s = signed_in(ctx, service)
+        s = new_user_ready(ctx, service)
         seed(s, [["写周报", 0, "汇总本周进展"], ["约牙医", 0, ""]], "show")
         click(s, '.board-scope[data-scope="week"]')
         click(s, '[data-period="week"] .board-chip.accent')

@@ -91,7 +91,21 @@ def sent_code(s, service, phone):
     return code
 
 
-def sign_in_by_code(ctx, s, service, phone):
+# A new account's panel opens with the onboarding card over it, in the same paint as the panel.
+SKIP_ONBOARDING = """
+const skip = document.querySelector('[data-action="onboarding-skip"]');
+if (skip) skip.click();
+return !!skip;
+"""
+
+
+def skip_onboarding(s):
+    """Puts the onboarding card away as a user does with "跳过", for tests about other things."""
+    if s.execute(SKIP_ONBOARDING):
+        s.wait_for(lambda: s.find(".onboarding-backdrop") is None, what="the onboarding card to go")
+
+
+def sign_in_by_code(ctx, s, service, phone, keep_onboarding=False):
     wait_sign_in_screen(s)
     click(s, '[data-mode="sms"]')
     type_into(s, '[data-field="phone"]', phone)
@@ -99,6 +113,8 @@ def sign_in_by_code(ctx, s, service, phone):
     type_into(s, '[data-field="code"]', code)
     click(s, '[data-action="submit"]')
     wait_panel(s)
+    if not keep_onboarding:
+        skip_onboarding(s)
 
 
 def sign_out_from_menu(s):

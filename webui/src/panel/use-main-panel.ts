@@ -44,6 +44,7 @@ import { useAppStore } from '../stores/app'
 import { CELEBRATION_MS, celebrationStyle, completesTheDay, todayCounts } from './celebration'
 import { createPanelCollapser } from './collapse-or-hide'
 import { startDayKeeper, suppressPageContextMenu } from './day-keeper'
+import { requestUsageGuideFind } from './guide/find-request'
 import { boardSelection, createKeyHandler, type TodoCommand } from './keyboard'
 import { createPanelDocking } from './panel-docking'
 import { createRegionTracker, measureDocumentRail } from './region/tracker'
@@ -338,7 +339,7 @@ export function useMainPanel(flow: Flow) {
     undoShown: () => store.undoNotice !== null,
     undo: () => store.undoLastAction(),
     openSearch: () => void store.beginSearchSession(),
-    find: () => void store.beginSearchSession(),
+    find: () => (store.usageGuideOpen ? requestUsageGuideFind() : void store.beginSearchSession()),
     escape: () => {
       if (store.appMenuOpen || store.addMenuOpen || store.openTodoMenuId !== null) {
         store.closeTransientOverlays()
@@ -348,7 +349,7 @@ export function useMainPanel(flow: Flow) {
         store.endSearchSession()
         return true
       }
-      if (store.trashOpen || store.archiveOpen || store.reminderCenterOpen || store.tagManagerOpen) {
+      if (store.trashOpen || store.archiveOpen || store.reminderCenterOpen || store.tagManagerOpen || store.usageGuideOpen) {
         store.closePanelPage()
         return true
       }
@@ -364,6 +365,7 @@ export function useMainPanel(flow: Flow) {
       !store.archiveOpen &&
       !store.reminderCenterOpen &&
       !store.tagManagerOpen &&
+      !store.usageGuideOpen &&
       !store.settingsOpen,
     visibleTodoIds,
     todoTitle: (id) => store.snapshot.todos.find((todo) => todo.id === id)?.title ?? '',

@@ -3,7 +3,7 @@
 
 import { flushPromises, mount, type VueWrapper } from '@vue/test-utils'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { defineComponent, h, ref } from 'vue'
+import { computed, defineComponent, h, ref } from 'vue'
 import OverdueReviewGate from '../../src/panel/overdue/OverdueReviewGate.vue'
 import { REVIEW_GATE_DELAY_MS, createReviewGate } from '../../src/panel/overdue/review-gate'
 import {
@@ -15,7 +15,9 @@ import {
   reviewRowsOf,
   selectAllText,
 } from '../../src/panel/overdue/review-rows'
-import { USAGE_GUIDE_INTRO_KEY, useOverdueReview } from '../../src/panel/overdue/use-overdue-review'
+import { INTRO_SEEN_KEY } from '../../src/panel/guide/onboarding'
+import { useOnboarding } from '../../src/panel/guide/use-onboarding'
+import { useOverdueReview } from '../../src/panel/overdue/use-overdue-review'
 import { overdueReviewShown } from '../../src/panel/reminders/center-state'
 import { createToasts, type Toasts } from '../../src/panel/toasts'
 import { confirmAction } from '../../src/shell/prompt'
@@ -136,7 +138,9 @@ afterEach(() => {
 const Host = defineComponent({
   setup() {
     toasts = createToasts(() => true)
-    const review = useOverdueReview({ collapsed: ref(false), editorOpen: ref(false), toasts })
+    const onboarding = useOnboarding()
+    const onboardingPending = computed(() => onboarding.steps.value.length > 0)
+    const review = useOverdueReview({ collapsed: ref(false), editorOpen: ref(false), toasts, onboardingPending })
     return () =>
       h(OverdueReviewGate, {
         canShow: review.canShow.value,
@@ -150,7 +154,7 @@ const Host = defineComponent({
 const toastShown = () => (toasts.toast.value ? { title: toasts.toast.value.title, message: toasts.toast.value.message } : null)
 
 async function window_(todos: Record<string, unknown>[], settings: Record<string, unknown> = {}, introSeen = true) {
-  if (introSeen) localStorage.setItem(USAGE_GUIDE_INTRO_KEY, '1')
+  if (introSeen) localStorage.setItem(INTRO_SEEN_KEY, '1')
   const fixture = await readyPanel({ todos, settings: { overdueTodoMode: 'ask', onboardingCompleted: true, ...settings } })
   wrapper = mount(Host, { global: { plugins: [pinia()] }, attachTo: document.body })
   await flushPromises()

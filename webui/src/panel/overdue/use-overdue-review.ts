@@ -14,9 +14,6 @@ import { overdueReviewShown } from '../reminders/center-state'
 import type { Toasts } from '../toasts'
 import { REVIEW_RESULT_TITLE } from './review-rows'
 
-/** Local storage flag the onboarding sets once its introduction to the usage guide was seen. */
-export const USAGE_GUIDE_INTRO_KEY = 'pemblor-usage-guide-intro-v1'
-
 /** Dialogs, menus and pop-ups of the page, other than the review's own. */
 export const OTHER_OVERLAY_SELECTOR = [
   ...new Set([
@@ -30,20 +27,12 @@ export interface OverdueReviewNeeds {
   collapsed: Readonly<Ref<boolean>>
   editorOpen: Readonly<Ref<boolean>>
   toasts: Pick<Toasts, 'toast' | 'held' | 'show'>
-  storage?: Pick<Storage, 'getItem'>
-}
-
-function introSeen(storage: Pick<Storage, 'getItem'>): boolean {
-  try {
-    return storage.getItem(USAGE_GUIDE_INTRO_KEY) === '1'
-  } catch {
-    return false
-  }
+  /** The onboarding card (all of it, or its introduction to the usage guide) still waits for the user. */
+  onboardingPending: Readonly<Ref<boolean>>
 }
 
 export function useOverdueReview(needs: OverdueReviewNeeds) {
   const store = useAppStore()
-  const storage = needs.storage ?? window.localStorage
   // Bumped whenever the page's elements change or the window gains focus: what is read from the
   // page, not from reactive state, is read again then.
   const pageTick = ref(0)
@@ -71,17 +60,14 @@ export function useOverdueReview(needs: OverdueReviewNeeds) {
     return store.ready && !needs.collapsed.value && pagesClosed.value && document.querySelector(OTHER_OVERLAY_SELECTOR) === null
   })
 
-  const blocked = computed(() => {
-    void pageTick.value
-    return (
+  const blocked = computed(
+    () =>
       needs.toasts.toast.value !== null ||
       needs.toasts.held.value !== null ||
       appPrompt.value !== null ||
       needs.editorOpen.value ||
-      store.snapshot.settings.onboardingCompleted !== true ||
-      !introSeen(storage)
-    )
-  })
+      needs.onboardingPending.value,
+  )
 
   function visibility(shown: boolean): void {
     overdueReviewShown.value = shown
