@@ -42,19 +42,12 @@ return todo ? String(todo.dueDate).slice(0, 10) : null;
 # bindings), as a pasting program would.
 READ_CLIPBOARD = """
 import gi
+gi.require_version("Gdk", "3.0")
 gi.require_version("Gtk", "3.0")
 from gi.repository import Gdk, Gtk
 text = Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD).wait_for_text()
 print(text or "", end="")
 """
-
-
-def new_user_ready(ctx, service):
-    """Signed in as a new user who skips the onboarding card, as the overdue question waits for it."""
-    s = signed_in(ctx, service)
-    click(s, '[data-action="onboarding-skip"]')
-    s.wait_for(lambda: s.find(".onboarding-backdrop") is None, what="the onboarding card closed")
-    return s
 
 
 def seed(s, items, mode):
@@ -76,7 +69,7 @@ def clipboard_text(ctx):
 
 def test_a_to_do_left_on_yesterday_is_offered_and_moved_to_today(ctx):
     with DevService() as service:
-        s = new_user_ready(ctx, service)
+        s = signed_in(ctx, service)
         today = seed(s, [["交房租", -1, ""]], "ask")
         s.wait_for(lambda: s.find(".historical-review"), timeout=20, what="the overdue question")
         expect_equal(s.execute(TEXT_OF, "#historical-review-title"), "前面的任务还没完成，要安排到今天吗？", "the question")
@@ -95,7 +88,7 @@ def test_a_to_do_left_on_yesterday_is_offered_and_moved_to_today(ctx):
 
 def test_the_week_report_copies_the_week_to_the_clipboard(ctx):
     with DevService() as service:
-        s = new_user_ready(ctx, service)
+        s = signed_in(ctx, service)
         seed(s, [["写周报", 0, "汇总本周进展"], ["约牙医", 0, ""]], "show")
         click(s, '.board-scope[data-scope="week"]')
         click(s, '[data-period="week"] .board-chip.accent')
