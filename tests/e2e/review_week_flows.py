@@ -11,7 +11,7 @@ from screenshots import save_screenshot
 from sign_in_flows import DevService, check, click, expect_equal
 
 # Sets the account's overdue mode, adds to-dos on the page's yesterday or today (offset in days)
-# with notes, and saves; answers today's key.
+# with notes and sub-tasks, and saves; answers today's key.
 SEED = """
 const done = arguments[arguments.length - 1];
 const items = arguments[0], mode = arguments[1];
@@ -23,8 +23,8 @@ const items = arguments[0], mode = arguments[1];
     d.setDate(d.getDate() + offset);
     return [d.getFullYear(), String(d.getMonth() + 1).padStart(2, '0'), String(d.getDate()).padStart(2, '0')].join('-');
   };
-  for (const [title, offset, notes] of items) {
-    const added = store.addTodoWithDetails({title, dueDate: keyOf(offset), notes});
+  for (const [title, offset, notes, stepTitles] of items) {
+    const added = store.addTodoWithDetails({title, dueDate: keyOf(offset), notes, stepTitles: stepTitles || []});
     if (!added) throw new Error('the to-do was refused: ' + title);
   }
   if (!(await store.flushBeforeExit())) throw new Error('not saved: ' + store.lastError);
@@ -89,12 +89,14 @@ def test_a_to_do_left_on_yesterday_is_offered_and_moved_to_today(ctx):
 def test_the_week_report_copies_the_week_to_the_clipboard(ctx):
     with DevService() as service:
         s = signed_in(ctx, service)
-        seed(s, [["写周报", 0, "汇总本周进展"], ["约牙医", 0, ""]], "show")
+        seed(s, [["写周报", 0, "汇总本周进展", ["整理数据", "写总结"]], ["约牙医", 0, ""]], "show")
         click(s, '.board-scope[data-scope="week"]')
         click(s, '[data-period="week"] .board-chip.accent')
         s.wait_for(lambda: s.find(".week-report"), what="the week report")
         expect_equal(s.execute(TEXT_OF, "#week-report-title"), "本周待办归纳", "the title")
         check("写周报" in (s.execute(TEXT_OF, ".week-report-body") or ""), "the to-do in the week report")
+        expect_equal(s.execute("return [...document.querySelectorAll('.week-report-step-title')].map((e) => e.textContent);"),
+                     ["整理数据", "写总结"], "the to-do's sub-tasks")
         save_screenshot(ctx, s, "1-week-report")
 
         click(s, ".week-report-copy-week")
@@ -102,7 +104,8 @@ def test_the_week_report_copies_the_week_to_the_clipboard(ctx):
         expect_equal(wait_toast(s, "复制成功"), "周报已复制，可直接粘贴到文档或聊天。", "the notice")
         text = clipboard_text(ctx)
         check(text.startswith("待办周归纳（"), f"the clipboard starts with the week heading: {text[:40]!r}")
-        check("　　写周报\n　　　详情：汇总本周进展" in text, f"the clipboard holds the to-do and its notes: {text!r}")
+        check("　　写周报\n　　　详情：汇总本周进展\n　　　子任务\n　　　　整理数据\n　　　　写总结" in text,
+              f"the clipboard holds the to-do, its notes and sub-tasks: {text!r}")
         save_screenshot(ctx, s, "2-copied")
 
 
