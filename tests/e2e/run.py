@@ -38,6 +38,7 @@ import desktop_tests  # noqa: E402
 import panel_surface_tests  # noqa: E402
 import panel_docking_tests  # noqa: E402
 import rail_preview_flows  # noqa: E402
+import review_week_flows  # noqa: E402
 import guide_flows  # noqa: E402
 
 RUNTIME_INFO = {"arch": "x86_64", "platform": "macos", "version": "1.0.33"}
@@ -585,6 +586,7 @@ TESTS = [
     *account_menu_flows.TESTS,
     *feedback_flows.TESTS,
     *managers_flows.TESTS,
+    *review_week_flows.TESTS,
     *guide_flows.TESTS,
     test_second_launch_brings_the_first_forward,
     test_bad_recovery_parent_values_end_at_once,

@@ -1,7 +1,7 @@
 // Wrappers of the commands that reach the desktop itself: launch at login, fonts, notifications,
 // the tray, the shortcut settings, quitting and the program's own build facts.
 
-import { inShellOr, invoke } from './native'
+import { inShellOr, invoke, listen } from './native'
 import { withTimeout } from './timeout'
 
 export const DESKTOP_READY_TIMEOUT_MS = 2000
@@ -49,6 +49,15 @@ export function showOsNotification(title: string, body: string, silent = false):
         () => false,
       ),
   )
+}
+
+/** A locked protected note has `count` due reminders the native side cannot show. */
+export function onPrivacyNoteReminder(handler: (categoryId: string, count: number) => void): () => void {
+  return listen<unknown>('privacy-note-reminder', (payload) => {
+    const { categoryId, count } = (payload ?? {}) as { categoryId?: unknown; count?: unknown }
+    const number = typeof count === 'number' && Number.isFinite(count) ? Math.max(1, Math.trunc(count)) : 1
+    handler(typeof categoryId === 'string' ? categoryId : '', number)
+  })
 }
 
 /** The tray's attention mark is decoration: a failure to set it is ignored. */

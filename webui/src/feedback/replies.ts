@@ -47,3 +47,11 @@ export function saveReadMarks(scope: string, marks: ReadMarks): void {
     // The marks stay in memory for this run.
   }
 }
+
+/** The service's last answer: its text (empty for an answer of screenshots only) and its time. */
+export function latestReply(item: FeedbackItem): { text: string; at: string } {
+  const admin = adminMessages(item)
+  const last = admin[admin.length - 1]
+  if (last) return { text: last.content.trim(), at: last.createdAt || item.repliedAt || item.updatedAt }
+  return { text: (item.reply ?? '').trim(), at: item.repliedAt || item.updatedAt }
+}

@@ -59,6 +59,17 @@ export function createToasts(canShow: () => boolean) {
     toast.value = null
   }
 
+  /** Keeps a notice back until the panel is seen again (see `showHeld`). */
+  function hold(input: ToastInput): void {
+    held.value = input
+  }
+
+  /** Takes away the notice on screen and the one held back. */
+  function dismissAll(): void {
+    dismiss()
+    held.value = null
+  }
+
   /** Shows the notice held back while the panel was away. */
   function showHeld(): void {
     const input = held.value
@@ -78,7 +89,7 @@ export function createToasts(canShow: () => boolean) {
     if (held.value && !held.value.todoId) held.value = null
   }
 
-  return { toast, held, show, dismiss, showHeld, pendingChanged, dropNoticesWithoutTodo, dispose: clearTimer }
+  return { toast, held, show, hold, dismiss, dismissAll, showHeld, pendingChanged, dropNoticesWithoutTodo, dispose: clearTimer }
 }
 
 export type Toasts = ReturnType<typeof createToasts>

@@ -49,6 +49,8 @@ import { boardSelection, createKeyHandler, type TodoCommand } from './keyboard'
 import { createPanelDocking } from './panel-docking'
 import { createRegionTracker, measureDocumentRail } from './region/tracker'
 import { startupHealthNotice } from './startup-health'
+import { overdueReviewShown } from './reminders/center-state'
+import { useReminders } from './reminders/use-reminders'
 import { createToasts } from './toasts'
 
 export const QUICK_ADD_FAILED_TITLE = '无法打开快速添加'
@@ -245,7 +247,7 @@ export function useMainPanel(flow: Flow) {
     if (phase === 'signed-out') return showLoginSurface(true)
     if (phase === 'ownership') return showDataPendingSurface(true)
     await docking.reveal(true)
-    if (trayAttention && store.pendingReminderCount > 0) store.reminderCenterOpen = true
+    if (trayAttention && store.pendingReminderCount > 0) await reminders.openReminderCenter()
     else toasts.showHeld()
   }
   setMainSurfaceHandler(showSurfaceFor)
@@ -294,6 +296,21 @@ export function useMainPanel(flow: Flow) {
     () => store.ready,
     () => dayKeeper.check(),
   )
+
+  const reminders = useReminders({
+    // The panel phase means the session is signed in with its data loaded and nothing pending.
+    active: () => flow.phase.value === 'ready' && session.ready && !session.requiresLogin && store.ready && !store.dataTransferBusy,
+    collapsed,
+    toasts,
+    overdueReviewOpen: overdueReviewShown,
+    runDayKeeper: () => dayKeeper.check(),
+    expandPanel: async () => {
+      if (collapsed.value) await docking.controller()?.expand().catch(() => false)
+    },
+    confirmSaved,
+  })
+  cleanups.push(reminders.dispose)
+
   document.addEventListener('contextmenu', suppressPageContextMenu, true)
   cleanups.push(() => document.removeEventListener('contextmenu', suppressPageContextMenu, true))
 
@@ -378,6 +395,7 @@ export function useMainPanel(flow: Flow) {
       window.dispatchEvent(new Event(DISMISS_POPUPS_EVENT))
       void store.flushPendingNoteUploads().catch(() => undefined)
       store.suspendSearchSession()
+      store.weekReportOpen = false
     } else {
       void setTrayAttention(false)
       toasts.showHeld()
@@ -461,6 +479,7 @@ export function useMainPanel(flow: Flow) {
     dockMode,
     collapsed,
     toasts,
+    reminders,
     celebrating,
     saveLiveText,
     editorOpen,

@@ -16,6 +16,7 @@ import {
   findTodo,
   nowText,
   storedReminderMessages,
+  touchRecord,
   unchanged,
   type ActionContext,
   type ActionResult,
@@ -86,6 +87,38 @@ export function recordReminderMessage(ctx: ActionContext, fields: MessageFields)
   if (!ctx.mutationsAllowed) return unchanged(message)
   storeMessages(ctx, [...messages, message])
   return changedWith(message, true)
+}
+
+/** Whether a message with this id exists, whatever its status (delivered reminders are not delivered again). */
+export function hasReminderMessage(ctx: ActionContext, id: string): boolean {
+  return mergedReminderMessages(ctx).some((message) => message.id === id)
+}
+
+/**
+ * Marks the plain reminder of a to-do, or of one of its steps, delivered: its fired flag is set and,
+ * with `reopen`, a to-do's earlier acknowledgement is cleared so that its message counts as
+ * pending. Only this record changes: the fired flag belongs to one occurrence, never to its series.
+ */
+export function markReminderFired(
+  ctx: ActionContext,
+  todoId: string,
+  stepId: string | null = null,
+  reopen = true,
+): ActionResult<boolean> {
+  if (!ctx.mutationsAllowed) return unchanged(false)
+  const todo = findTodo(ctx, todoId)
+  if (!todo) return unchanged(false)
+  if (stepId) {
+    const step = todo.steps.find((s) => s.id === stepId)
+    if (!step || step.reminderFired === true) return unchanged(false)
+    step.reminderFired = true
+  } else {
+    if (todo.reminderFired === true && (!reopen || todo.reminderAcknowledgedAt === null)) return unchanged(false)
+    todo.reminderFired = true
+    if (reopen) todo.reminderAcknowledgedAt = null
+  }
+  touchRecord(ctx, todo)
+  return changedWith(true, false)
 }
 
 /** Marks one message dismissed on the merged list and releases the reminder it came from. */

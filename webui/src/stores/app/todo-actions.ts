@@ -22,6 +22,8 @@ import {
   ensureRepeatReminderOccurrences,
   fireAdvancedReminder,
   fireStepAdvancedReminder,
+  hasReminderMessage,
+  markReminderFired,
   markTodoRemarkChanged,
   recordReminderMessage,
   reorderTodoStep,
@@ -68,6 +70,7 @@ const todoActionTable = {
   dismissReminderMessage,
   dismissTodoMessages,
   snoozeReminderMessage,
+  markReminderFired,
   acknowledgeTodoReminder,
   dismissTodoReminder,
   snoozeTodoReminderUntil,
@@ -131,6 +134,7 @@ export function createTodoActions({ runner, mutationsAllowed, refreshViewToday }
   }
 
   const remindersForTodo: Unbound<typeof advancedRemindersForTodo> = (...args) => advancedRemindersForTodo(runner.readContext(), ...args)
+  const reminderMessageExists: Unbound<typeof hasReminderMessage> = (...args) => hasReminderMessage(runner.readContext(), ...args)
 
   return {
     ...bindActions(todoActionTable, runner),
@@ -138,6 +142,7 @@ export function createTodoActions({ runner, mutationsAllowed, refreshViewToday }
     ensureRepeatReminderOccurrences: ensureReminderOccurrences,
     ensureCalendarRepeatOccurrences: ensureCalendarOccurrences,
     advancedRemindersForTodo: remindersForTodo,
+    hasReminderMessage: reminderMessageExists,
   }
 }
 
