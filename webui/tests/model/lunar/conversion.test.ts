@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest'
-import { parseDayKey } from '../../../src/model/days'
+import { dayNumber, parseDayKey } from '../../../src/model/days'
 import { leapMonthOf, lunarToSolar, solarToLunar } from '../../../src/model/lunar'
+import { newMoonDayNumbers } from './new-moons'
 
 describe('Gregorian to lunar', () => {
   it.each([
@@ -82,5 +83,21 @@ describe('lunar to Gregorian', () => {
         if (back) expect(back).toMatchObject({ year, month, day: 1, leap })
       }
     }
+  })
+})
+
+describe('the year table', () => {
+  it('starts every month, leap months too, on the day of a new moon', () => {
+    const newMoons = newMoonDayNumbers()
+    const misplaced: string[] = []
+    for (let year = 1900; year <= 2049; year += 1) {
+      const months: [number, boolean][] = Array.from({ length: 12 }, (_, i) => [i + 1, false])
+      if (leapMonthOf(year)) months.push([leapMonthOf(year), true])
+      for (const [month, leap] of months) {
+        const first = lunarToSolar(year, month, 1, leap) ?? ''
+        if (!newMoons.has(dayNumber(first))) misplaced.push(`${year}-${leap ? '闰' : ''}${month} ${first}`)
+      }
+    }
+    expect(misplaced).toEqual([])
   })
 })
