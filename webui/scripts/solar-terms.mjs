@@ -5,7 +5,8 @@
 // "Astronomical Algorithms" (chapters 25 and 32, appendix III), with the FK5 correction, nutation in
 // longitude and aberration; ΔT from the Espenak–Meeus polynomials. That is good to about a second of
 // arc, a minute of time at worst, far below a day boundary except for an instant within that minute
-// of midnight, which the run reports.
+// of midnight, which the run reports: 1951's 冬至 comes seconds after midnight of December 23 and
+// 2021's under a minute before that of December 22.
 //
 // Usage: node scripts/solar-terms.mjs          (rewrites src/model/lunar/solar-term-days.ts)
 //        node scripts/solar-terms.mjs --check  (exit 1 when the committed table differs)
@@ -166,9 +167,10 @@ export function beijingDay(jdUt) {
   return { month: d.getUTCMonth() + 1, day: d.getUTCDate(), margin: Math.min(minutesIntoDay, 1440 - minutesIntoDay) }
 }
 
+// Each term's day is stored as one digit: the day of the month less `base`.
 export const TERMS = [
-  { name: 'qingming', longitude: 15, month: 4, guessDay: 5 },
-  { name: 'dongzhi', longitude: 270, month: 12, guessDay: 22 },
+  { name: 'qingming', longitude: 15, month: 4, guessDay: 5, base: 0 },
+  { name: 'dongzhi', longitude: 270, month: 12, guessDay: 22, base: 20 },
 ]
 
 export function computeTable() {
@@ -178,8 +180,9 @@ export function computeTable() {
     let digits = ''
     for (let year = FIRST_YEAR; year <= LAST_YEAR; year += 1) {
       const day = beijingDay(solarTermMoment(year, term.longitude, term.month, term.guessDay))
-      if (day.month !== term.month || day.day < 1 || day.day > 28 || String(day.day).length !== 1 + (day.day >= 10)) throw new Error(`unexpected ${term.name} ${year}`)
-      digits += String(day.day % 10)
+      const digit = day.day - term.base
+      if (day.month !== term.month || digit < 0 || digit > 9) throw new Error(`${term.name} ${year} falls outside its digit range`)
+      digits += String(digit)
       if (day.margin < 10) close.push(`${term.name} ${year}: ${day.margin.toFixed(1)} min from midnight`)
     }
     table[term.name] = digits
