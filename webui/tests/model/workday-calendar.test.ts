@@ -11,6 +11,8 @@ describe('statutory workday calendar', () => {
     ['2027-01-04', true], // Monday of a year without table
     ['2024-02-18', true],
     ['2024-02-17', false],
+    ['2024-04-07', true], // Sunday, adjusted workday before Qingming
+    ['2024-09-14', true], // Saturday, adjusted workday before Mid-Autumn
     ['2025-09-30', true],
     ['2025-10-11', true],
     ['2026-02-23', false],
@@ -23,8 +25,8 @@ describe('statutory workday calendar', () => {
   it('holds exactly the listed days', () => {
     const counts = { off: 0, work: 0 }
     for (const status of statutoryWorkdayCalendar.values()) counts[status] += 1
-    // 2024: 1+8+3+5+3+3+7 off, 6 work; 2025: 1+8+3+5+3+8 off, 5 work; 2026: 3+9+3+5+3+3+7 off, 6 work.
-    expect(counts).toEqual({ off: 30 + 28 + 33, work: 17 })
+    // 2024: 1+8+3+5+3+3+7 off, 8 work; 2025: 1+8+3+5+3+8 off, 5 work; 2026: 3+9+3+5+3+3+7 off, 6 work.
+    expect(counts).toEqual({ off: 30 + 28 + 33, work: 19 })
     expect(workdayStatus('2025-01-28')).toBe('off')
     expect(workdayStatus('2025-02-04')).toBe('off')
     expect(workdayStatus('2025-02-05')).toBeNull()

@@ -77,6 +77,8 @@ describe('scopes', () => {
     expect(view.get('[data-period="month"]').text()).toContain('2025年2月')
     await view.get('[data-month-grid] [data-day="2025-02-14"]').trigger('click')
     expect(view.get('[data-day="2025-02-14"]').attributes('aria-pressed')).toBe('true')
+    expect(view.get('[data-day="2025-02-14"]').text()).toBe('14情人节')
+    expect(view.get('[data-day="2025-02-08"]').text()).toBe('8十一班')
   })
 
   it('an older list whose tag is gone says so and disables the composer', async () => {
