@@ -382,7 +382,7 @@ describe('the row menu', () => {
   it('"修改完成时间" opens the dialog, applies a changed time, and keeps the store refusal in it', async () => {
     const { fixture } = await openOn({ isDone: true, completedAt: '2025-03-10T08:00:00' })
     const saveHour = async (hour: string) => {
-      const select = document.querySelector<HTMLSelectElement>('.completion-time-dialog select[aria-label="小时"]')!
+      const select = document.querySelector<HTMLSelectElement>('[data-dialog="completion-time"] select[aria-label="小时"]')!
       select.value = hour
       select.dispatchEvent(new Event('change'))
       await flushPromises()
@@ -393,7 +393,7 @@ describe('the row menu', () => {
     await flushPromises()
     await saveHour('07')
     expect(fixture.app.snapshot.todos[0]!.completedAt).toMatch(/^2025-03-10T07:00:00/)
-    expect(document.querySelector('.completion-time-dialog')).toBeNull()
+    expect(document.querySelector('[data-dialog="completion-time"]')).toBeNull()
 
     await wrapper!.get('[data-todo-id="a"]').trigger('contextmenu', { clientX: 30, clientY: 30 })
     await flushPromises()

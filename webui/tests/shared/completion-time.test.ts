@@ -28,7 +28,7 @@ const save = (w: ReturnType<typeof dialog>) => w.find('.completion-time-save')
 describe('CompletionTimeDialog', () => {
   it('starts from the stored time and saves a day picked in the grid with the chosen time', async () => {
     const w = dialog({})
-    expect(w.find('#completion-time-title').text()).toBe('修改完成时间')
+    expect(w.find('[data-dialog="completion-time"] h2').text()).toBe('修改完成时间')
     expect(w.find('.dtp-day.selected').attributes('data-day')).toBe('2025-04-28')
     expect(w.find<HTMLSelectElement>('select[aria-label="小时"]').element.value).toBe('07')
     expect(line(w)).toBe('只修正本次完成记录，不改变安排日期、重复或提醒。')
@@ -118,7 +118,7 @@ describe('CompletedTodoActions', () => {
     ;(document.querySelector('.completion-time-save') as HTMLElement).click()
     await nextTick()
     expect(w.emitted('apply')).toEqual([['2025-04-30T07:05:00']])
-    expect(document.querySelector('.completion-time-dialog')).toBeNull()
+    expect(document.querySelector('[data-dialog="completion-time"]')).toBeNull()
   })
 
   it('closes when the to-do is no longer done', async () => {
