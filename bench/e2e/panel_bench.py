@@ -35,6 +35,8 @@ const count = arguments[0], openToday = arguments[1];
                     createdAt: at, updatedAt: at, steps: []});
   }
   store.replaceSnapshot(doc);
+  // Replacing shows a document the native side holds already; this one is new and must be written.
+  store.scheduleSave(0);
   if (!(await store.flushBeforeExit())) throw new Error('not written: ' + store.lastError);
   return store.snapshot.todos.length;
 })().then((value) => done({ok: value}), (error) => done({error: String(error && error.message || error)}));
