@@ -21,7 +21,7 @@ const count = arguments[0], openToday = arguments[1];
 (async () => {
   const store = document.getElementById('app').__vue_app__.config.globalProperties.$pinia._s.get('app');
   const doc = JSON.parse(JSON.stringify(store.snapshot));
-  const list = doc.categories[0].id;
+  const list = (store.todoCategory || doc.categories[0]).id;
   const now = new Date();
   const key = (d) => [d.getFullYear(), String(d.getMonth() + 1).padStart(2, '0'), String(d.getDate()).padStart(2, '0')].join('-');
   const today = key(now);
@@ -35,6 +35,8 @@ const count = arguments[0], openToday = arguments[1];
                     createdAt: at, updatedAt: at, steps: []});
   }
   store.replaceSnapshot(doc);
+  // Replacing shows a document the native side holds already; this one is new and must be written.
+  store.scheduleSave(0);
   if (!(await store.flushBeforeExit())) throw new Error('not written: ' + store.lastError);
   return store.snapshot.todos.length;
 })().then((value) => done({ok: value}), (error) => done({error: String(error && error.message || error)}));
@@ -113,10 +115,11 @@ def p95(values):
 def one_board(e2e, binary, todos, open_today):
     log_dir = e2e.tempfile.mkdtemp(prefix="velmora-bench-board-")
     ctx = e2e.Context(binary, log_dir, "board")
+    # Signed in on the development service, so that the restart opens the panel again.
+    service = e2e.DevService()
+    service.__enter__()
     try:
-        ctx.use_private_keyring()
-        s = ctx.start_session()
-        e2e.sign_in_with_an_unsaved_edit(ctx, s, "基准")
+        s = e2e.panel_flows.signed_in(ctx, service)
         seeded = s.execute_async(SEED, todos, open_today)
         if seeded.get("ok", 0) < todos:
             raise RuntimeError(f"the to-dos were not seeded: {seeded}")
@@ -132,6 +135,7 @@ def one_board(e2e, binary, todos, open_today):
                 "check": check, "pss_mib": pss / 1024}
     finally:
         ctx.close()
+        service.__exit__(None, None, None)
         e2e.shutil.rmtree(log_dir, ignore_errors=True)
 
 

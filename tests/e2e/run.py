@@ -31,6 +31,7 @@ from devservice_client import DevService  # noqa: E402
 from webdriver import Driver, IsolatedEnv, Session  # noqa: E402
 import sign_in_flows  # noqa: E402
 import panel_flows  # noqa: E402
+import panel_rail_flows  # noqa: E402
 import account_menu_flows  # noqa: E402
 import feedback_flows  # noqa: E402
 import managers_flows  # noqa: E402
@@ -583,6 +584,7 @@ TESTS = [
     test_a_page_that_ignores_the_quit_gets_the_recovery_prompt,
     *sign_in_flows.TESTS,
     *panel_flows.TESTS,
+    *panel_rail_flows.TESTS,
     *account_menu_flows.TESTS,
     *feedback_flows.TESTS,
     *managers_flows.TESTS,

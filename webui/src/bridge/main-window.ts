@@ -171,6 +171,28 @@ export interface DockWindowRequest {
   topRailLeft?: number
 }
 
+/** Where the native window is, as `widget_metrics` and `dock_window` answer it. */
+export interface WidgetMetrics {
+  left: number
+  top: number
+  physicalLeft: number
+  physicalTop: number
+  clientLeftGap: number
+  clientRightGap: number
+  width: number
+  height: number
+  workLeft: number
+  workTop: number
+  workWidth: number
+  workHeight: number
+  scaleFactor: number
+  cursorInside: boolean
+  leftButtonDown: boolean
+  anyButtonDown: boolean
+  nearRightEdge: boolean
+  nearLeftEdge: boolean
+}
+
 export interface WindowPolicyRequest {
   enabled: boolean
   expandedWidth: number
@@ -186,12 +208,12 @@ export async function configureWindowPolicy(policy: WindowPolicyRequest): Promis
   await inShellOr(() => null, () => invoke<null>('configure_window_policy', { ...policy }))
 }
 
-export function widgetMetrics<T>(label = 'main'): Promise<T> {
-  return invoke<T>('widget_metrics', { label })
+export function widgetMetrics(label = 'main'): Promise<WidgetMetrics> {
+  return invoke<WidgetMetrics>('widget_metrics', { label })
 }
 
-export function dockWindow<T>(request: DockWindowRequest): Promise<T> {
-  return invoke<T>('dock_window', { ...request })
+export function dockWindow(request: DockWindowRequest): Promise<WidgetMetrics> {
+  return invoke<WidgetMetrics>('dock_window', { ...request })
 }
 
 export function autoCollapseWindow(enabled: boolean, label = 'main'): Promise<boolean> {

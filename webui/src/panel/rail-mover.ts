@@ -1,8 +1,7 @@
 // Moving the folded panel along its screen edge by its rail: the window follows the grab, keeping
 // the rail's tabs inside the work area, and the new place is stored when the grab ends.
 
-import { setWindowPosition, widgetMetrics } from '../bridge'
-import type { WidgetMetrics } from './docking'
+import { setWindowPosition, widgetMetrics, type WidgetMetrics } from '../bridge'
 import { clamp, railMeasure } from './docking/rules'
 import type { RailMover } from './rail/use-rail-move'
 import { railTabBoxes } from './region/rail-dom'
@@ -19,7 +18,7 @@ export function createRailMover(host: RailMoverHost): RailMover {
 
   return {
     async moveTo(offset) {
-      start ??= await widgetMetrics<WidgetMetrics>('main')
+      start ??= await widgetMetrics('main')
       const m = start
       if (host.dockMode() === 'top-rail') {
         const left = clamp(m.left + offset, m.workLeft, m.workLeft + m.workWidth - m.width)
@@ -32,7 +31,7 @@ export function createRailMover(host: RailMoverHost): RailMover {
     },
     async finish() {
       start = null
-      const m = await widgetMetrics<WidgetMetrics>('main')
+      const m = await widgetMetrics('main')
       if (host.dockMode() !== 'top-rail') {
         const rail = railMeasure(railTabBoxes(), window.innerHeight)
         host.storeRailTop(m.physicalTop + rail.top * m.scaleFactor)

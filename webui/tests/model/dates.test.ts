@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import { calendarGridDays, shiftCalendarAnchor } from '../../src/model/calendar-grid'
-import { composeCompletionTime, validateCompletionTime } from '../../src/model/completion-time'
+import { completionHelp, completionStart, composeCompletionTime, todayClock, validateCompletionTime } from '../../src/model/completion-time'
 import {
   formatCompletionTime,
   formatDateTime,
@@ -372,6 +372,27 @@ describe('completion time', () => {
     expect(composeCompletionTime('2025-05-01', '09:31', previous)).toBe('2025-05-01T09:31:00')
     expect(composeCompletionTime('2025-05-02', '09:30', previous)).toBe('2025-05-02T09:30:00')
     expect(composeCompletionTime('2025-05-02', '09:30', null)).toBe('2025-05-02T09:30:00')
+  })
+
+  it('starts from the stored completion time, or from now when it is missing or unreadable', () => {
+    expect(completionStart('2025-04-28T07:05:00', now)).toEqual({ day: '2025-04-28', clock: '07:05' })
+    for (const stored of [null, '', 'soon', 42]) expect(completionStart(stored, now)).toEqual({ day: '2025-05-01', clock: '12:00' })
+  })
+
+  it('"今天" takes the current time only when the chosen one is still to come', () => {
+    expect(todayClock('09:15', now)).toBe('09:15')
+    expect(todayClock('12:00', now)).toBe('12:00')
+    expect(todayClock('18:30', now)).toBe('12:00')
+  })
+
+  it.each([
+    ['plan mode keeps a one-day to-do on its planned day', { dueDate: '2025-04-28T00:00:00' }, '2025-04-30T10:00:00', 'plan',
+      '当前按计划执行展示，列表仍归 2025/04/28。实际完成时间会更新。'],
+    ['record mode follows the completion', { dueDate: '2025-04-28T00:00:00' }, '2025-04-30T10:00:00', 'record', '只修正本次完成记录，不改变安排日期、重复或提醒。'],
+    ['plan mode on the planned day itself', { dueDate: '2025-04-30T00:00:00' }, '2025-04-30T10:00:00', 'plan', '只修正本次完成记录，不改变安排日期、重复或提醒。'],
+    ['an unscheduled to-do', {}, '2025-04-30T10:00:00', 'plan', '只修正本次完成记录，不改变安排日期、重复或提醒。'],
+  ])('the help line: %s', (_what, todo, value, mode, expected) => {
+    expect(completionHelp(todo, value, mode)).toBe(expected)
   })
 })
 

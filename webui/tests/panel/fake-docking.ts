@@ -1,7 +1,7 @@
 // A scriptable native side for the docking controller: a window on one 1440 × 900 work area whose
 // metrics the test sets, dock commands that move it, and the events the engine sends.
 
-import type { DockRequest, DockingEvent, DockingPage, DockingPort, Size, WidgetMetrics, WindowPolicy } from '../../src/panel/docking'
+import type { DockWindowRequest, DockingEvent, DockingPage, DockingPort, Size, WidgetMetrics, WindowPolicyRequest } from '../../src/panel/docking'
 
 export const WORK = { workLeft: 0, workTop: 25, workWidth: 1440, workHeight: 875 }
 
@@ -31,8 +31,8 @@ export const dockedRight = (width = 480): WidgetMetrics => metricsAt(WORK.workWi
 
 export class FakeDockingPort implements DockingPort {
   metrics: WidgetMetrics = dockedRight()
-  policies: WindowPolicy[] = []
-  docks: DockRequest[] = []
+  policies: WindowPolicyRequest[] = []
+  docks: DockWindowRequest[] = []
   sizes: Size[] = []
   minSizes: Size[] = []
   /** Set to leave `dock_window` unanswered. */
@@ -40,13 +40,13 @@ export class FakeDockingPort implements DockingPort {
   autoCollapses = false
   private readonly handlers = new Map<DockingEvent, Set<() => void>>()
 
-  async configureWindowPolicy(policy: WindowPolicy): Promise<void> {
+  async configureWindowPolicy(policy: WindowPolicyRequest): Promise<void> {
     this.policies.push(policy)
   }
   async widgetMetrics(): Promise<WidgetMetrics> {
     return { ...this.metrics }
   }
-  dockWindow(request: DockRequest): Promise<WidgetMetrics> {
+  dockWindow(request: DockWindowRequest): Promise<WidgetMetrics> {
     this.docks.push(request)
     if (this.hangDock) return new Promise(() => {})
     this.metrics = metricsAt(WORK.workWidth - request.width, request.width, request.height, {
@@ -94,7 +94,7 @@ export class FakeDockingPort implements DockingPort {
   listenerCount(): number {
     return [...this.handlers.values()].reduce((sum, set) => sum + set.size, 0)
   }
-  collapses(): DockRequest[] {
+  collapses(): DockWindowRequest[] {
     return this.docks.filter((request) => !request.expanded)
   }
 }

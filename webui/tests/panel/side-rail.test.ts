@@ -110,7 +110,7 @@ describe('renaming', () => {
       input().dispatchEvent(new Event('input'))
       await flushPromises()
     }
-    const message = () => dialog().querySelector('#rail-rename-message')!.textContent!.trim()
+    const message = () => dialog().querySelector('.name-field-message')!.textContent!.trim()
     return { ...setup, dialog, input, type, message }
   }
 
@@ -131,7 +131,7 @@ describe('renaming', () => {
     const { type, message, dialog } = await openRename()
     await type(name)
     expect(message()).toBe(text)
-    expect(dialog().querySelector('[data-rename-count]')!.textContent).toBe(count)
+    expect(dialog().querySelector('[data-name-count]')!.textContent).toBe(count)
   })
 
   it('Enter saves a good name; a refused one stays in the dialog', async () => {

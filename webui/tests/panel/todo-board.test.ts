@@ -354,7 +354,7 @@ describe('the row menu', () => {
 
   it.each([
     ['an open to-do', {}, false, ['编辑详情', '置顶', '移到待安排', '优先级', '标签', '所属清单', '创建副本', '删除']],
-    ['a done to-do', { isDone: true, completedAt: '2025-03-10T08:00:00' }, false, ['恢复为未完成', '编辑详情', '所属清单', '创建副本', '删除']],
+    ['a done to-do', { isDone: true, completedAt: '2025-03-10T08:00:00' }, false, ['恢复为未完成', '修改完成时间', '编辑详情', '所属清单', '创建副本', '删除']],
     ['a to-do in the trash', { deletedAt: '2025-03-09T08:00:00.000' }, true, ['恢复', '彻底删除']],
   ])('%s offers its entries (pickers not yet handed in)', async (_what, fields, trash, expected) => {
     await openOn(fields, trash)
@@ -379,6 +379,32 @@ describe('the row menu', () => {
     await flushPromises()
     expect(fixture.app.snapshot.todos[0]!.priority).toBe(3)
     expect(document.querySelector('[data-menu-for="a"]')).toBeNull()
+  })
+
+  it('"修改完成时间" opens the dialog, applies a changed time, and keeps the store refusal in it', async () => {
+    const { fixture } = await openOn({ isDone: true, completedAt: '2025-03-10T08:00:00' })
+    const saveHour = async (hour: string) => {
+      const select = document.querySelector<HTMLSelectElement>('[data-dialog="completion-time"] select[aria-label="小时"]')!
+      select.value = hour
+      select.dispatchEvent(new Event('change'))
+      await flushPromises()
+      ;(document.querySelector('.completion-time-save') as HTMLElement).click()
+      await flushPromises()
+    }
+    ;(menu().querySelector('[data-menu-entry="completion-time"]') as HTMLElement).click()
+    await flushPromises()
+    await saveHour('07')
+    expect(fixture.app.snapshot.todos[0]!.completedAt).toMatch(/^2025-03-10T07:00:00/)
+    expect(document.querySelector('[data-dialog="completion-time"]')).toBeNull()
+
+    await wrapper!.get('[data-todo-id="a"]').trigger('contextmenu', { clientX: 30, clientY: 30 })
+    await flushPromises()
+    ;(menu().querySelector('[data-menu-entry="completion-time"]') as HTMLElement).click()
+    await flushPromises()
+    fixture.app.snapshot.todos[0]!.isDone = false
+    await saveHour('06')
+    expect(document.querySelector('[data-completion-line]')!.textContent!.trim()).toBe('只能修改已完成待办的完成时间')
+    expect(fixture.app.snapshot.todos[0]!.completedAt).toMatch(/^2025-03-10T07:00:00/)
   })
 
   it('the list page moves the to-do into a list, and choosing its list again moves it back', async () => {

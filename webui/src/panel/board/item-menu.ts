@@ -42,8 +42,6 @@ export interface MenuSubject {
   inSearch: boolean
   /** Pages whose pickers are available. */
   pages: ReadonlySet<MenuPage>
-  /** The completion-time dialog is available. */
-  completionTime: boolean
 }
 
 const page = (label: string, target: Exclude<MenuPage, 'main'>): MenuEntry => ({ label, page: target })
@@ -72,7 +70,7 @@ export function menuEntries(subject: MenuSubject): MenuEntry[] {
       return [
         ...locate,
         act('恢复为未完成', 'toggle'),
-        ...(subject.completionTime ? [act('修改完成时间', 'completion-time')] : []),
+        act('修改完成时间', 'completion-time'),
         act('编辑详情', 'edit'),
         page('所属清单', 'list'),
         act('创建副本', 'duplicate'),
@@ -96,9 +94,7 @@ export function stepMenuEntries(subject: MenuSubject, stepDone: boolean): MenuEn
   return menuEntries(subject).flatMap((entry) => {
     if (entry.action !== 'toggle') return [entry]
     if (!stepDone) return [entry]
-    const done: MenuEntry[] = [{ ...entry, label: '恢复为未完成' }]
-    if (subject.completionTime) done.push(act('修改完成时间', 'completion-time'))
-    return done
+    return [{ ...entry, label: '恢复为未完成' }, act('修改完成时间', 'completion-time')]
   })
 }
 
@@ -128,7 +124,7 @@ export interface PickerPageProps {
 
 /**
  * The pickers of the editor windows, handed to the board by whoever has them (date, reminder and
- * repeat pages, the progress dialog and the completion-time dialog). A missing picker leaves its
+ * repeat pages and the progress dialog). A missing picker leaves its
  * entry out of the menu.
  */
 export interface BoardPickers {
@@ -136,7 +132,6 @@ export interface BoardPickers {
   reminder?: Component
   repeat?: Component
   progress?: Component
-  completionTime?: Component
 }
 
 export const BOARD_PICKERS: InjectionKey<BoardPickers> = Symbol('board-pickers')

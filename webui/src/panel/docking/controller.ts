@@ -49,7 +49,7 @@ import type {
   DockingPort,
   SideRailWidthMode,
   WidgetMetrics,
-  WindowPolicy,
+  WindowPolicyRequest,
 } from './types'
 
 export const EXPAND_TIMEOUT_MESSAGE = '面板展开响应超时，请再次点击页签重试'
@@ -184,7 +184,7 @@ class Controller {
 
   // ---- policy, position, size -----------------------------------------------------------------
 
-  private policy(width?: number, expandedWidth?: number): WindowPolicy {
+  private policy(width?: number, expandedWidth?: number): WindowPolicyRequest {
     const s = this.s
     return {
       enabled: this.autoCollapseOn() && s.isPinnedExpanded !== true,

@@ -16,7 +16,7 @@ import {
   windowOuterSize,
   windowScaleFactor,
 } from '../../bridge'
-import type { DockingEvent, DockingPort, WidgetMetrics } from './types'
+import type { DockingEvent, DockingPort } from './types'
 
 const MAIN = 'main'
 
@@ -30,8 +30,8 @@ export function nativeDockingPort(): DockingPort | null {
   if (!isInsideShell()) return null
   return {
     configureWindowPolicy: (policy) => configureWindowPolicy(policy),
-    widgetMetrics: () => widgetMetrics<WidgetMetrics>(MAIN),
-    dockWindow: (request) => dockWindow<WidgetMetrics>(request),
+    widgetMetrics: () => widgetMetrics(MAIN),
+    dockWindow: (request) => dockWindow(request),
     autoCollapseWindow: (enabled) => autoCollapseWindow(enabled, MAIN),
     scaleFactor: () => windowScaleFactor(),
     outerSize: () => windowOuterSize(),

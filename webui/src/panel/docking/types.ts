@@ -2,6 +2,10 @@
 // step with the native window, the handle the shell and the rail drive it through, and the port to
 // the native side (dock commands and the page's own window), which tests replace with a fake.
 
+import type { DockWindowRequest, WidgetMetrics, WindowPolicyRequest } from '../../bridge'
+
+export type { DockWindowRequest, WidgetMetrics, WindowPolicyRequest }
+
 export type DockState = 'free' | 'docked-expanded' | 'docked-collapsed'
 export type DockMode = 'rail' | 'left-rail' | 'top-rail' | 'top-hidden' | 'right-hidden' | 'left-hidden'
 export type SideRailWidthMode = 'fixed' | 'content'
@@ -39,49 +43,6 @@ export interface DockingSettings {
   [key: string]: unknown
 }
 
-/** Where the native window is, as `widget_metrics` and `dock_window` answer it. */
-export interface WidgetMetrics {
-  left: number
-  top: number
-  physicalLeft: number
-  physicalTop: number
-  clientLeftGap: number
-  clientRightGap: number
-  width: number
-  height: number
-  workLeft: number
-  workTop: number
-  workWidth: number
-  workHeight: number
-  scaleFactor: number
-  cursorInside: boolean
-  leftButtonDown: boolean
-  anyButtonDown: boolean
-  nearRightEdge: boolean
-  nearLeftEdge: boolean
-}
-
-export interface WindowPolicy {
-  enabled: boolean
-  expandedWidth: number
-  uiScalePercent?: number
-  sideRailWidth?: number
-  suspended?: boolean
-  transitioning?: boolean
-  dockMode?: string
-  pauseEdgeFullscreen?: boolean
-}
-
-export interface DockRequest {
-  label: string
-  expanded: boolean
-  width: number
-  height: number
-  revealWindow?: boolean
-  resizeSideRail?: boolean
-  topRailLeft?: number
-}
-
 export interface Size {
   width: number
   height: number
@@ -89,9 +50,9 @@ export interface Size {
 
 /** What the controller needs of the native side; every call may reject with a failure text. */
 export interface DockingPort {
-  configureWindowPolicy(policy: WindowPolicy): Promise<void>
+  configureWindowPolicy(policy: WindowPolicyRequest): Promise<void>
   widgetMetrics(): Promise<WidgetMetrics>
-  dockWindow(request: DockRequest): Promise<WidgetMetrics>
+  dockWindow(request: DockWindowRequest): Promise<WidgetMetrics>
   autoCollapseWindow(enabled: boolean): Promise<boolean>
   /** The page's own window; sizes in logical points. */
   scaleFactor(): Promise<number>

@@ -4,6 +4,9 @@
 
 import { codePointLength, firstCodePoints } from '../../model/note-text'
 
+/** A place on the rail: the to-do tab, a note tab, the library or the add button. */
+export type RailKey = 'todo' | 'library' | 'add' | `note:${string}`
+
 export const DEFAULT_RAIL_TAB_COUNT = 10
 /** The to-do tab and the two buttons take three of the rail's places. */
 const FIXED_PLACES = 3
