@@ -9,7 +9,6 @@ import {
   applyRecognition,
   recognizeTodoText,
   type ComposerDetails,
-  type RecognitionChoices,
   type RecognitionResult,
   type RecognizedKind,
   type TextSpan,
@@ -72,8 +71,7 @@ export function useComposerRecognition(input: ComposerRecognitionInput) {
   /** What a submission adds, or null when nothing recognised takes effect. */
   const details = computed<ComposerDetails | null>(() => {
     if (adopted.value.length === 0) return null
-    const choicesInEffect: RecognitionChoices = recognitionCancelled.value ? {} : applied.value
-    return applyRecognition(input.text.value, items.value, input.defaultDay.value, choicesInEffect, keepOriginalTitle.value, [...references.value])
+    return applyRecognition(input.text.value, items.value, input.defaultDay.value, applied.value, keepOriginalTitle.value, references.value)
   })
 
   function setChoice(id: string, isAdopted: boolean): void {
