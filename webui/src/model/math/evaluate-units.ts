@@ -2,9 +2,9 @@
 // dimension of the result is shown in the first unit the line used for it. Any failure gives null.
 //
 //   sum     = product {(+|-) product}
-//   product = unary {(*|/) unary}
-//   unary   = (+|-) unary | scaled
-//   scaled  = primary {% | 折}
+//   product = scaled {(*|/) scaled}
+//   scaled  = unary {% | 折}
+//   unary   = (+|-) unary | primary
 //   primary = "(" sum ")" | number [unit] | unit
 import {
   isBlank,
@@ -111,11 +111,11 @@ class Parser {
   }
 
   private product(): Quantity {
-    let left = this.unary()
+    let left = this.scaledValue()
     for (let op = this.peekOp(); op === '*' || op === '/'; op = this.peekOp()) {
       this.at += 1
       this.operators += 1
-      const right = this.unary()
+      const right = this.scaledValue()
       if (op === '/' && right.value === 0) throw new Failure()
       left =
         op === '*'
@@ -127,7 +127,7 @@ class Parser {
 
   private unary(): Quantity {
     const op = this.peekOp()
-    if (op !== '+' && op !== '-') return this.scaledValue()
+    if (op !== '+' && op !== '-') return this.primary()
     this.at += 1
     this.enter()
     const inner = this.unary()
@@ -136,7 +136,7 @@ class Parser {
   }
 
   private scaledValue(): Quantity {
-    let quantity = this.primary()
+    let quantity = this.unary()
     for (let op = this.peekOp(); op === '%' || op === '折'; op = this.peekOp()) {
       this.at += 1
       this.scaled += 1
