@@ -1,6 +1,7 @@
 """End-to-end tests of the composer at the top of the to-do board in the real velmora, signed in on
 the development service: a sentence recognised into a scheduled, prioritised and tagged to-do that
-survives a restart; a typed to-do checked off; a pasted list reviewed and created. Text reaches the
+survives a restart; the calculator's result taken with Tab, and a typed to-do checked off; a pasted
+list reviewed and created. Text reaches the
 composer through real key events and a real clipboard round trip. Each main state leaves a
 screenshot beside the test's program output."""
 
@@ -12,6 +13,9 @@ from sign_in_flows import DevService, check, click, element, expect_equal, wait_
 
 COMPOSER = "[data-composer-input]"
 ENTER = "\ue007"
+TAB = "\ue004"
+BACKSPACE = "\ue003"
+VALUE = "return document.querySelector(arguments[0]).value;"
 CONTROL = "\ue009"
 
 # The open to-do with this title as the store holds it: schedule, priority and tag names.
@@ -74,7 +78,7 @@ def test_a_recognised_sentence_becomes_a_scheduled_tagged_to_do_that_survives_a_
         save_screenshot(ctx, s, "1-recognised")
         press_keys(s, ENTER)
         s.wait_for(lambda: s.execute(TODO_FIELDS, "开会") == expected, what="the to-do 开会 with its schedule, priority and tag")
-        expect_equal(s.execute("return document.querySelector(arguments[0]).value;", COMPOSER), "", "the composer after Enter")
+        expect_equal(s.execute(VALUE, COMPOSER), "", "the composer after Enter")
 
         show_week_of(s, tomorrow)
         s.wait_for(lambda: s.find(row), what="开会 under tomorrow in 本周")
@@ -91,9 +95,17 @@ def test_a_recognised_sentence_becomes_a_scheduled_tagged_to_do_that_survives_a_
         save_screenshot(ctx, s, "3-after-restart")
 
 
-def test_a_typed_to_do_is_checked_off_into_completed(ctx):
+def test_tab_takes_the_calculators_result_and_a_typed_to_do_is_checked_off_into_completed(ctx):
     with DevService() as service:
         s = signed_in(ctx, service)
+        type_in_composer(s, "3kg+500g")
+        s.wait_for(lambda: s.execute(TEXT_OF, "[data-math-ghost]") == "=3.5千克", what="the ghost result =3.5千克")
+        save_screenshot(ctx, s, "0-calculator")
+        press_keys(s, TAB)
+        s.wait_for(lambda: s.execute(VALUE, COMPOSER) == "3kg+500g=3.5千克", what="the result taken by Tab")
+        press_keys_with(s, CONTROL, "a")
+        press_keys(s, BACKSPACE)
+        s.wait_for(lambda: s.execute(VALUE, COMPOSER) == "", what="the composer emptied")
         type_in_composer(s, "买牛奶")
         expect_equal(s.execute("return document.querySelector('.composer-send').getAttribute('aria-label');"), "添加待办", "the send button")
         press_keys(s, ENTER)
@@ -125,7 +137,7 @@ def test_a_pasted_list_is_reviewed_and_creates_three_to_dos(ctx):
         save_screenshot(ctx, s, "1-review")
         click(s, '[data-action="create-pasted"]')
         s.wait_for(lambda: s.execute(OPEN_TITLES) == ["买菜", "取快递", "给妈妈打电话"], what="three to-dos, the first on top")
-        expect_equal(s.execute("return document.querySelector(arguments[0]).value;", COMPOSER), "", "the composer after the paste")
+        expect_equal(s.execute(VALUE, COMPOSER), "", "the composer after the paste")
         save_screenshot(ctx, s, "2-created")
 
 
@@ -137,6 +149,6 @@ def press_keys_with(s, modifier, key):
 
 TESTS = [
     test_a_recognised_sentence_becomes_a_scheduled_tagged_to_do_that_survives_a_restart,
-    test_a_typed_to_do_is_checked_off_into_completed,
+    test_tab_takes_the_calculators_result_and_a_typed_to_do_is_checked_off_into_completed,
     test_a_pasted_list_is_reviewed_and_creates_three_to_dos,
 ]
