@@ -8,69 +8,37 @@
 //   primary = "(" sum ")" | number [percent sign]
 import { evaluateUnits } from './evaluate-units'
 import {
-  isBlank,
-  normalizeMathLine,
   LINE_LIMIT,
-  NESTING_LIMIT,
-  readNumber,
+  normalizeMathLine,
+  type NumberToken,
+  type OperatorToken,
   resultText,
-  TOKEN_LIMIT,
+  tokenizeLine,
   withinMagnitude,
 } from './number-text'
+import { Failure, TokenReader, unlessFailed } from './token-reader'
 
-type Token = { kind: 'number'; value: number } | { kind: 'op'; text: string }
+type Token = NumberToken | OperatorToken
 
 const ARITHMETIC_ONLY = /^[\d.eE+\-*/%^()\s]*$/
 const DATE_SHAPE = /^\d{4}([-/.])\d{1,2}\1\d{1,2}$/
 const SINGLE_OPERATORS = '+-*/%^()'
 
 function tokenize(line: string): Token[] | null {
-  const tokens: Token[] = []
-  let at = 0
-  while (at < line.length) {
+  return tokenizeLine<OperatorToken>(line, (at) => {
+    if (line.startsWith('**', at)) return { token: { kind: 'op', text: '**' }, end: at + 2 }
     const char = line[at] as string
-    if (isBlank(char)) {
-      at += 1
-      continue
-    }
-    const number = readNumber(line, at)
-    if (number) {
-      tokens.push({ kind: 'number', value: number.value })
-      at = number.end
-    } else if (line.startsWith('**', at)) {
-      tokens.push({ kind: 'op', text: '**' })
-      at += 2
-    } else if (SINGLE_OPERATORS.includes(char)) {
-      tokens.push({ kind: 'op', text: char })
-      at += 1
-    } else {
-      return null
-    }
-    if (tokens.length > TOKEN_LIMIT) return null
-  }
-  return tokens
+    return SINGLE_OPERATORS.includes(char) ? { token: { kind: 'op', text: char }, end: at + 1 } : null
+  })
 }
 
-class Failure extends Error {}
-
-class Parser {
-  private at = 0
-  private depth = 0
+class Parser extends TokenReader<Token> {
   operators = 0
   percents = 0
   remainders = 0
 
-  constructor(private readonly tokens: Token[]) {}
-
   run(): number {
-    const value = this.sum()
-    if (this.at !== this.tokens.length) throw new Failure()
-    return value
-  }
-
-  private peekOp(offset = 0): string | null {
-    const token = this.tokens[this.at + offset]
-    return token?.kind === 'op' ? token.text : null
+    return this.whole(this.sum())
   }
 
   private sum(): number {
@@ -146,14 +114,6 @@ class Parser {
     const next = this.tokens[this.at + offset]
     return next !== undefined && (next.kind === 'number' || next.text === '(')
   }
-
-  private nested(read: () => number): number {
-    this.depth += 1
-    if (this.depth > NESTING_LIMIT) throw new Failure()
-    const value = read()
-    this.depth -= 1
-    return value
-  }
 }
 
 /** "=" + the result of one line of arithmetic, or null. Lines with other characters go to the unit calculator. */
@@ -166,13 +126,8 @@ export function evaluateMath(input: string): string | null {
   const tokens = tokenize(line)
   if (tokens === null || tokens.length === 0) return null
   const parser = new Parser(tokens)
-  let value: number
-  try {
-    value = parser.run()
-  } catch (error) {
-    if (error instanceof Failure) return null
-    throw error
-  }
+  const value = unlessFailed(() => parser.run())
+  if (value === null) return null
   if (parser.operators + parser.percents === 0) return null
   if (parser.percents > 0 && parser.remainders > 0) return null
   if (!withinMagnitude(value)) return null

@@ -7,18 +7,19 @@
 //   unary   = (+|-) unary | primary
 //   primary = "(" sum ")" | number [unit] | unit
 import {
-  isBlank,
   LINE_LIMIT,
-  NESTING_LIMIT,
   normalizeMathLine,
-  readNumber,
+  type NumberToken,
+  type OperatorToken,
   resultText,
-  TOKEN_LIMIT,
+  tokenizeLine,
   withinMagnitude,
 } from './number-text'
+import { Failure, TokenReader, unlessFailed } from './token-reader'
 import { readUnit, SQUARE_METRE, type UnitRow } from './units'
 
-type Token = { kind: 'number'; value: number } | { kind: 'unit'; row: UnitRow } | { kind: 'op'; text: string }
+type UnitToken = { kind: 'unit'; row: UnitRow }
+type Token = NumberToken | UnitToken | OperatorToken
 
 /** A value in base units with the exponent of each dimension. */
 interface Quantity {
@@ -29,31 +30,12 @@ interface Quantity {
 const OPERATORS = '+-*/()%折'
 
 function tokenize(line: string): Token[] | null {
-  const tokens: Token[] = []
-  let at = 0
-  while (at < line.length) {
+  return tokenizeLine<UnitToken | OperatorToken>(line, (at) => {
+    const unit = readUnit(line, at)
+    if (unit) return { token: { kind: 'unit', row: unit.row }, end: unit.end }
     const char = line[at] as string
-    if (isBlank(char)) {
-      at += 1
-      continue
-    }
-    const number = readNumber(line, at)
-    const unit = number ? null : readUnit(line, at)
-    if (number) {
-      tokens.push({ kind: 'number', value: number.value })
-      at = number.end
-    } else if (unit) {
-      tokens.push({ kind: 'unit', row: unit.row })
-      at = unit.end
-    } else if (OPERATORS.includes(char)) {
-      tokens.push({ kind: 'op', text: char })
-      at += 1
-    } else {
-      return null
-    }
-    if (tokens.length > TOKEN_LIMIT) return null
-  }
-  return tokens
+    return OPERATORS.includes(char) ? { token: { kind: 'op', text: char }, end: at + 1 } : null
+  })
 }
 
 /** Combines the exponents of two quantities; a length squared is an area. */
@@ -75,27 +57,14 @@ function sameDims(a: ReadonlyMap<string, number>, b: ReadonlyMap<string, number>
 
 const NO_DIMS: ReadonlyMap<string, number> = new Map()
 
-class Failure extends Error {}
-
-class Parser {
-  private at = 0
-  private depth = 0
+class Parser extends TokenReader<Token> {
   operators = 0
   scaled = 0
   /** The first unit used for each dimension, in the order of first use. */
   readonly firstUnits = new Map<string, UnitRow>()
 
-  constructor(private readonly tokens: Token[]) {}
-
   run(): Quantity {
-    const value = this.sum()
-    if (this.at !== this.tokens.length) throw new Failure()
-    return value
-  }
-
-  private peekOp(): string | null {
-    const token = this.tokens[this.at]
-    return token?.kind === 'op' ? token.text : null
+    return this.whole(this.sum())
   }
 
   private sum(): Quantity {
@@ -129,9 +98,7 @@ class Parser {
     const op = this.peekOp()
     if (op !== '+' && op !== '-') return this.primary()
     this.at += 1
-    this.enter()
-    const inner = this.unary()
-    this.depth -= 1
+    const inner = this.nested(() => this.unary())
     return op === '-' ? { value: -inner.value, dims: inner.dims } : inner
   }
 
@@ -153,9 +120,7 @@ class Parser {
     this.at += 1
     if (token.kind === 'op') {
       if (token.text !== '(') throw new Failure()
-      this.enter()
-      const inner = this.sum()
-      this.depth -= 1
+      const inner = this.nested(() => this.sum())
       if (this.peekOp() !== ')') throw new Failure()
       this.at += 1
       return inner
@@ -171,11 +136,6 @@ class Parser {
   private withUnit(amount: number, row: UnitRow): Quantity {
     if (!this.firstUnits.has(row.dimension)) this.firstUnits.set(row.dimension, row)
     return { value: amount * row.factor, dims: new Map([[row.dimension, 1]]) }
-  }
-
-  private enter(): void {
-    this.depth += 1
-    if (this.depth > NESTING_LIMIT) throw new Failure()
   }
 }
 
@@ -216,15 +176,9 @@ export function evaluateUnits(input: string): string | null {
   const tokens = tokenize(line)
   if (tokens === null || tokens.length === 0) return null
   const parser = new Parser(tokens)
-  try {
-    const quantity = parser.run()
-    if (parser.operators + parser.scaled === 0) return null
-    if (parser.firstUnits.size === 0 && parser.scaled === 0) return null
-    const { value, units } = expressed(quantity, parser.firstUnits)
-    if (!withinMagnitude(value)) return null
-    return `=${resultText(value)}${units}`
-  } catch (error) {
-    if (error instanceof Failure) return null
-    throw error
-  }
+  const result = unlessFailed(() => expressed(parser.run(), parser.firstUnits))
+  if (result === null || parser.operators + parser.scaled === 0) return null
+  if (parser.firstUnits.size === 0 && parser.scaled === 0) return null
+  if (!withinMagnitude(result.value)) return null
+  return `=${resultText(result.value)}${result.units}`
 }

@@ -46,3 +46,32 @@ export function normalizeMathLine(line: string): string {
     .replace(/％/g, '%')
     .trim()
 }
+
+export type NumberToken = { kind: 'number'; value: number }
+export type OperatorToken = { kind: 'op'; text: string }
+
+/**
+ * Splits a line into numbers and what `readOther` reads at a place (an operator, a unit), skipping
+ * blanks; null when something cannot be read or there are more than 80 tokens.
+ */
+export function tokenizeLine<T>(
+  line: string,
+  readOther: (at: number) => { token: T; end: number } | null,
+): (NumberToken | T)[] | null {
+  const tokens: (NumberToken | T)[] = []
+  let at = 0
+  while (at < line.length) {
+    if (isBlank(line[at] as string)) {
+      at += 1
+      continue
+    }
+    const number = readNumber(line, at)
+    const other = number ? null : readOther(at)
+    if (number) tokens.push({ kind: 'number', value: number.value })
+    else if (other) tokens.push(other.token)
+    else return null
+    at = number ? number.end : (other as { end: number }).end
+    if (tokens.length > TOKEN_LIMIT) return null
+  }
+  return tokens
+}

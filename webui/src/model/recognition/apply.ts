@@ -3,83 +3,124 @@ import type { TitleReference } from '../records'
 import { adoptedItems } from './adopt'
 import type { ComposerDetails, RecognitionChoices, RecognizedItem, TextSpan } from './types'
 
-const LIST_SEPARATORS = /[，,、；;][ \t\u3000]*$|\n[ \t\u3000]*$/
-const EDGE_SEPARATORS = /^[\s，,、；;：:]+|[\s，,、；;：:]+$/g
-const BLANK = /[ \t\u3000]/
-const LEADING_SEPARATOR = /^[ \t\u3000]*[，,、；;：:]/
-const LEADING_BLANKS = /^[ \t\u3000]+/
+const BLANKS = ' \t\u3000'
+const SEPARATORS = '，,、；;：:'
+/** A cut after one of these also takes the separator that follows it ("买菜、#生活、做饭"). */
+const LIST_BREAKS = '，,、；;\n'
+
+const isBlank = (char: string | undefined): boolean => char !== undefined && BLANKS.includes(char)
+const isSeparator = (char: string | undefined): boolean => char !== undefined && SEPARATORS.includes(char)
+const isEdgeSeparator = (char: string | undefined): boolean =>
+  char !== undefined && (isBlank(char) || isSeparator(char) || /\s/.test(char)) && char !== '\n'
 
 interface Edited {
   text: string
   references: TitleReference[]
 }
 
-/** Removes [start, end) and moves the references after it. */
-function removeRange(edited: Edited, start: number, end: number): Edited {
-  if (end <= start) return edited
-  const length = end - start
-  return {
-    text: edited.text.slice(0, start) + edited.text.slice(end),
-    references: edited.references.map((reference) =>
-      reference.from >= end ? { ...reference, from: reference.from - length, to: reference.to - length } : reference,
-    ),
+/** Removes the ranges (ascending, apart) and moves the references behind them. */
+function removeRanges(edited: Edited, ranges: readonly TextSpan[]): Edited {
+  if (ranges.length === 0) return edited
+  let text = ''
+  let at = 0
+  for (const range of ranges) {
+    text += edited.text.slice(at, range.start)
+    at = range.end
   }
+  text += edited.text.slice(at)
+  const removedBefore = (position: number): number =>
+    ranges.reduce((sum, range) => sum + (range.end <= position ? range.end - range.start : 0), 0)
+  const references = edited.references.map((reference) => {
+    const shift = removedBefore(reference.from)
+    return shift === 0 ? reference : { ...reference, from: reference.from - shift, to: reference.to - shift }
+  })
+  return { text, references }
 }
 
-/** The first reference starting at or after `at`, as a limit for removing separators. */
-function nextReferenceStart(references: readonly TitleReference[], at: number): number {
-  let limit = Number.POSITIVE_INFINITY
-  for (const reference of references) if (reference.from >= at && reference.from < limit) limit = reference.from
-  return limit
+/**
+ * The ranges to remove for the spans, taken from the last to the first: each span, plus after a
+ * list break the separator that follows it, or after a blank the blanks that follow it. What
+ * follows is read past the ranges already removed and never into a reference.
+ */
+function cutRanges(text: string, spans: readonly TextSpan[], references: readonly TitleReference[]): TextSpan[] {
+  const referenceStarts = references.map((reference) => reference.from).sort((a, b) => a - b)
+  // Removed so far, the leftmost last.
+  const removed: TextSpan[] = []
+  for (const span of [...spans].sort((a, b) => b.start - a.start)) {
+    let next = removed.length - 1
+    const skipRemoved = (position: number): number => {
+      let at = position
+      while (next >= 0 && (removed[next] as TextSpan).start <= at) {
+        at = Math.max(at, (removed[next] as TextSpan).end)
+        next -= 1
+      }
+      return at
+    }
+    let back = span.start
+    while (back > 0 && isBlank(text[back - 1])) back -= 1
+    const limit = referenceStarts.find((start) => start >= span.end) ?? text.length
+    let end = skipRemoved(span.end)
+    if (back > 0 && LIST_BREAKS.includes(text[back - 1] as string)) {
+      let probe = end
+      while (probe < limit && isBlank(text[probe])) probe = skipRemoved(probe + 1)
+      if (probe < limit && isSeparator(text[probe])) end = skipRemoved(probe + 1)
+    } else if (back < span.start) {
+      while (end < limit && isBlank(text[end])) end = skipRemoved(end + 1)
+    }
+    while (removed.length > 0 && (removed[removed.length - 1] as TextSpan).start <= end) {
+      end = Math.max(end, (removed.pop() as TextSpan).end)
+    }
+    removed.push({ start: span.start, end })
+  }
+  return removed.reverse()
 }
 
-function cutSpan(edited: Edited, span: TextSpan): Edited {
-  const before = edited.text.slice(0, span.start)
-  let end = span.end
-  const after = edited.text.slice(end, nextReferenceStart(edited.references, end))
-  if (LIST_SEPARATORS.test(before)) {
-    end += LEADING_SEPARATOR.exec(after)?.[0].length ?? 0
-  } else if (before !== '' && BLANK.test(before.slice(-1))) {
-    end += LEADING_BLANKS.exec(after)?.[0].length ?? 0
+/** The ranges of separators at both ends of the first and of the last line. */
+function edgeRanges(text: string): TextSpan[] {
+  const lineEdges = (start: number, end: number): TextSpan[] => {
+    let from = start
+    while (from < end && isEdgeSeparator(text[from])) from += 1
+    let to = end
+    while (to > from && isEdgeSeparator(text[to - 1])) to -= 1
+    return [
+      { start, end: from },
+      { start: to, end },
+    ]
   }
-  return removeRange(edited, span.start, end)
+  const firstBreak = text.indexOf('\n')
+  if (firstBreak === -1) return lineEdges(0, text.length).filter((range) => range.end > range.start)
+  const lastBreak = text.lastIndexOf('\n')
+  return [...lineEdges(0, firstBreak), ...lineEdges(lastBreak + 1, text.length)].filter((range) => range.end > range.start)
 }
 
-/** Trims separators at both ends of the first and of the last line, keeping references in place. */
-function trimEdgeLines(edited: Edited): Edited {
-  let result = edited
-  const trimLine = (lineStart: number, lineEnd: number): void => {
-    const line = result.text.slice(lineStart, lineEnd)
-    const trailing = /[\s，,、；;：:]*$/.exec(line)?.[0].length ?? 0
-    result = removeRange(result, lineEnd - trailing, lineEnd)
-    const leading = /^[\s，,、；;：:]*/.exec(line.slice(0, line.length - trailing))?.[0].length ?? 0
-    result = removeRange(result, lineStart, lineStart + leading)
+/** How many of the ascending numbers are below `limit`. */
+function countBelow(sorted: readonly number[], limit: number): number {
+  let low = 0
+  let high = sorted.length
+  while (low < high) {
+    const middle = (low + high) >> 1
+    if ((sorted[middle] as number) < limit) low = middle + 1
+    else high = middle
   }
-  const lastBreak = result.text.lastIndexOf('\n')
-  if (lastBreak !== -1) trimLine(lastBreak + 1, result.text.length)
-  const firstBreak = result.text.indexOf('\n')
-  trimLine(0, firstBreak === -1 ? result.text.length : firstBreak)
-  return result
+  return low
 }
 
 /** The title that remains once the spans are cut, with its references moved along. */
 export function cutTitle(text: string, spans: readonly TextSpan[], references: readonly TitleReference[] = []): Edited {
+  // Every "\r\n" becomes one "\n": spans and references move to match.
+  const returns: number[] = []
+  for (let at = text.indexOf('\r\n'); at !== -1; at = text.indexOf('\r\n', at + 2)) returns.push(at)
+  const shift = (at: number): number => at - countBelow(returns, at)
   const normalized = text.replace(/\r\n?/g, '\n')
-  // Every "\r\n" became one character: spans and references are moved to match.
-  const shift = (at: number): number => at - (text.slice(0, at).match(/\r\n/g)?.length ?? 0)
-  let edited: Edited = {
-    text: normalized,
-    references: references.map((reference) => ({ ...reference, from: shift(reference.from), to: shift(reference.to) })),
-  }
-  const ordered = spans
+  const moved = references.map((reference) => ({ ...reference, from: shift(reference.from), to: shift(reference.to) }))
+  const kept = spans
     .map((span) => ({ start: shift(span.start), end: shift(span.end) }))
-    .filter((span) => !edited.references.some((reference) => span.start < reference.to && reference.from < span.end))
-    .sort((a, b) => b.start - a.start)
-  for (const span of ordered) edited = cutSpan(edited, span)
-  edited = trimEdgeLines(edited)
-  const lead = edited.text.length - edited.text.trimStart().length
-  edited = removeRange(edited, 0, lead)
-  return { text: edited.text.trimEnd(), references: edited.references }
+    .filter((span) => !moved.some((reference) => span.start < reference.to && reference.from < span.end))
+  const cut = removeRanges({ text: normalized, references: moved }, cutRanges(normalized, kept, moved))
+  const trimmed = removeRanges(cut, edgeRanges(cut.text))
+  const lead = trimmed.text.length - trimmed.text.trimStart().length
+  const result = removeRanges(trimmed, lead > 0 ? [{ start: 0, end: lead }] : [])
+  return { text: result.text.trimEnd(), references: result.references }
 }
 
 function dayStart(day: string | null): string | null {
@@ -112,9 +153,7 @@ export function applyRecognition(
     else if (item.kind === 'priority') priority = item.value
     else tagNames.push(item.name)
   }
-  const title = keepOriginalTitle
-    ? cutTitle(text, [], references)
-    : cutTitle(text, spans, references)
+  const title = cutTitle(text, keepOriginalTitle ? [] : spans, references)
   const details: ComposerDetails = {
     title: title.text,
     dueDate: schedule?.startAt ?? dayStart(repeat?.firstDay ?? defaultDay),

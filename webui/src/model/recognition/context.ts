@@ -9,27 +9,61 @@ export const MASK = '\uFFFC'
 const SENTENCE_BREAK = /[，,；;。！？!?\n]/
 const SEPARATORS_ONLY = /^[\s,，、:：;；]*$/
 
-export function lineBefore(text: string, at: number): string {
-  return text.slice(text.lastIndexOf('\n', at - 1) + 1, at)
+/**
+ * How far the context of a finding reaches: the composer's whole input (100 characters), so its
+ * sentences are read in full, while long pasted lines stay linear. A context cut short carries a
+ * mask at the cut, so it never reads as "only separators".
+ */
+const CONTEXT_WINDOW = 100
+
+function backTo(text: string, at: number, isStop: (char: string) => boolean): string {
+  const limit = Math.max(0, at - CONTEXT_WINDOW)
+  let from = at
+  while (from > limit && !isStop(text[from - 1] as string)) from -= 1
+  const cut = from === limit && from > 0 && !isStop(text[from - 1] as string)
+  return (cut ? MASK : '') + text.slice(from, at)
 }
 
+function forwardTo(text: string, end: number, isStop: (char: string) => boolean): string {
+  const limit = Math.min(text.length, end + CONTEXT_WINDOW)
+  let to = end
+  while (to < limit && !isStop(text[to] as string)) to += 1
+  const cut = to === limit && to < text.length && !isStop(text[to] as string)
+  return text.slice(end, to) + (cut ? MASK : '')
+}
+
+const SENTENCE_BREAKS = '，,；;。！？!?\n'
+const isLineBreak = (char: string): boolean => char === '\n'
+const isSentenceBreak = (char: string): boolean => SENTENCE_BREAKS.includes(char)
+
+/** The text before `at` on its line. */
+export function lineBefore(text: string, at: number): string {
+  return backTo(text, at, isLineBreak)
+}
+
+/** The text after `end` on its line. */
 export function lineAfter(text: string, end: number): string {
-  const next = text.indexOf('\n', end)
-  return text.slice(end, next === -1 ? text.length : next)
+  return forwardTo(text, end, isLineBreak)
 }
 
 /** The words before `at` back to the nearest sentence break. */
 export function sentenceBefore(text: string, at: number): string {
-  let from = at
-  while (from > 0 && !SENTENCE_BREAK.test(text[from - 1] as string)) from -= 1
-  return text.slice(from, at)
+  return backTo(text, at, isSentenceBreak)
 }
 
 /** The words after `end` up to the nearest sentence break. */
 export function sentenceAfter(text: string, end: number): string {
-  let to = end
-  while (to < text.length && !SENTENCE_BREAK.test(text[to] as string)) to += 1
-  return text.slice(end, to)
+  return forwardTo(text, end, isSentenceBreak)
+}
+
+/** A short stretch of text right before `at`, for "ends with" checks. */
+export function textBefore(text: string, at: number): string {
+  return text.slice(Math.max(0, at - CONTEXT_WINDOW), at)
+}
+
+/** A short stretch of text from `end`, for "begins with" checks. */
+export function textAfter(text: string, end: number): string {
+  return text.slice(end, end + CONTEXT_WINDOW)
 }
 
 export function isSeparatorsOnly(text: string): boolean {
@@ -42,8 +76,8 @@ export function hasSentenceBreak(text: string): boolean {
 
 /** Whether a sentence break (or the start of the text) stands right before `at`, blanks aside. */
 export function followsSentenceBreak(text: string, at: number): boolean {
-  const before = text.slice(0, at).trimEnd()
-  return before === '' || SENTENCE_BREAK.test(before.slice(-1))
+  const before = textBefore(text, at).trimEnd()
+  return (before === '' && at <= CONTEXT_WINDOW) || SENTENCE_BREAK.test(before.slice(-1))
 }
 
 const PREPARATION_VERBS = '准备|整理|核对|检查|复盘|回顾|审阅|查看|预习|复习|讨论|汇总|修改'
@@ -94,10 +128,19 @@ export function looksLikeFalseTime(text: string, start: number, end: number, cou
   if (/[.:/：]/.test(previous) && /\d/.test(text[start - 2] ?? '')) return true
   const after = sentenceAfter(text, end)
   if (/[A-Za-z]/.test(previous) && !actionVerbAfter(after) && !anchoringWordIn(after)) return true
-  return countable && (COUNTED_BEFORE.test(text.slice(0, start)) || COUNTED_AFTER.test(text.slice(end)))
+  return countable && (COUNTED_BEFORE.test(textBefore(text, start)) || COUNTED_AFTER.test(textAfter(text, end)))
 }
 
-/** The text with [start, end) written over by blanks. */
-export function blankOut(text: string, start: number, end: number): string {
-  return text.slice(0, start) + BLANK.repeat(end - start) + text.slice(end)
+/** The text with the spans written over by blanks (one pass, whatever their number). */
+export function blankOut(text: string, spans: readonly ({ start: number; end: number } | null)[]): string {
+  const ordered = spans.filter((span) => span !== null).sort((a, b) => a.start - b.start)
+  if (ordered.length === 0) return text
+  let result = ''
+  let at = 0
+  for (const span of ordered) {
+    const from = Math.max(at, span.start)
+    result += text.slice(at, from) + BLANK.repeat(Math.max(0, span.end - from))
+    at = Math.max(at, span.end)
+  }
+  return result + text.slice(at)
 }

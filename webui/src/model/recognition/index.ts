@@ -15,3 +15,4 @@ export {
   TITLE_LIMIT,
   UNCONFIRMED_KEPT,
 } from './paste'
+export { PRIORITY_NAMES } from './texts'

@@ -2,10 +2,11 @@
 // sentence, in that order; each search runs on the text with the earlier findings blanked out, so
 // no two findings overlap. Pure; never throws on any text.
 import { formatMonthDay } from '../date-texts'
+import { dayKey } from '../days'
 import { customRuleMatchesDay, parseCustomRepeatRule } from '../repeat'
 import { blankOut, lineBefore, MASK } from './context'
 import { findPriorities } from './priority'
-import { findReminderPhrases, type ReminderAnchor, timeReminder } from './reminder'
+import { findReminderPhrases, type ReminderAnchor, type ReminderPhrase, timeReminder } from './reminder'
 import { type CustomRepeat, customRuleFor, findCustomRepeats, findSimpleRepeats, type RepeatPhrase } from './repeats'
 import { recognizeSchedule } from './schedule'
 import { findTags } from './tags'
@@ -14,11 +15,12 @@ import type {
   RecognitionResult,
   RecognizedItem,
   RecognizedKind,
+  ReminderItem,
   RepeatItem,
   ScheduleItem,
   TextSpan,
 } from './types'
-import { matchDate, matchTime, todayOf } from './vocabulary'
+import { matchDate, matchTime } from './vocabulary'
 
 const KIND_ORDER: readonly RecognizedKind[] = ['schedule', 'reminder', 'priority', 'repeat', 'tag']
 
@@ -54,6 +56,64 @@ function repeatStandsAlone(text: string, phrase: RepeatPhrase, today: string): b
   return (date !== null || time !== null) && pos === core.length
 }
 
+/**
+ * The custom repeat item, timed from the schedule's day (else the default day, else today), or the
+ * issue that keeps it from being one.
+ */
+function customRepeatItem(
+  custom: CustomRepeat,
+  schedule: ScheduleItem | null,
+  scheduleWritten: boolean,
+  work: string,
+  fallbackDay: string,
+  today: string,
+): RepeatItem | string {
+  const referenceDay = schedule ? schedule.startAt.slice(0, 10) : fallbackDay
+  const built = customRuleFor(custom.shape, referenceDay)
+  if (built === null) return ISSUES.repeatUnsupported
+  if (scheduleWritten && !schedule) return ISSUES.repeatMismatch
+  if (schedule && !customRuleMatchesDay(parseCustomRepeatRule(built.rule), referenceDay)) return ISSUES.repeatMismatch
+  return {
+    id: itemId('repeat', custom),
+    kind: 'repeat',
+    start: custom.start,
+    end: custom.end,
+    label: `重复 ${custom.pattern}${schedule ? '' : ` · 首次 ${formatMonthDay(built.firstDay)}`}`,
+    confirm: !repeatStandsAlone(work, custom, today) || (schedule?.confirm ?? false),
+    rule: built.rule,
+    firstDay: built.firstDay,
+  }
+}
+
+/** The reminder item of the one reminder phrase, timed from the schedule or the repeat's first day. */
+function reminderItem(
+  phrase: ReminderPhrase,
+  work: string,
+  schedule: ScheduleItem | null,
+  repeat: RepeatItem | null,
+  fallbackDay: string,
+  now: Date,
+): { item: ReminderItem | null; issue: string | null } {
+  let anchor: ReminderAnchor | null = null
+  if (schedule) anchor = { day: schedule.startAt.slice(0, 10), timedStart: schedule.timed ? schedule.startAt : null }
+  else if (repeat?.firstDay) anchor = { day: repeat.firstDay, timedStart: null }
+  const reading = timeReminder(phrase, work, anchor, schedule?.id ?? repeat?.id ?? null, fallbackDay, now)
+  if (reading.at === '') return { item: null, issue: reading.issue }
+  return {
+    item: {
+      id: itemId('reminder', phrase),
+      kind: 'reminder',
+      start: phrase.start,
+      end: phrase.end,
+      label: reading.label,
+      confirm: reading.confirm,
+      at: reading.at,
+      anchorId: reading.anchorId,
+    },
+    issue: reading.issue,
+  }
+}
+
 export function recognizeTodoText(
   text: string,
   defaultDay: string | null,
@@ -61,7 +121,7 @@ export function recognizeTodoText(
   referenceSpans: readonly TextSpan[] = [],
 ): RecognitionResult {
   if (typeof text !== 'string' || text.trim() === '' || Number.isNaN(now.getTime())) return { items: [], issues: [] }
-  const today = todayOf(now)
+  const today = dayKey(now)
   let work = prepared(text, referenceSpans)
   const items: RecognizedItem[] = []
   const issues: string[] = []
@@ -69,7 +129,7 @@ export function recognizeTodoText(
     if (!issues.includes(issue)) issues.push(issue)
   }
   const blank = (spans: readonly (TextSpan | null)[]): void => {
-    for (const span of spans) if (span) work = blankOut(work, span.start, span.end)
+    work = blankOut(work, spans)
   }
 
   const tags = findTags(work)
@@ -132,40 +192,18 @@ export function recognizeTodoText(
   }
 
   if (custom) {
-    const referenceDay = schedule ? schedule.startAt.slice(0, 10) : (defaultDay ?? today)
-    const built = customRuleFor(custom.shape, referenceDay)
-    if (built === null) addIssue(ISSUES.repeatUnsupported)
-    else if (
-      (outcome.candidatesFound && !schedule) ||
-      (schedule && !customRuleMatchesDay(parseCustomRepeatRule(built.rule), referenceDay))
-    ) {
-      addIssue(ISSUES.repeatMismatch)
-    } else {
-      repeat = {
-        id: itemId('repeat', custom),
-        kind: 'repeat',
-        start: custom.start,
-        end: custom.end,
-        label: `重复 ${custom.pattern}${schedule ? '' : ` · 首次 ${formatMonthDay(built.firstDay)}`}`,
-        confirm: !repeatStandsAlone(work, custom, today) || (schedule?.confirm ?? false),
-        rule: built.rule,
-        firstDay: built.firstDay,
-      }
-    }
+    const built = customRepeatItem(custom, schedule, outcome.candidatesFound, work, defaultDay ?? today, today)
+    if (typeof built === 'string') addIssue(built)
+    else repeat = built
   }
   if (repeat) items.push(repeat)
 
   if (reminderPhrases.length > 1) addIssue(ISSUES.reminders)
   const phrase = reminderPhrases.length === 1 ? reminderPhrases[0] : undefined
   if (phrase) {
-    let anchor: ReminderAnchor | null = null
-    if (schedule) anchor = { id: schedule.id, day: schedule.startAt.slice(0, 10), timedStart: schedule.timed ? schedule.startAt : null }
-    else if (repeat?.firstDay) anchor = { id: repeat.id, day: repeat.firstDay, timedStart: null }
-    const reading = timeReminder(phrase, work, anchor, schedule?.id ?? repeat?.id ?? null, defaultDay ?? today, now)
-    if (reading.issue) addIssue(reading.issue)
-    if (reading.at !== '') {
-      items.push({ id: itemId('reminder', phrase), kind: 'reminder', start: phrase.start, end: phrase.end, label: reading.label, confirm: reading.confirm, at: reading.at, anchorId: reading.anchorId })
-    }
+    const reminder = reminderItem(phrase, work, schedule, repeat, defaultDay ?? today, now)
+    if (reminder.issue) addIssue(reminder.issue)
+    if (reminder.item) items.push(reminder.item)
   }
 
   if (repeat && repeat.firstDay === null && !schedule && defaultDay === null) addIssue(ISSUES.repeatNeedsDay)

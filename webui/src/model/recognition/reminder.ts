@@ -2,7 +2,7 @@
 // first (so the schedule search does not take their time) and timed once the schedule is known.
 import { addDaysToKey, toLocalTimestamp } from '../days'
 import { formatMonthDayTime } from '../date-texts'
-import { isSeparatorsOnly, lineBefore, looksLikeFalseTime } from './context'
+import { isSeparatorsOnly, lineBefore, looksLikeFalseTime, textBefore } from './context'
 import { ISSUES } from './texts'
 import {
   clockMinutes,
@@ -22,6 +22,7 @@ export type ReminderPhrase =
 const REMIND = /提醒我?/y
 
 function remindEnd(text: string, at: number): number {
+  if (text[at] !== '提') return -1
   REMIND.lastIndex = at
   const match = REMIND.exec(text)
   return match ? at + match[0].length : -1
@@ -81,7 +82,6 @@ export function findReminderPhrases(text: string, today: string): ReminderPhrase
 
 /** What the reminder is timed from: the schedule, else a repeat's first day. */
 export interface ReminderAnchor {
-  id: string
   day: string
   /** Start of a timed schedule, local. */
   timedStart: string | null
@@ -122,7 +122,7 @@ function advanceTime(duration: DurationHit, anchor: ReminderAnchor | null): stri
 
 /** A comma, semicolon or full stop right before the phrase (blanks aside). */
 function afterPause(text: string, at: number): boolean {
-  return /[,，;；。.]$/.test(text.slice(0, at).trimEnd())
+  return /[,，;；。.]$/.test(textBefore(text, at).trimEnd())
 }
 
 /**

@@ -63,6 +63,7 @@ const SIMPLE_WORDS: Readonly<Record<string, string>> = {
   每周: 'weekly',
   每月: 'monthly',
 }
+const REPEAT_START = '重每法'
 const SIMPLE_PATTERN = new RegExp(`${LEAD}(${Object.keys(SIMPLE_WORDS).join('|')})`, 'y')
 
 function weekdaysOf(list: string): number[] {
@@ -79,6 +80,7 @@ function phrase(match: RegExpExecArray, at: number): RepeatPhrase {
 export function findCustomRepeats(text: string): CustomRepeat[] {
   const found: CustomRepeat[] = []
   for (let at = 0; at < text.length; at += 1) {
+    if (!REPEAT_START.includes(text[at] as string)) continue
     let best: CustomRepeat | null = null
     for (const form of CUSTOM_FORMS) {
       form.pattern.lastIndex = at
@@ -95,6 +97,7 @@ export function findCustomRepeats(text: string): CustomRepeat[] {
 export function findSimpleRepeats(text: string): SimpleRepeat[] {
   const found: SimpleRepeat[] = []
   for (let at = 0; at < text.length; at += 1) {
+    if (!REPEAT_START.includes(text[at] as string)) continue
     SIMPLE_PATTERN.lastIndex = at
     const match = SIMPLE_PATTERN.exec(text)
     if (!match) continue

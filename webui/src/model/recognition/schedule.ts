@@ -17,6 +17,7 @@ import {
   preparationBefore,
   sentenceAfter,
   sentenceBefore,
+  textAfter,
 } from './context'
 import { ISSUES, timeWithoutDayIssue } from './texts'
 import type { TextSpan } from './types'
@@ -56,6 +57,7 @@ export interface ScheduleOutcome {
 }
 
 const LEAD_IN = /(安排日期|安排时间|安排|日期)[:：在为]?[ \t\u3000]*|时间[:：为][ \t\u3000]*/y
+const LEAD_IN_START = '安日时'
 const CLOCK_ON_NEXT_LINE = /[ \t\u3000]*\n[ \t\u3000]*(?:安排时间|时间)[:：]?[ \t\u3000]*/y
 const RANGE_SIGN = /[ \t\u3000]*(?:到|至|-|–|—|~|～)[ \t\u3000]*/y
 const NEXT_DAY = /次日|第二天/y
@@ -85,7 +87,7 @@ function readRangeEnd(text: string, at: number, today: string): { end: number; r
 
 function candidateAt(text: string, at: number, today: string): ScheduleCandidate | null {
   let pos = at
-  const leadEnd = stickyAt(LEAD_IN, text, pos)
+  const leadEnd = LEAD_IN_START.includes(text[at] as string) ? stickyAt(LEAD_IN, text, pos) : -1
   if (leadEnd !== -1) pos = leadEnd
   const date = matchDate(text, pos, today)
   let time: TimeHit | null = null
@@ -154,7 +156,7 @@ function isActionable(text: string, c: ScheduleCandidate): boolean {
 /** A candidate that reads as the subject of a noun phrase ("准备明天会议的材料") is dropped when there are several. */
 function isKept(text: string, c: ScheduleCandidate): boolean {
   if (c.range || c.leadIn) return true
-  const after = text.slice(c.end)
+  const after = textAfter(text, c.end)
   if (!nounPhraseAfter(after)) return true
   const startsLine = isSeparatorsOnly(lineBefore(text, c.start))
   return !preparationBefore(sentenceBefore(text, c.start)) && !(startsLine && after.startsWith('的'))

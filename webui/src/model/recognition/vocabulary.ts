@@ -1,6 +1,6 @@
 // The words the recogniser reads: numbers, dates, clock times and durations. Each matcher reads at
 // one position of the text and gives what it read with the end of its match, or null.
-import { addDaysToKey, dayKey, daysInMonthOf, isDayKey, pad2, pad4, weekdayOfKey } from '../days'
+import { addDaysToKey, daysInMonthOf, isDayKey, pad2, pad4, weekdayOfKey } from '../days'
 
 const CHINESE_DIGITS: Readonly<Record<string, number>> = {
   零: 0, 〇: 0, 一: 1, 二: 2, 两: 2, 三: 3, 四: 4, 五: 5, 六: 6, 七: 7, 八: 8, 九: 9,
@@ -33,6 +33,18 @@ function execAt(pattern: RegExp, text: string, at: number): RegExpExecArray | nu
 /** A number never starts inside another one ("366天后" is not "66天后"). */
 function followsDigit(text: string, at: number): boolean {
   return at > 0 && /\d/.test(text[at - 1] as string)
+}
+
+// First characters each kind of expression can start with: most places of a sentence are ruled
+// out by one test, which keeps long pasted lines fast.
+const NUMBER_START = '0-9零〇一二两三四五六七八九十'
+const DATE_START = new RegExp(`[${NUMBER_START}今明后去下本这月上周星大前]`)
+const TIME_START = new RegExp(`[${NUMBER_START}凌早上中下傍晚]`)
+const DURATION_START = new RegExp(`[${NUMBER_START}半]`)
+
+function cannotStart(text: string, at: number, start: RegExp): boolean {
+  const char = text[at]
+  return char === undefined || !start.test(char) || followsDigit(text, at)
 }
 
 // ---- dates ------------------------------------------------------------------------------------
@@ -139,7 +151,7 @@ const DATE_FORMS: readonly DateForm[] = [
 
 /** The longest date expression starting at `at`. */
 export function matchDate(text: string, at: number, today: string): DateHit | null {
-  if (followsDigit(text, at)) return null
+  if (cannotStart(text, at, DATE_START)) return null
   let best: DateHit | null = null
   for (const form of DATE_FORMS) {
     const match = execAt(form.pattern, text, at)
@@ -170,7 +182,7 @@ const TIME_PATTERN = sticky(
 
 /** The clock time starting at `at`, as written; `clockMinutes` tells whether it is a real time. */
 export function matchTime(text: string, at: number): TimeHit | null {
-  if (followsDigit(text, at)) return null
+  if (cannotStart(text, at, TIME_START)) return null
   const m = execAt(TIME_PATTERN, text, at)
   if (!m) return null
   const period = m[1] ?? null
@@ -218,7 +230,7 @@ const DURATION_PATTERN = sticky(`半小时|(${NUMBER})(分钟|小时|天)`)
 const DURATION_FACTORS: Readonly<Record<string, number>> = { 分钟: 1, 小时: 60, 天: 1440 }
 
 export function matchDuration(text: string, at: number): DurationHit | null {
-  if (followsDigit(text, at)) return null
+  if (cannotStart(text, at, DURATION_START)) return null
   const m = execAt(DURATION_PATTERN, text, at)
   if (!m) return null
   const base = { start: at, end: at + m[0].length }
@@ -226,9 +238,4 @@ export function matchDuration(text: string, at: number): DurationHit | null {
   const amount = numberValue(m[1])
   if (!Number.isFinite(amount) || amount <= 0) return null
   return { ...base, minutes: amount * (DURATION_FACTORS[m[2] as string] as number), inDays: m[2] === '天' }
-}
-
-/** Today's day key at a moment. */
-export function todayOf(now: Date): string {
-  return dayKey(now)
 }

@@ -66,6 +66,8 @@ describe('applyRecognition', () => {
     ['a blank before the cut takes the blanks after it', '开会   #工作   汇报', '开会   汇报'],
     ['separators at the ends of the first and last lines', '，明天开会：\r\n 准备材料，#工作', '开会\n准备材料'],
     ['a clock written apart is cut too', '明天 开会 下午3点', '开会'],
+    ['with the 在 before a schedule', '请在周五提交', '请提交'],
+    ['but not the 在 of another word', '需在周五前提交', '需在前提交'],
   ])('cuts adopted words: %s', (_name, text, title) => {
     const { items } = recognizeTodoText(text, DEFAULT_DAY, NOW)
     const choices = Object.fromEntries(items.map((item) => [item.id, true]))

@@ -28,11 +28,14 @@ export const RECOGNITION_CASES: readonly RecognitionCase[] = [
   { text: '总结3点', chips: [], title: '总结3点' },
   { text: '1.3点', chips: [], title: '1.3点' },
   { text: 'v2点', chips: [], title: 'v2点' },
+  { text: 'A2点开会', chips: ['安排 12月18日 02:00'], title: 'A开会' },
+  { text: '纪要的3点', chips: [], title: '纪要的3点' },
   { text: '366天后 复查', chips: [], title: '366天后 复查' },
 
   // tags
   { text: '标签：工作 写报告', chips: ['标签 工作'], title: '写报告' },
   { text: '写报告 标签 工作', chips: ['标签 工作'], title: '写报告' },
+  { text: '打标签 工作', chips: [], title: '打标签 工作' },
   { text: '#工作 #Work #work', chips: ['标签 工作', '标签 Work'], title: '#work' },
   { text: '＃生活，买菜', chips: ['标签 生活'], title: '买菜' },
   { text: '邮件#1', chips: ['标签 1'], title: '邮件' },
@@ -114,6 +117,7 @@ export const RECOGNITION_CASES: readonly RecognitionCase[] = [
   { text: '安排时间：下周一 9:30', chips: ['安排 12月21日 09:30'], title: '' },
   { text: '日期：明天\n时间：下午3点 开会', chips: ['安排 12月19日 15:00'], title: '开会' },
   { text: '在明天下午3点开会', chips: ['安排 12月19日 15:00'], title: '开会' },
+  { text: '时间为明天下午3点 面试', chips: ['安排 12月19日 15:00'], title: '面试' },
   { text: '明天22:00-1:00', chips: ['安排 12月19日 22:00–12月20日 01:00 ?'], title: '明天22:00-1:00' },
   { text: '今晚10点到次日2点 值班', chips: ['安排 12月18日 22:00–12月19日 02:00'], title: '值班' },
   { text: '下午3点到5点开会', chips: ['安排 12月18日 15:00–17:00'], title: '开会' },
@@ -137,6 +141,7 @@ export const RECOGNITION_CASES: readonly RecognitionCase[] = [
   { text: '周会 9:00-10:00', chips: ['安排 12月18日 09:00–10:00 ?'], title: '周会 9:00-10:00' },
   { text: '快一点完成', chips: ['安排 12月18日 01:00 ?'], title: '快一点完成' },
   { text: '准备明天会议的材料，周五提交', chips: ['安排 12月18日'], title: '准备明天会议的材料，提交' },
+  { text: '明天的会议，后天提交报告', chips: ['安排 12月20日'], title: '明天的会议，提交报告' },
   { text: '9点开会 10点培训', chips: [], issues: ['有多个日期或时段，请核对安排时间'], title: '9点开会 10点培训' },
   { text: '明天开会 后天汇报', chips: [], issues: ['有多个日期或时段，请核对安排时间'], title: '明天开会 后天汇报' },
 
