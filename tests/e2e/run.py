@@ -35,6 +35,7 @@ import panel_rail_flows  # noqa: E402
 import account_menu_flows  # noqa: E402
 import feedback_flows  # noqa: E402
 import managers_flows  # noqa: E402
+import composer_flows  # noqa: E402
 import desktop_tests  # noqa: E402
 import panel_surface_tests  # noqa: E402
 import panel_docking_tests  # noqa: E402
@@ -595,6 +596,7 @@ TESTS = [
     test_recovery_parent_is_awaited_then_start_up_continues,
     test_without_an_x_display_the_program_says_so,
 ]
+TESTS += composer_flows.TESTS
 
 
 def invoke(s, command, args):
