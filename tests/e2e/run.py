@@ -33,6 +33,7 @@ import sign_in_flows  # noqa: E402
 import panel_flows  # noqa: E402
 import account_menu_flows  # noqa: E402
 import feedback_flows  # noqa: E402
+import reminder_flows  # noqa: E402
 import desktop_tests  # noqa: E402
 import panel_surface_tests  # noqa: E402
 import panel_docking_tests  # noqa: E402
@@ -581,6 +582,7 @@ TESTS = [
     *panel_flows.TESTS,
     *account_menu_flows.TESTS,
     *feedback_flows.TESTS,
+    *reminder_flows.TESTS,
     test_second_launch_brings_the_first_forward,
     test_bad_recovery_parent_values_end_at_once,
     test_recovery_parent_is_awaited_then_start_up_continues,
