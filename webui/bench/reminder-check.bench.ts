@@ -8,11 +8,26 @@ import { createToasts } from '../src/panel/toasts'
 import { reminderFingerprint } from '../src/panel/reminders/fingerprint'
 import { useReminders } from '../src/panel/reminders/use-reminders'
 import { loadedStore } from './loaded-store'
+import { TIMELINE_PREFIX } from '../src/model/note-text'
+import { reminderQueue } from '../src/model/reminders'
 import { buildAccount, timelineNotes } from './reminder-account'
 
-// The loop reads the real clock, so the account is laid out around it.
-const { todos, reminders } = buildAccount(Date.now())
-const notes = timelineNotes(Date.now())
+// The loop reads the real clock, so the account is laid out around it; what is due already is
+// marked delivered, as a running program leaves it, so the checks measured find nothing new.
+const now = Date.now()
+const { todos, reminders } = buildAccount(now)
+const notes = timelineNotes(now).map((note) => {
+  const { version, entries } = JSON.parse(note.content.slice(TIMELINE_PREFIX.length)) as { version: number; entries: { remindAt: string }[] }
+  const delivered = entries.map((entry) => ({ ...entry, reminderFired: new Date(entry.remindAt).getTime() <= now }))
+  return { ...note, content: TIMELINE_PREFIX + JSON.stringify({ version, entries: delivered }) }
+})
+for (const due of reminderQueue(todos, reminders, now, { enabled: false }, notes)) {
+  const source = due.reminderId
+    ? [...(due.step?.advancedReminders ?? []), ...reminders].find((reminder) => reminder.id === due.reminderId)
+    : null
+  if (source) source.status = 'fired'
+  else (due.step ?? due.todo!).reminderFired = true
+}
 const app = await loadedStore(
   {
     todos: todos.map((todo, n) => ({ title: `待办 ${n}`, createdAt: '2025-03-01T08:00:00.000', sortOrder: n, categoryId: 'list', ...todo })),
@@ -33,8 +48,8 @@ const wiring = useReminders({
   expandPanel: async () => {},
   confirmSaved: async () => true,
 })
-// The first check fires what the account has due; the benchmark measures the checks after it.
-await wiring.loop.checkReminders()
+// The check the wiring starts with runs first; the benchmark measures the ones after it.
+await new Promise((resolve) => setTimeout(resolve, 100))
 
 describe('a reminder check over 10,000 to-dos', () => {
   bench('checkReminders, nothing due', async () => {
