@@ -1,7 +1,8 @@
 """End-to-end tests of reminders in the real velmora, signed in on the development service, with a
 recording org.freedesktop.Notifications service on the test's private bus: a to-do's reminder
-falls due, reaches the notification server and the message centre, and "稍后处理" → "10分钟后"
-snoozes its message. Each main state leaves a screenshot beside the test's program output."""
+falls due, reaches the notification server and the message centre, "稍后处理" → "10分钟后"
+snoozes its message and "忽略" dismisses it. Each main state leaves a screenshot beside the test's
+program output."""
 
 import json
 import os
@@ -113,6 +114,12 @@ def test_a_due_reminder_reaches_the_notification_server_and_the_message_centre_a
         s.wait_for(lambda: "再提醒" in (s.execute(TEXT_OF, CARD) or ""), what='"已安排 … 再提醒" on the card')
         check(s.find("[data-snooze-panel]") is None, "the snooze panel closed")
         save_screenshot(ctx, s, "4-snoozed")
+
+        press(s, CARD, "忽略")
+        s.wait_for(lambda: s.execute(TEXT_OF, ".reminder-center [data-empty] strong") == "暂无消息",
+                   what='"暂无消息" once the message is dismissed')
+        expect_equal(s.execute(TEXT_OF, ".reminder-center [data-empty] p"), "待办提醒和反馈新回复会显示在这里", "the empty centre's hint")
+        save_screenshot(ctx, s, "5-empty")
 
 
 TESTS = [
