@@ -28,7 +28,7 @@ void register_auth_http_request(commands::CommandTable& table) {
           };
           auto result = auth_network::auth_http_request(*request, log);
           if (result) {
-            (*answer)(commands::Json(auth_network::auth_response_json(*result)));
+            (*answer)(commands::Reply(auth_network::auth_response_json(*result)));
           } else {
             (*answer)(std::unexpected(auth_network::auth_failure_json(result.error()).dump()));
           }

@@ -40,7 +40,7 @@ void register_feedback_http_request(commands::CommandTable& table) {
         run_blocking(app, [answer, checked] {
           auto result = fn::send_feedback_request(*checked);
           if (result) {
-            (*answer)(commands::Json(fn::feedback_answer_json(*result)));
+            (*answer)(commands::Reply(fn::feedback_answer_json(*result)));
           } else {
             (*answer)(std::unexpected(std::move(result.error())));
           }

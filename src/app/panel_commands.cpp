@@ -43,7 +43,7 @@ Result done(std::expected<void, std::string> outcome) {
 template <class T>
 Result value(std::expected<T, std::string> outcome) {
   if (!outcome) return std::unexpected(std::move(outcome.error()));
-  return Json(std::move(*outcome));
+  return commands::Reply(std::move(*outcome));
 }
 
 void register_native_move_commands(commands::CommandTable& table) {

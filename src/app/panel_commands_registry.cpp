@@ -17,6 +17,7 @@ namespace velmora::app {
 namespace {
 
 using commands::Json;
+using commands::Reply;
 using commands::Result;
 using commands::Run;
 using commands::VoidResult;
@@ -39,7 +40,7 @@ struct Surface {
 template <class T>
 Result as_result(std::expected<T, std::string> outcome) {
   if (!outcome) return std::unexpected(std::move(outcome.error()));
-  return Json(std::move(*outcome));
+  return Reply(std::move(*outcome));
 }
 
 std::expected<ps::FrontendState, std::string> read_frontend_state(const Json& value) {

@@ -51,7 +51,7 @@ storage::save::SaveContext save_context(const std::shared_ptr<app_state::AppStat
 template <class T>
 commands::Result as_result(std::expected<T, std::string> answer) {
   if (!answer) return std::unexpected(std::move(answer.error()));
-  return commands::Json(std::move(*answer));
+  return commands::Reply(std::move(*answer));
 }
 
 }  // namespace
@@ -114,7 +114,7 @@ void register_commands(commands::CommandTable& table) {
   table.add(
       "get_startup_health", Run::Sync,
       [](std::shared_ptr<app_state::AppState> state) -> Result {
-        return Json(app_state::startup_health_json(state->startup_health()));
+        return commands::Reply(app_state::startup_health_json(state->startup_health()));
       },
       commands::arg::State<app_state::AppState>{"state"});
 
@@ -134,7 +134,7 @@ void register_commands(commands::CommandTable& table) {
         auto activation = account_spaces::activate_account_data(*state, *services, qa_subject,
                                                                 &account_session::signed_in_account_id);
         if (!activation) return std::unexpected(std::move(activation.error()));
-        return Json(account_spaces::activation_json(*activation));
+        return commands::Reply(account_spaces::activation_json(*activation));
       },
       commands::arg::Optional{commands::arg::String{"qaSubject"}}, commands::arg::State<AppState>{"state"},
       commands::arg::State<AccountSpaceServices>{"services"});

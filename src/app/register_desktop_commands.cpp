@@ -31,7 +31,7 @@ Result done(std::expected<void, std::string> outcome) {
 
 Result settings_reply(std::expected<gs::ShortcutSettings, std::string> settings) {
   if (!settings) return std::unexpected(std::move(settings.error()));
-  return Json(gs::settings_json(*settings));
+  return commands::Reply(gs::settings_json(*settings));
 }
 
 // The page draws its own hints; the tooltip commands only check what they are sent.
@@ -52,7 +52,7 @@ void register_desktop_service_commands(commands::CommandTable& table) {
   table.add(
       "get_shortcut_settings", Run::Sync,
       [](std::shared_ptr<ShortcutSettingsState> state) -> Result {
-        return Json(gs::settings_json(gs::shortcut_settings_snapshot(*state)));
+        return commands::Reply(gs::settings_json(gs::shortcut_settings_snapshot(*state)));
       },
       arg::State<ShortcutSettingsState>{"state"});
   table.add(

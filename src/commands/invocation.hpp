@@ -19,8 +19,13 @@ namespace velmora::commands {
 
 using Json = nlohmann::json;
 
+// A command's answer. Its keys stay in the order they were written in, so that a record whose key
+// order is part of its format reaches the page (and the harness) in that order; a Json turned into
+// a Reply keeps its sorted keys.
+using Reply = nlohmann::ordered_json;
+
 // A command's outcome: its JSON value, or the error text the page's call rejects with.
-using Result = std::expected<Json, std::string>;
+using Result = std::expected<Reply, std::string>;
 
 struct RawBytes {
   std::vector<std::uint8_t> bytes;

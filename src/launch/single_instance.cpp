@@ -166,21 +166,28 @@ SingleInstance::~SingleInstance() {
   if (lock_fd_ >= 0) ::close(lock_fd_);  // releases the lock
 }
 
-std::expected<SingleInstance::Role, std::string> SingleInstance::start(const LaunchRequest& self,
-                                                                        Callback on_second_launch,
-                                                                        std::chrono::milliseconds wait) {
+std::expected<bool, std::string> SingleInstance::become_primary(Callback& on_second_launch) {
   if (lock_fd_ < 0) {
     lock_fd_ = ::open(lock_path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lock_fd_ < 0) return std::unexpected(errno_text("open " + lock_path_.native()));
   }
+  if (::flock(lock_fd_, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) return std::unexpected(errno_text("flock " + lock_path_.native()));
+    return false;
+  }
+  callback_ = std::move(on_second_launch);
+  if (auto listening = listen(); !listening) return std::unexpected(listening.error());
+  return true;
+}
+
+std::expected<SingleInstance::Role, std::string> SingleInstance::start(const LaunchRequest& self,
+                                                                        Callback on_second_launch,
+                                                                        std::chrono::milliseconds wait) {
   const auto until = Clock::now() + wait;
   for (;;) {
-    if (::flock(lock_fd_, LOCK_EX | LOCK_NB) == 0) {
-      callback_ = std::move(on_second_launch);
-      if (auto listening = listen(); !listening) return std::unexpected(listening.error());
-      return Role::primary;
-    }
-    if (errno != EWOULDBLOCK && errno != EINTR) return std::unexpected(errno_text("flock " + lock_path_.native()));
+    auto primary = become_primary(on_second_launch);
+    if (!primary) return std::unexpected(primary.error());
+    if (*primary) return Role::primary;
 
     // Another instance holds the lock; it may still be about to listen, or about to end.
     auto forwarded = forward(self, until);
@@ -189,6 +196,10 @@ std::expected<SingleInstance::Role, std::string> SingleInstance::start(const Lau
     if (Clock::now() >= until) return std::unexpected("the running instance does not answer on " + socket_path_.native());
     std::this_thread::sleep_for(kRetryPause);
   }
+}
+
+std::expected<bool, std::string> SingleInstance::serve_if_first(Callback on_second_launch) {
+  return become_primary(on_second_launch);
 }
 
 std::expected<SingleInstance::Forward, std::string> SingleInstance::forward(const LaunchRequest& self,

@@ -57,11 +57,16 @@ class SingleInstance {
   // lock stays taken and nobody answers on the socket.
   std::expected<Role, std::string> start(const LaunchRequest& self, Callback on_second_launch,
                                          std::chrono::milliseconds wait = std::chrono::milliseconds(5000));
+  // Becomes the running instance, as `start` does, when no other one holds the lock; otherwise
+  // answers false and leaves the running one alone (nothing is forwarded to it).
+  std::expected<bool, std::string> serve_if_first(Callback on_second_launch);
 
   const std::filesystem::path& socket_path() const { return socket_path_; }
 
  private:
   enum class Forward { delivered, nobody_listening };
+  // True once this object holds the lock and listens; false while another instance holds it.
+  std::expected<bool, std::string> become_primary(Callback& on_second_launch);
   std::expected<Forward, std::string> forward(const LaunchRequest& self,
                                               std::chrono::steady_clock::time_point until);
   std::expected<void, std::string> listen();

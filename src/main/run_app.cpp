@@ -39,6 +39,7 @@
 #include "platform/gtk/rail_preview_overlay_gtk.hpp"
 #include "platform/gtk/session_monitor_gtk.hpp"
 #include "platform/gtk/tray_gtk.hpp"
+#include "service_client/http_client.hpp"
 #include "service_client/service_settings.hpp"
 
 namespace velmora::app_main {
@@ -99,19 +100,22 @@ int run_app(int argc, char** argv) {
   const bool automation = launch::any_has_flag(arguments, launch::kAutomationFlag);
 
   // Single instance, before the display is opened: a later launch needs none to hand over.
-  // Off under automation, where every test run is an instance of its own.
+  // Under automation every test run is an instance of its own: it never hands itself over, but
+  // when it is the first it still receives later launches, as a running instance does.
   std::atomic<const commands::AppHandle*> second_launch_target{nullptr};
   std::unique_ptr<launch::SingleInstance> single_instance;
-  if (!automation) {
-    auto folder = launch::single_instance_folder();
-    if (!folder) return building_failed(folder.error());
-    single_instance = std::make_unique<launch::SingleInstance>(*folder);
-    auto role = single_instance->start(
-        {arguments, working_directory()}, [&second_launch_target](launch::LaunchRequest request) {
-          // Launches that arrive before the shell exists are dropped: this instance is about to
-          // show itself anyway.
-          if (const commands::AppHandle* app = second_launch_target.load()) on_second_instance(*app, request.arguments);
-        });
+  auto on_second_launch = [&second_launch_target](launch::LaunchRequest request) {
+    // Launches that arrive before the shell exists are dropped: this instance is about to show
+    // itself anyway.
+    if (const commands::AppHandle* app = second_launch_target.load()) on_second_instance(*app, request.arguments);
+  };
+  auto folder = launch::single_instance_folder();
+  if (!folder && !automation) return building_failed(folder.error());
+  if (folder) single_instance = std::make_unique<launch::SingleInstance>(*folder);
+  if (automation) {
+    if (single_instance && !single_instance->serve_if_first(on_second_launch).value_or(false)) single_instance.reset();
+  } else {
+    auto role = single_instance->start({arguments, working_directory()}, on_second_launch);
     if (!role) return building_failed(role.error());
     if (*role == launch::SingleInstance::Role::forwarded) return 0;
   }
@@ -215,6 +219,9 @@ int run_app(int argc, char** argv) {
 
   // 11. The event loop; it ends with an exit request or when the last window has gone.
   const int status = (*shell)->run();
+  // No page is left to hear an answer: requests still under way end now, not when the service
+  // answers them (the runtime waits for its tasks below).
+  service_client::abandon_transfers();
   app_lifecycle::on_final_exit(app);
   // Nobody can answer a dialog once the loop has ended; the runtime would wait for it for ever.
   dialogs.close_all();

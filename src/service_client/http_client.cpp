@@ -1,6 +1,7 @@
 #include "service_client/http_client.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <mutex>
@@ -69,6 +70,14 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     hop.headers.emplace_back(std::string(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1))));
   }
   return bytes;
+}
+
+std::atomic<bool> transfers_abandoned{false};
+
+// libcurl asks at least once a second, also while it waits for an answer: non-zero stops the
+// transfer.
+int on_progress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return transfers_abandoned.load() ? 1 : 0;
 }
 
 int on_connected(void* user, char*, char*, int, int) {
@@ -260,6 +269,8 @@ std::expected<HttpAnswer, TransportError> send_request(HttpClient& client, const
     set(CURLOPT_HEADERDATA, static_cast<void*>(&hop));
     set(CURLOPT_PREREQFUNCTION, &on_connected);
     set(CURLOPT_PREREQDATA, static_cast<void*>(&hop));
+    set(CURLOPT_XFERINFOFUNCTION, &on_progress);
+    set(CURLOPT_NOPROGRESS, 0L);
     if (method == Method::get) {
       set(CURLOPT_HTTPGET, 1L);
     } else {
@@ -270,6 +281,7 @@ std::expected<HttpAnswer, TransportError> send_request(HttpClient& client, const
     }
     if (code != CURLE_OK) return std::unexpected(transport_error(curl, code, hop));
 
+    if (transfers_abandoned.load()) return std::unexpected(own_error(FailureStage::connect, "the program is ending"));
     code = curl_easy_perform(curl);
     if (code != CURLE_OK) return std::unexpected(transport_error(curl, code, hop));
 
@@ -292,6 +304,8 @@ std::expected<HttpAnswer, TransportError> send_request(HttpClient& client, const
     return HttpAnswer{status, std::move(hop.headers), std::move(hop.body)};
   }
 }
+
+void abandon_transfers() { transfers_abandoned.store(true); }
 
 std::optional<std::string> header_value(const Headers& headers, std::string_view name) {
   for (const auto& [key, value] : headers) {

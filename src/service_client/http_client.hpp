@@ -98,6 +98,11 @@ struct TransportError {
 std::expected<HttpAnswer, TransportError> send_request(HttpClient& client, const HttpRequest& request,
                                                        std::size_t body_cap);
 
+// Once the program is ending: every exchange under way stops within about a second (a request the
+// service holds open, such as a long poll, would otherwise keep the exit waiting for its answer)
+// and every later one fails at once. There is no way back. Any thread.
+void abandon_transfers();
+
 // The value of the first header of that name (ASCII case-insensitive).
 std::optional<std::string> header_value(const Headers& headers, std::string_view name);
 

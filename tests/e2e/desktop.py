@@ -90,6 +90,20 @@ def click_at(x, y, env, button=1):
     subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", str(button)], env=env, check=True, timeout=10)
 
 
+def park_pointer(env):
+    """Puts the pointer back in the middle of the screen, where the X server starts it, so that no
+    test finds it where another one left it (a panel window lets the mouse through while the
+    pointer is outside it, until its next docking round). Quietly does nothing without a display."""
+    try:
+        size = subprocess.run(["xdotool", "getdisplaygeometry"], env=env, capture_output=True, text=True,
+                              timeout=10).stdout.split()
+        if len(size) == 2:
+            subprocess.run(["xdotool", "mousemove", str(int(size[0]) // 2), str(int(size[1]) // 2)], env=env,
+                           capture_output=True, timeout=10)
+    except (OSError, subprocess.TimeoutExpired):
+        pass
+
+
 class ProbeWindow:
     """A frameless window of another application (probe_window.py) at `frame` (x, y, width, height),
     optionally full screen, recording the clicks it gets. Close it when done (or use `with`)."""

@@ -48,7 +48,10 @@ class Panel:
         return reply["ok"]
 
     def dock(self, mode, **policy):
-        """Signed in, docked expanded (400 × 600) in `mode`; waits until X shows it there."""
+        """Signed in, docked expanded (400 × 600) in `mode`; waits until X shows it there. The pointer
+        waits over the panel's place first: a panel that X reports late must not find it outside
+        once the reveal hold of the dock has run out, and fold before the test is ready."""
+        self.point(200 if mode.startswith("left") else SCREEN_WIDTH - 200, 300)
         self.call("configure_account_surface", {"loginRequired": False})
         self.call("configure_window_policy", {"enabled": True, "expandedWidth": 400, "dockMode": mode, **policy})
         self.call("dock_window", {"label": "main", "expanded": True, "width": 400, "height": 600,
@@ -77,7 +80,6 @@ def test_a_rail_panel_folds_when_the_pointer_leaves_and_a_hidden_one_comes_back_
     h.expect_equal(panel.geometry()[0] + panel.geometry()[2], SCREEN_WIDTH, "the rail's right edge")
 
     panel.dock("right-hidden")
-    panel.point(1100, 300)
     time.sleep(0.7)
     panel.point(100, 400)
     panel.wait(lambda: not panel.mapped(), 2, "the hidden panel unmapped")

@@ -194,28 +194,38 @@ def differing_pixels(a, b):
     return [(i // 4 % width, i // 4 // width) for i in range(0, len(a[2]), 4) if a[2][i:i + 4] != b[2][i:i + 4]]
 
 
-def test_rail_preview_stands_above_main_passes_clicks_and_draws_99(ctx, h):
+def preview_stands_above_main_passes_clicks_and_draws_99(ctx, h, scale):
+    """X sees points times `scale`; the page and the painted PNG keep to points. At double scale the
+    screen is 640 × 400 points, so every point used lies within 460 × 200 of the login form."""
+    ctx.env.env["GDK_SCALE"] = str(scale)
     wm = subprocess.Popen(["openbox", "--sm-disable"], env=ctx.env.env, stdout=ctx.log_file, stderr=subprocess.STDOUT)
     ctx.children.append(wm)
     png = os.path.join(ctx.env.root, "rail-preview.png")
     ctx.env.env["VELMORA_RAIL_PREVIEW_PNG"] = png
     s = ctx.start_session()
-    wait_for_the_login_surface(ctx, h, s, wait_for_window("^Pemblor$", ctx.env.env, 10))
+    wait_for_the_login_surface(ctx, h, s, wait_for_window("^Pemblor$", ctx.env.env, 10), scale)
     h.check(s.execute(RECORD_CLICKS), "recording the page's clicks")
     origin = h.invoke(s, "plugin:window|inner_position", {"label": "main"})["ok"]
     ox, oy = origin["x"], origin["y"]
+
+    def on_screen(px, py):
+        """The X position of a page point."""
+        return str(ox + px * scale), str(oy + py * scale)
+
     x = X(ctx.env.env)
     try:
-        xdotool(ctx, "mousemove", "--sync", str(ox + 300), str(oy + 200))
+        # The main window lets the mouse through while the pointer is outside it; it takes it again
+        # at its next docking round once the pointer is over it.
+        xdotool(ctx, "mousemove", "--sync", *on_screen(300, 150))
+        h.wait_until(x.top_level_under_pointer, 2, "the main window under the pointer")
         main = x.top_level_under_pointer()
-        h.check(main, "the main window under the pointer")
 
         # Refused before anything is drawn.
         h.expect_equal(h.invoke(s, COMMAND, {"preview": {**preview(1), "width": 144.1}}), {"error": "无效的页签预览"},
                        "a width beyond 144")
         h.check(not os.path.exists(png), "a refused preview painted something")
 
-        expected_frame = (ox + FRAME[0], oy + FRAME[1], FRAME[2], FRAME[3])
+        expected_frame = (ox + FRAME[0] * scale, oy + FRAME[1] * scale, FRAME[2] * scale, FRAME[3] * scale)
         h.expect_equal(h.invoke(s, COMMAND, {"preview": preview(150)}), {"ok": None}, "a preview with a badge of 150")
         overlays = x.viewable_at(expected_frame)
         h.expect_equal(len(overlays), 1, "overlay windows at the preview's frame")
@@ -226,13 +236,14 @@ def test_rail_preview_stands_above_main_passes_clicks_and_draws_99(ctx, h):
         # The shape reaches the X server after the window is mapped, so it is read until it holds.
         def shaped_to_the_tab():
             shape = x.bounding_shape(overlay)
-            covers = lambda px, py: any(rx <= px < rx + rw and ry <= py < ry + rh for rx, ry, rw, rh in shape)
+            covers = lambda px, py: any(rx <= px * scale < rx + rw and ry <= py * scale < ry + rh
+                                        for rx, ry, rw, rh in shape)
             return covers(36 + 2, 36 + 20) and not covers(3, 3)
         h.wait_until(shaped_to_the_tab, 3, "the overlay shaped to its tab")
 
         # A click on the painted tab reaches the page below; the overlay was up before and after it.
         # The pointer is placed first, so that the update, the reading and the click follow closely.
-        xdotool(ctx, "mousemove", "--sync", str(ox + 100), str(oy + 80))
+        xdotool(ctx, "mousemove", "--sync", *on_screen(100, 80))
         h.expect_equal(h.invoke(s, COMMAND, {"preview": preview(150)}), {"ok": None}, "the preview again")
         under = x.top_level_under_pointer()
         xdotool(ctx, "click", "1")
@@ -256,7 +267,7 @@ def test_rail_preview_stands_above_main_passes_clicks_and_draws_99(ctx, h):
                 "98 and 99 differ outside the badge")
 
         # A held button keeps the overlay past 1.5 s; released, it closes by itself.
-        xdotool(ctx, "mousemove", "--sync", str(ox + 300), str(oy + 300))
+        xdotool(ctx, "mousemove", "--sync", *on_screen(300, 160))
         xdotool(ctx, "mousedown", "1")
         try:
             time.sleep(2.5)
@@ -273,4 +284,12 @@ def test_rail_preview_stands_above_main_passes_clicks_and_draws_99(ctx, h):
         x.close()
 
 
-TESTS = [test_rail_preview_stands_above_main_passes_clicks_and_draws_99]
+def test_rail_preview_stands_above_main_passes_clicks_and_draws_99(ctx, h):
+    preview_stands_above_main_passes_clicks_and_draws_99(ctx, h, 1)
+
+
+def test_rail_preview_at_double_scale(ctx, h):
+    preview_stands_above_main_passes_clicks_and_draws_99(ctx, h, 2)
+
+
+TESTS = [test_rail_preview_stands_above_main_passes_clicks_and_draws_99, test_rail_preview_at_double_scale]

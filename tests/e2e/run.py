@@ -24,7 +24,7 @@ import types
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "integration"))
-from desktop import children_named, press_key, request_close, wait_for_window, windows_named  # noqa: E402
+from desktop import children_named, park_pointer, press_key, request_close, wait_for_window, windows_named  # noqa: E402
 from keyring_items import services_of  # noqa: E402
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "devservice"))
 from devservice_client import DevService  # noqa: E402
@@ -34,10 +34,13 @@ import panel_flows  # noqa: E402
 import account_menu_flows  # noqa: E402
 import feedback_flows  # noqa: E402
 import reminder_flows  # noqa: E402
+import managers_flows  # noqa: E402
 import desktop_tests  # noqa: E402
 import panel_surface_tests  # noqa: E402
 import panel_docking_tests  # noqa: E402
 import rail_preview_flows  # noqa: E402
+import review_week_flows  # noqa: E402
+import guide_flows  # noqa: E402
 
 RUNTIME_INFO = {"arch": "x86_64", "platform": "macos", "version": "1.0.33"}
 
@@ -140,6 +143,7 @@ class Context:
                 except subprocess.TimeoutExpired:
                     proc.kill()
                     proc.wait()
+        park_pointer(self.env.env)
         self.env.remove()
         self.log_file.close()
 
@@ -583,6 +587,9 @@ TESTS = [
     *account_menu_flows.TESTS,
     *feedback_flows.TESTS,
     *reminder_flows.TESTS,
+    *managers_flows.TESTS,
+    *review_week_flows.TESTS,
+    *guide_flows.TESTS,
     test_second_launch_brings_the_first_forward,
     test_bad_recovery_parent_values_end_at_once,
     test_recovery_parent_is_awaited_then_start_up_continues,
@@ -613,8 +620,8 @@ def with_helpers(test):
 
 TESTS += [with_helpers(test) for test in desktop_tests.TESTS]
 TESTS += [with_helpers(test) for test in panel_surface_tests.TESTS]
-TESTS += [with_helpers(test) for test in rail_preview_flows.TESTS]
 TESTS += [with_helpers(test) for test in panel_docking_tests.TESTS]
+TESTS += [with_helpers(test) for test in rail_preview_flows.TESTS]
 
 
 def main():

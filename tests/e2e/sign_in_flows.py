@@ -69,8 +69,25 @@ def wait_sign_in_screen(s):
     element(s, '[data-phase="signed-out"] .login-screen', "the sign-in screen")
 
 
-def wait_panel(s):
+# A new account's panel opens with the onboarding card over it, in the same paint as the panel.
+SKIP_ONBOARDING = """
+const skip = document.querySelector('[data-action="onboarding-skip"]');
+if (skip) skip.click();
+return !!skip;
+"""
+
+
+def skip_onboarding(s):
+    """Puts the onboarding card away as a user does with "跳过", for tests about other things."""
+    if s.execute(SKIP_ONBOARDING):
+        s.wait_for(lambda: s.find(".onboarding-backdrop") is None, what="the onboarding card to go")
+
+
+def wait_panel(s, keep_onboarding=False):
+    """Waits for the panel; a new account's onboarding card over it is put away unless kept."""
     element(s, '[data-panel="shell"]', "the panel after signing in")
+    if not keep_onboarding:
+        skip_onboarding(s)
 
 
 def sent_code(s, service, phone):
@@ -91,14 +108,14 @@ def sent_code(s, service, phone):
     return code
 
 
-def sign_in_by_code(ctx, s, service, phone):
+def sign_in_by_code(ctx, s, service, phone, keep_onboarding=False):
     wait_sign_in_screen(s)
     click(s, '[data-mode="sms"]')
     type_into(s, '[data-field="phone"]', phone)
     code = sent_code(s, service, phone)
     type_into(s, '[data-field="code"]', code)
     click(s, '[data-action="submit"]')
-    wait_panel(s)
+    wait_panel(s, keep_onboarding)
 
 
 def sign_out_from_menu(s):

@@ -43,7 +43,8 @@ class DockMetrics(unittest.TestCase):
             for mode, expanded, left, width in cases:
                 policy(h, mode)
                 metrics = dock(h, expanded)
-                self.assertEqual(sorted(metrics), sorted(METRIC_KEYS))
+                # The keys arrive in the record's own order.
+                self.assertEqual(list(metrics), METRIC_KEYS)
                 self.assertEqual((metrics["workLeft"], metrics["workTop"], metrics["workWidth"],
                                   metrics["workHeight"]), (0, 0, 1280, 800))
                 self.assertEqual(metrics["width"], width, mode)
@@ -53,7 +54,8 @@ class DockMetrics(unittest.TestCase):
                     self.assertEqual(metrics["top"], 0)
                 self.assertEqual(metrics["nearRightEdge"], metrics["left"] + metrics["width"] == 1280, mode)
                 self.assertEqual(metrics["nearLeftEdge"], metrics["left"] == 0, mode)
-                self.assertEqual(ok(h, "widget_metrics", {"label": "main"}), metrics)
+                read_again = ok(h, "widget_metrics", {"label": "main"})
+                self.assertEqual((read_again, list(read_again)), (metrics, METRIC_KEYS))
 
     def test_a_side_rail_width_of_zero_is_not_set(self):
         with Harness() as h:

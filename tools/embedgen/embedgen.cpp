@@ -40,7 +40,7 @@ std::string mime_for(const fs::path& file) {
       {".html", "text/html"},        {".js", "text/javascript"},   {".css", "text/css"},
       {".png", "image/png"},         {".svg", "image/svg+xml"},    {".wav", "audio/wav"},
       {".json", "application/json"}, {".txt", "text/plain"},       {".woff2", "font/woff2"},
-      {".ico", "image/x-icon"},
+      {".ico", "image/x-icon"},      {".webp", "image/webp"},
   };
   std::string ext = file.extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

@@ -7,11 +7,14 @@ namespace velmora::harness {
 namespace {
 
 // Values from commands may carry bytes that are not UTF-8; they are replaced, never thrown on.
-std::string dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+template <class Value>
+std::string dump(const Value& value) {
+  return value.dump(-1, ' ', false, Value::error_handler_t::replace);
+}
 
 std::string dump_string(std::string_view text) { return dump(Json(std::string(text))); }
 
-std::string outcome(const std::expected<Json, std::string>& result) {
+std::string outcome(const Outcome& result) {
   return result ? ",\"ok\":" + dump(*result) + "}" : ",\"error\":" + dump_string(result.error()) + "}";
 }
 
@@ -52,7 +55,7 @@ InputLine parse_input_line(std::string_view text) {
   return call;
 }
 
-std::string reply_line(const Json& id, const std::expected<Json, std::string>& result) {
+std::string reply_line(const Json& id, const Outcome& result) {
   return "{\"id\":" + dump(id) + outcome(result);
 }
 
@@ -65,7 +68,7 @@ std::string event_line(std::string_view event, const std::optional<std::string>&
          ",\"payload\":" + dump(payload) + "}";
 }
 
-std::string directive_line(std::string_view name, const std::expected<Json, std::string>& result) {
+std::string directive_line(std::string_view name, const Outcome& result) {
   return "{\"harness\":" + dump_string(name) + outcome(result);
 }
 

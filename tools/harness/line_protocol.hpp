@@ -22,6 +22,9 @@
 namespace velmora::harness {
 
 using Json = nlohmann::json;
+// What commands and directives answer: its keys in the order they were written in.
+using Reply = nlohmann::ordered_json;
+using Outcome = std::expected<Reply, std::string>;
 
 struct CommandLine {
   Json id;
@@ -43,9 +46,9 @@ using InputLine = std::variant<CommandLine, DirectiveLine, MalformedLine>;
 
 InputLine parse_input_line(std::string_view text);
 
-std::string reply_line(const Json& id, const std::expected<Json, std::string>& result);
+std::string reply_line(const Json& id, const Outcome& result);
 std::string malformed_line(std::string_view error);
 std::string event_line(std::string_view event, const std::optional<std::string>& target, const Json& payload);
-std::string directive_line(std::string_view name, const std::expected<Json, std::string>& result);
+std::string directive_line(std::string_view name, const Outcome& result);
 
 }  // namespace velmora::harness

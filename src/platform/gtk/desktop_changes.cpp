@@ -3,6 +3,7 @@
 // false). Both run the display-change observers, on the main thread.
 #include <gio/gio.h>
 
+#include "platform/gtk/logind_signals.hpp"
 #include "platform/gtk/shell_impl.hpp"
 
 // Xlib after every header of ours: it defines macros (Status, None, Bool) that would rewrite them.
@@ -31,8 +32,7 @@ GdkFilterReturn on_root_event(GdkXEvent* native, GdkEvent*, gpointer data) {
 
 void on_prepare_for_sleep(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
                           GVariant* parameters, gpointer data) {
-  gboolean going_to_sleep = TRUE;
-  if (g_variant_is_of_type(parameters, G_VARIANT_TYPE("(b)"))) g_variant_get(parameters, "(b)", &going_to_sleep);
+  const bool going_to_sleep = logind_flag(parameters, true);
   if (!going_to_sleep) static_cast<GtkShell::Impl*>(data)->notify_display_change();
 }
 
@@ -43,9 +43,7 @@ void on_system_bus(GObject*, GAsyncResult* result, gpointer data) {
   auto* shell = static_cast<GtkShell::Impl*>(data);
   g_clear_object(&shell->system_bus_wanted);
   shell->system_bus = bus;
-  shell->sleep_subscription = g_dbus_connection_signal_subscribe(
-      bus, "org.freedesktop.login1", "org.freedesktop.login1.Manager", "PrepareForSleep", "/org/freedesktop/login1",
-      nullptr, G_DBUS_SIGNAL_FLAGS_NONE, on_prepare_for_sleep, shell, nullptr);
+  shell->sleep_subscription = subscribe_to_logind(bus, "PrepareForSleep", on_prepare_for_sleep, shell);
 }
 
 }  // namespace

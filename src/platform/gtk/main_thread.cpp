@@ -1,8 +1,5 @@
 #include "platform/gtk/main_thread.hpp"
 
-#include <condition_variable>
-#include <mutex>
-
 #include <glib.h>
 
 #include "platform/shell.hpp"
@@ -23,6 +20,8 @@ gboolean run_posted(gpointer data) {
 
 void free_posted(gpointer data) { delete static_cast<std::function<void()>*>(data); }
 
+std::unexpected<std::string> timed_out() { return std::unexpected(std::string(kMainThreadTimeoutText)); }
+
 }  // namespace
 
 MainThread::MainThread() : id_(std::this_thread::get_id()) {}
@@ -32,33 +31,43 @@ void MainThread::post(std::function<void()> work) {
   g_idle_add_full(G_PRIORITY_DEFAULT, run_posted, new std::function<void()>(std::move(work)), free_posted);
 }
 
+void MainThread::mark_loop_ended() {
+  {
+    std::lock_guard lock(waits_->mutex);
+    waits_->loop_ended = true;
+  }
+  waits_->changed.notify_all();
+}
+
+bool MainThread::loop_ended() const {
+  std::lock_guard lock(waits_->mutex);
+  return waits_->loop_ended;
+}
+
 std::expected<void, std::string> MainThread::run(std::function<void()> work, std::chrono::milliseconds wait) {
   if (is_current()) {
     work();
     return {};
   }
-  if (loop_ended_) return std::unexpected(std::string(kMainThreadTimeoutText));
+  if (loop_ended()) return timed_out();
 
-  struct Done {
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool finished = false;
-  };
-  auto done = std::make_shared<Done>();
-  post([done, work = std::move(work)] {
+  // Guarded by the waits' mutex.
+  auto finished = std::make_shared<bool>(false);
+  post([waits = waits_, finished, work = std::move(work)] {
     try {
       work();
     } catch (...) {
       // Finished all the same: the caller must not wait for the time-out.
     }
-    std::lock_guard lock(done->mutex);
-    done->finished = true;
-    done->cv.notify_all();
+    {
+      std::lock_guard lock(waits->mutex);
+      *finished = true;
+    }
+    waits->changed.notify_all();
   });
-  std::unique_lock lock(done->mutex);
-  if (!done->cv.wait_for(lock, wait, [&] { return done->finished; })) {
-    return std::unexpected(std::string(kMainThreadTimeoutText));
-  }
+  std::unique_lock lock(waits_->mutex);
+  waits_->changed.wait_for(lock, wait, [&] { return *finished || waits_->loop_ended; });
+  if (!*finished) return timed_out();
   return {};
 }
 

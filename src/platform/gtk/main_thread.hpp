@@ -2,14 +2,16 @@
 // WebKit object; other threads hand work to it through the default GLib main context.
 //
 // Thread-safe. Work posted after the event loop has ended never runs; `run` then fails at once
-// with the time-out text instead of waiting.
+// with the time-out text instead of waiting, and so does a `run` that was already waiting when
+// the loop ended (its work may never come round), so that no thread holds up the exit.
 #pragma once
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <expected>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -41,12 +43,20 @@ class MainThread {
     return std::move(**slot);
   }
 
-  void mark_loop_ended() { loop_ended_ = true; }
-  bool loop_ended() const { return loop_ended_; }
+  // Called once the event loop has returned: releases every `run` still waiting.
+  void mark_loop_ended();
+  bool loop_ended() const;
 
  private:
+  // Shared with the work items in flight, which may run (or be dropped) after a waiter gave up.
+  struct Waits {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool loop_ended = false;
+  };
+
   std::thread::id id_;
-  std::atomic<bool> loop_ended_{false};
+  std::shared_ptr<Waits> waits_ = std::make_shared<Waits>();
 };
 
 }  // namespace velmora::platform::gtk

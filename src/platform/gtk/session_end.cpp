@@ -6,6 +6,8 @@
 
 #include <gio/gio.h>
 
+#include "platform/gtk/logind_signals.hpp"
+
 namespace velmora::platform::gtk {
 namespace {
 
@@ -79,9 +81,17 @@ struct SessionEndWatch::State {
   static void on_prepare_for_shutdown(GDBusConnection*, const char*, const char*, const char*, const char*,
                                       GVariant* parameters, gpointer data) {
     if (static_cast<State*>(data)->watch_gone) return;
-    gboolean starting = FALSE;
-    if (g_variant_is_of_type(parameters, G_VARIANT_TYPE("(b)"))) g_variant_get(parameters, "(b)", &starting);
-    if (starting) static_cast<State*>(data)->on_end();
+    if (logind_flag(parameters, false)) static_cast<State*>(data)->on_end();
+  }
+
+  // The bus a g_bus_get asked for; null when there is none, or when the watch went meanwhile.
+  static GDBusConnection* finish_bus(State* state, GAsyncResult* result) {
+    GError* error = nullptr;
+    GDBusConnection* bus = g_bus_get_finish(result, &error);
+    g_clear_error(&error);
+    if (completed(state)) return bus;
+    if (bus != nullptr) g_object_unref(bus);
+    return nullptr;
   }
 
   static void on_registered(GObject* source, GAsyncResult* result, gpointer data) {
@@ -106,13 +116,7 @@ struct SessionEndWatch::State {
 
   static void on_session_bus(GObject*, GAsyncResult* result, gpointer data) {
     auto* state = static_cast<State*>(data);
-    GError* error = nullptr;
-    GDBusConnection* bus = g_bus_get_finish(result, &error);
-    g_clear_error(&error);
-    if (!completed(state)) {
-      if (bus != nullptr) g_object_unref(bus);
-      return;
-    }
+    GDBusConnection* bus = finish_bus(state, result);
     if (bus == nullptr) return;
     state->session_bus = bus;
     // The id a session manager that started us handed over. It stays in the environment: other
@@ -127,18 +131,10 @@ struct SessionEndWatch::State {
 
   static void on_system_bus(GObject*, GAsyncResult* result, gpointer data) {
     auto* state = static_cast<State*>(data);
-    GError* error = nullptr;
-    GDBusConnection* bus = g_bus_get_finish(result, &error);
-    g_clear_error(&error);
-    if (!completed(state)) {
-      if (bus != nullptr) g_object_unref(bus);
-      return;
-    }
+    GDBusConnection* bus = finish_bus(state, result);
     if (bus == nullptr) return;
     state->system_bus = bus;
-    state->shutdown_signal = g_dbus_connection_signal_subscribe(
-        bus, "org.freedesktop.login1", "org.freedesktop.login1.Manager", "PrepareForShutdown",
-        "/org/freedesktop/login1", nullptr, G_DBUS_SIGNAL_FLAGS_NONE, on_prepare_for_shutdown, state, nullptr);
+    state->shutdown_signal = subscribe_to_logind(bus, "PrepareForShutdown", on_prepare_for_shutdown, state);
   }
 };
 

@@ -31,6 +31,8 @@ class CommandBridgeTest : public ::testing::Test {
         "whoami", commands::Run::Sync, [](commands::CallingWindow w) -> Result { return Json(w.label); },
         arg::Window{});
     table.add("slow", commands::Run::Async, []() -> Result { return Json("later"); });
+    // A record whose keys are not in alphabetical order.
+    table.add("record", commands::Run::Sync, []() -> Result { return commands::Reply{{"zeta", 1}, {"alpha", 2}}; });
   }
 
   // Sends one message and waits for every reply it produces.
@@ -66,6 +68,7 @@ TEST_F(CommandBridgeTest, RepliesOnceOnEveryPath) {
       {message("ping"), R"({"ok":"pong"})"},
       {message("ping", {{"text", "hi"}}), R"({"ok":"hi"})"},
       {message("slow"), R"({"ok":"later"})"},
+      {message("record"), R"({"ok":{"zeta":1,"alpha":2}})"},
       {message("ping", {{"text", 5}}),
        R"({"error":"invalid args `text` for command `ping`: invalid type: integer `5`, expected a string"})"},
       {message("Ping"), R"({"error":"Command Ping not found"})"},

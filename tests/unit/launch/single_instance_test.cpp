@@ -46,9 +46,9 @@ struct Inbox {
       changed.notify_all();
     };
   }
-  bool wait_for(std::size_t count) {
+  bool wait_for(std::size_t count, std::chrono::milliseconds within = 3s) {
     std::unique_lock lock(mutex);
-    return changed.wait_for(lock, 3s, [&] { return received.size() >= count; });
+    return changed.wait_for(lock, within, [&] { return received.size() >= count; });
   }
 };
 
@@ -111,6 +111,20 @@ TEST_F(RuntimeFolder, SlowReactionDoesNotHoldUpLaterLaunches) {
   ASSERT_TRUE(inbox.wait_for(3));
   EXPECT_EQ(inbox.received[0].arguments[1], "0");
   EXPECT_EQ(inbox.received[2].arguments[1], "2");
+}
+
+TEST_F(RuntimeFolder, AnInstanceThatOnlyServesWhenFirstNeverHandsItselfOver) {
+  Inbox first_inbox;
+  SingleInstance first(folder_);
+  ASSERT_EQ(first.serve_if_first(first_inbox.callback()).value(), true);
+  SingleInstance later(folder_);
+  ASSERT_EQ(later.start({{"velmora", "later"}, "/"}, nullptr).value(), SingleInstance::Role::forwarded);
+  ASSERT_TRUE(first_inbox.wait_for(1));
+
+  // A second one that only serves runs on its own: the first hears nothing of it.
+  SingleInstance own(folder_);
+  ASSERT_EQ(own.serve_if_first([](LaunchRequest) { ADD_FAILURE() << "a launch reached the second"; }).value(), false);
+  EXPECT_FALSE(first_inbox.wait_for(2, 300ms));
 }
 
 TEST_F(RuntimeFolder, NextLaunchTakesOverOnceTheRunningInstanceHasEnded) {

@@ -47,7 +47,7 @@ class DesktopTest : public ::testing::Test {
   Json ok(std::string command, Json args = Json::object(), std::string label = "main") {
     auto r = call(command, std::move(args), std::move(label));
     EXPECT_OK(r) << command;
-    return r ? *r : Json();
+    return r ? Json(*r) : Json();
   }
 
   // The error text of a call that must fail.

@@ -36,8 +36,8 @@ function mondayOf(key: string): string {
   return addDaysToKey(key, -((weekdayOfKey(key) + 6) % 7))
 }
 
-/** The notes' lines, each trimmed, empty ones dropped. */
-function noteLines(notes: unknown): string[] {
+/** The notes' lines, each trimmed, empty ones dropped: as the report writes them and the dialog shows them. */
+export function noteLines(notes: unknown): string[] {
   if (typeof notes !== 'string') return []
   return notes
     .split(/\r\n|\r|\n/)

@@ -44,6 +44,7 @@ import { useAppStore } from '../stores/app'
 import { CELEBRATION_MS, celebrationStyle, completesTheDay, todayCounts } from './celebration'
 import { createPanelCollapser } from './collapse-or-hide'
 import { startDayKeeper, suppressPageContextMenu } from './day-keeper'
+import { requestUsageGuideFind } from './guide/find-request'
 import { boardSelection, createKeyHandler, type TodoCommand } from './keyboard'
 import { createPanelDocking } from './panel-docking'
 import { createRegionTracker, measureDocumentRail } from './region/tracker'
@@ -254,14 +255,14 @@ export function useMainPanel(flow: Flow) {
 
   // ---- native requests ------------------------------------------------------------------------
 
-  async function openSettings(): Promise<void> {
+  async function openSettings(page?: string): Promise<void> {
     if (flow.phase.value !== 'ready') {
       await focusMain().catch(() => undefined)
       return
     }
     settingsOpening.value = true
     try {
-      await showSettingsWindow(String(Date.now()))
+      await showSettingsWindow(String(Date.now()), page)
     } catch (failure) {
       settingsOpening.value = false
       notice(SETTINGS_FAILED_TITLE, errorText(failure))
@@ -338,7 +339,7 @@ export function useMainPanel(flow: Flow) {
     undoShown: () => store.undoNotice !== null,
     undo: () => store.undoLastAction(),
     openSearch: () => void store.beginSearchSession(),
-    find: () => void store.beginSearchSession(),
+    find: () => (store.usageGuideOpen ? requestUsageGuideFind() : void store.beginSearchSession()),
     escape: () => {
       if (store.appMenuOpen || store.addMenuOpen || store.openTodoMenuId !== null) {
         store.closeTransientOverlays()
@@ -348,7 +349,7 @@ export function useMainPanel(flow: Flow) {
         store.endSearchSession()
         return true
       }
-      if (store.trashOpen || store.archiveOpen || store.reminderCenterOpen || store.tagManagerOpen) {
+      if (store.trashOpen || store.archiveOpen || store.reminderCenterOpen || store.tagManagerOpen || store.templateManagerOpen || store.usageGuideOpen) {
         store.closePanelPage()
         return true
       }
@@ -364,6 +365,8 @@ export function useMainPanel(flow: Flow) {
       !store.archiveOpen &&
       !store.reminderCenterOpen &&
       !store.tagManagerOpen &&
+      !store.templateManagerOpen &&
+      !store.usageGuideOpen &&
       !store.settingsOpen,
     visibleTodoIds,
     todoTitle: (id) => store.snapshot.todos.find((todo) => todo.id === id)?.title ?? '',
@@ -392,6 +395,7 @@ export function useMainPanel(flow: Flow) {
       window.dispatchEvent(new Event(DISMISS_POPUPS_EVENT))
       void store.flushPendingNoteUploads().catch(() => undefined)
       store.suspendSearchSession()
+      store.weekReportOpen = false
     } else {
       void setTrayAttention(false)
       toasts.showHeld()
@@ -482,6 +486,7 @@ export function useMainPanel(flow: Flow) {
     docking,
     region,
     collapseOrHide,
+    openSettings,
     /** The sign-in screen hands over a login: the panel opens sized as after a sign-in. */
     loginCompleting: () => {
       loginCompleted = true

@@ -2,6 +2,7 @@
 import { flushPromises, mount, type VueWrapper } from '@vue/test-utils'
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
 import AccountMenu from '../../src/account/AccountMenu.vue'
+import { hasRegionClearingOverlay } from '../../src/shell/overlays'
 import { removeFakeBridge } from '../fake-bridge'
 import { installFakeAccountService, type FakeAccountService } from './fake-account-service'
 
@@ -35,6 +36,16 @@ async function editNickname(menu: VueWrapper, text: string): Promise<void> {
 }
 
 describe('AccountMenu', () => {
+  it('counts as a menu over the panel only while it is open', async () => {
+    wrapper = mount(AccountMenu, { global: { plugins: [service.pinia] }, attachTo: document.body })
+    await flushPromises()
+    expect(hasRegionClearingOverlay()).toBe(false)
+    await wrapper.get('.account-menu-trigger').trigger('click')
+    expect(hasRegionClearingOverlay()).toBe(true)
+    await wrapper.get('.account-menu-trigger').trigger('click')
+    expect(hasRegionClearingOverlay()).toBe(false)
+  })
+
   it('signed out: shows "未登录", no "退出登录", and refuses a nickname edit', async () => {
     const menu = await openMenu()
     expect(menu.get('.account-menu-name').text()).toBe('未登录')

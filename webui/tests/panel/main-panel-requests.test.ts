@@ -70,6 +70,14 @@ describe('the native side asks the panel', () => {
     expect(commands()).not.toContain(command === 'focus_main' ? 'show_settings_window' : 'focus_main')
   })
 
+  it('opens the settings window on a given page', async () => {
+    phase.value = 'ready'
+    await flushPromises()
+    service.fake.answer('show_settings_window', true)
+    await panel.openSettings('layout')
+    expect(service.fake.calls.find((call) => call.cmd === 'show_settings_window')?.args).toMatchObject({ page: 'layout' })
+  })
+
   it('shows "设置打开失败" when the settings window cannot open', async () => {
     phase.value = 'ready'
     await flushPromises()
