@@ -34,6 +34,7 @@ import panel_flows  # noqa: E402
 import panel_rail_flows  # noqa: E402
 import account_menu_flows  # noqa: E402
 import feedback_flows  # noqa: E402
+import reminder_flows  # noqa: E402
 import managers_flows  # noqa: E402
 import composer_flows  # noqa: E402
 import desktop_tests  # noqa: E402
@@ -588,6 +589,7 @@ TESTS = [
     *panel_rail_flows.TESTS,
     *account_menu_flows.TESTS,
     *feedback_flows.TESTS,
+    *reminder_flows.TESTS,
     *managers_flows.TESTS,
     *review_week_flows.TESTS,
     *guide_flows.TESTS,

@@ -89,9 +89,9 @@ export function recordReminderMessage(ctx: ActionContext, fields: MessageFields)
   return changedWith(message, true)
 }
 
-/** Whether a message with this id exists, whatever its status (delivered reminders are not delivered again). */
-export function hasReminderMessage(ctx: ActionContext, id: string): boolean {
-  return mergedReminderMessages(ctx).some((message) => message.id === id)
+/** The ids of every message, whatever its status: a reminder with a message is not delivered again. */
+export function reminderMessageIds(ctx: ActionContext): Set<string> {
+  return new Set(mergedReminderMessages(ctx).map((message) => message.id))
 }
 
 /**

@@ -1,7 +1,7 @@
 // The reminder pass: a future occurrence of a calendar-repeating to-do is only projected, but when
 // one of its reminders falls before its own day it has to exist as a record by then so that it can
 // remind. Finds those occurrences and creates the ones whose reminder time has come.
-import type { TodoRecord } from '../records'
+import type { AdvancedReminder, TodoRecord } from '../records'
 import { nextOccurrenceReminder, reminderPlansForTodo, type ReminderRecord } from '../reminders'
 import {
   nextRepeatKey,
@@ -45,7 +45,24 @@ function seriesGroups(todos: readonly TodoRecord[]): TodoRecord[][] {
   return [...groups.values()].map((group) => group.sort(byDay))
 }
 
-function dueForSeries(ctx: ActionContext, members: TodoRecord[], today: string, suppressed: ReadonlySet<string>): DueRepeatReminder | null {
+/** The advanced reminders of each to-do: a pass looks up every series' own, not the whole list each time. */
+function remindersByTodo(reminders: readonly AdvancedReminder[]): Map<string, AdvancedReminder[]> {
+  const byTodo = new Map<string, AdvancedReminder[]>()
+  for (const reminder of reminders) {
+    const list = byTodo.get(reminder.todoId)
+    if (list) list.push(reminder)
+    else byTodo.set(reminder.todoId, [reminder])
+  }
+  return byTodo
+}
+
+function dueForSeries(
+  ctx: ActionContext,
+  members: TodoRecord[],
+  today: string,
+  suppressed: ReadonlySet<string>,
+  reminders: ReadonlyMap<string, readonly AdvancedReminder[]>,
+): DueRepeatReminder | null {
   const key = seriesKey(members[0]!)
   const known = new Set(members.map(occurrenceDay))
   // Read as stored: a pass that finds nothing due must leave the snapshot as it was.
@@ -56,7 +73,7 @@ function dueForSeries(ctx: ActionContext, members: TodoRecord[], today: string, 
     const next = nextRepeatKey(template.repeatRule, cursorDay)
     if (next === null) return null
     template = seriesTemplateForDay(members, next) ?? template
-    const reminders = reminderPlansForTodo(template.id, ctx.snapshot.advancedReminders, plans) as RepeatReminder[]
+    const own = reminderPlansForTodo(template.id, reminders.get(template.id), plans) as RepeatReminder[]
     const stepReminders: Record<string, RepeatReminder[]> = {}
     for (const step of template.steps) {
       stepReminders[step.id] = reminderPlansForTodo(
@@ -66,7 +83,7 @@ function dueForSeries(ctx: ActionContext, members: TodoRecord[], today: string, 
       ) as RepeatReminder[]
     }
     const asOfCursor = { ...template, repeatOccurrenceDate: cursorDay } as unknown as RepeatTodo
-    const found = nextOccurrenceReminder(asOfCursor, reminders, stepReminders)
+    const found = nextOccurrenceReminder(asOfCursor, own, stepReminders)
     if (!found) return null
     if (!known.has(found.day) && !suppressed.has(occurrenceId(key, found.day))) {
       return found.day > today ? { source: template, day: found.day, at: found.at } : null
@@ -81,8 +98,9 @@ export function dueRepeatReminders(ctx: ActionContext): DueRepeatReminder[] {
   const today = todayOf(ctx)
   const suppressed = new Set(suppressedOccurrences(ctx))
   const due: DueRepeatReminder[] = []
+  const reminders = remindersByTodo(ctx.snapshot.advancedReminders)
   for (const members of seriesGroups(ctx.snapshot.todos)) {
-    const entry = dueForSeries(ctx, members, today, suppressed)
+    const entry = dueForSeries(ctx, members, today, suppressed, reminders)
     if (entry) due.push(entry)
   }
   return due

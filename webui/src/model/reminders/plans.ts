@@ -41,6 +41,8 @@ export function reminderPlansForTodo(
     (reminder): reminder is ReminderRecord & { id: string } =>
       isRecord(reminder) && reminder.todoId === todoId && typeof reminder.id === 'string',
   )
+  // Plans only ever refine the to-do's own reminders.
+  if (own.length === 0) return []
   const ownById = new Map(own.map((reminder) => [reminder.id, reminder]))
   const seen = new Set<string>()
   const taken = new Map<string, ReminderPlan>()

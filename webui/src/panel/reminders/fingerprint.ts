@@ -1,6 +1,7 @@
 // The fingerprint of everything that moves the next reminder: when it changes, the reminder timer
 // is set again. Only the fields the reminder rules read are taken, so editing a title or a note's
-// text does not wake the scheduler.
+// text does not wake the scheduler. A repeating to-do's day is in it too: it moves the next
+// occurrence that has to be created before its reminder.
 
 import { TIMELINE_PREFIX, parseTimeline } from '../../model/note-text'
 
@@ -15,6 +16,7 @@ interface FingerprintStep {
 interface FingerprintTodo {
   id?: unknown
   repeatRule?: unknown
+  dueDate?: unknown
   remindAt?: unknown
   reminderFired?: unknown
   isDone?: unknown
@@ -54,7 +56,7 @@ export function reminderFingerprint(
   const parts: string[] = []
   for (const todo of todos) {
     if (!todo) continue
-    let line = `${todo.id}|${todo.repeatRule}|${todo.remindAt}|${todo.reminderFired}|${todo.isDone}|${todo.deletedAt}`
+    let line = `${todo.id}|${todo.repeatRule}|${todo.dueDate}|${todo.remindAt}|${todo.reminderFired}|${todo.isDone}|${todo.deletedAt}`
     for (const step of list<FingerprintStep>(todo.steps)) {
       if (step) line += `|${step.id}:${step.remindAt}:${step.reminderFired}:${step.isDone}:${reminders(step.advancedReminders)}`
     }

@@ -11,7 +11,8 @@ import type { FiredReminder } from './notification'
 /** The `app` store's actions firing uses (the store itself in the page). */
 export interface FiringStore {
   snapshot: { advancedReminders: readonly AdvancedReminder[] }
-  hasReminderMessage(id: string): boolean
+  /** The ids of every reminder message, whatever its status. */
+  reminderMessageIds(): Set<string>
   recordReminderMessage(
     todoId: string,
     scheduledAt: string,
@@ -62,6 +63,8 @@ function fireAdvanced(store: FiringStore, due: DueReminder, todoId: string, foun
 export function fireReminders(store: FiringStore, due: readonly DueReminder[], now: number): FiredReminder[] {
   const fired: FiredReminder[] = []
   const firedAt = toLocalTimestamp(now)
+  // Read once: the list is merged from every record, and a batch may hold many reminders.
+  const messageIds = store.reminderMessageIds()
   for (const item of due) {
     const { timeline } = item
     if (timeline) {
@@ -78,12 +81,13 @@ export function fireReminders(store: FiringStore, due: readonly DueReminder[], n
     const planId = reminder?.sourcePlanId || reminder?.id || item.reminderId || null
     const planMessage = reminderMessageId(todoId, item.remindAt, planId, stepId)
     const ownMessage = reminderMessageId(todoId, item.remindAt, item.reminderId, stepId)
-    if (store.hasReminderMessage(planMessage) || store.hasReminderMessage(ownMessage)) {
+    if (messageIds.has(planMessage) || messageIds.has(ownMessage)) {
       // Delivered before: only the mark is missing. An acknowledged reminder stays acknowledged.
       if (!fireAdvanced(store, item, todoId, found, now) && !item.reminderId) store.markReminderFired(todoId, stepId, false)
       continue
     }
     const message = store.recordReminderMessage(todoId, item.remindAt, messageKind(item, reminder), planId, stepId, firedAt)
+    messageIds.add(message.id)
     if (!fireAdvanced(store, item, todoId, found, now) && !item.reminderId) {
       store.markReminderFired(todoId, stepId)
       if (stepId) store.armStepFollowUp(todoId, stepId, now)

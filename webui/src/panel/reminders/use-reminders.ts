@@ -99,7 +99,10 @@ export function useReminders(needs: ReminderWiringNeeds) {
     snapshot: () => toRaw(store.snapshot),
     quietHours,
     runDayKeeper: needs.runDayKeeper,
-    ensureRepeatOccurrences: (now) => void store.ensureRepeatReminderOccurrences(now),
+    // The store's getter is cached until the records change; the pass itself walks every series.
+    ensureRepeatOccurrences: (now) => {
+      if (store.nextRepeatReminderAt <= now) store.ensureRepeatReminderOccurrences(now)
+    },
     dueReminders: (now, since) => {
       const { todos, reminders, notes, cutoff } = records()
       return reminderQueue(todos, reminders, now, quietHours(), notes, cutoff, since)
@@ -132,10 +135,11 @@ export function useReminders(needs: ReminderWiringNeeds) {
       content: note.kind === 0 ? note.content : '',
     }))
     const raw = toRaw(snapshot)
+    // The next repeat occurrence follows from these records and the day (the timer reads it when it
+    // is set), so it is not read here: walking every series on each edit would slow typing down.
     return [
       reminderFingerprint(toRaw(raw.todos), toRaw(raw.advancedReminders), notes),
       `${s.quietHoursEnabled}|${s.quietHoursStart}|${s.quietHoursEnd}`,
-      store.nextRepeatReminderAt,
       active.value,
       session.accountDataScope,
     ].join('#')

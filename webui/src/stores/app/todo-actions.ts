@@ -22,7 +22,7 @@ import {
   ensureRepeatReminderOccurrences,
   fireAdvancedReminder,
   fireStepAdvancedReminder,
-  hasReminderMessage,
+  reminderMessageIds,
   markReminderFired,
   markTodoRemarkChanged,
   recordReminderMessage,
@@ -134,7 +134,7 @@ export function createTodoActions({ runner, mutationsAllowed, refreshViewToday }
   }
 
   const remindersForTodo: Unbound<typeof advancedRemindersForTodo> = (...args) => advancedRemindersForTodo(runner.readContext(), ...args)
-  const reminderMessageExists: Unbound<typeof hasReminderMessage> = (...args) => hasReminderMessage(runner.readContext(), ...args)
+  const messageIds: Unbound<typeof reminderMessageIds> = () => reminderMessageIds(runner.readContext())
 
   return {
     ...bindActions(todoActionTable, runner),
@@ -142,7 +142,7 @@ export function createTodoActions({ runner, mutationsAllowed, refreshViewToday }
     ensureRepeatReminderOccurrences: ensureReminderOccurrences,
     ensureCalendarRepeatOccurrences: ensureCalendarOccurrences,
     advancedRemindersForTodo: remindersForTodo,
-    hasReminderMessage: reminderMessageExists,
+    reminderMessageIds: messageIds,
   }
 }
 

@@ -5,6 +5,7 @@ import { mount } from '@vue/test-utils'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { defineComponent, ref } from 'vue'
 import { createToasts } from '../../../src/panel/toasts'
+import { reminderCenterHighlight } from '../../../src/panel/reminders/center-state'
 import { useReminders, type Reminders } from '../../../src/panel/reminders/use-reminders'
 import { settle, type StoreFixture } from '../../stores/app-store-fixture'
 import { pinia, readyPanel, resetPanel, todo, TODAY } from '../panel-fixture'
@@ -13,6 +14,8 @@ let fixture: StoreFixture
 let reminders: Reminders
 let unmount: () => void
 const collapsed = ref(false)
+/** The panel's expansion: immediate unless a test holds it. */
+let expand: () => Promise<void> = async () => {}
 const toasts = createToasts(() => !collapsed.value)
 
 /** A ready account at 12:00 with the wiring of the main window around it. */
@@ -32,7 +35,7 @@ async function start(account: Parameters<typeof readyPanel>[0], ready: boolean |
           toasts,
           overdueReviewOpen: ref(false),
           runDayKeeper: () => {},
-          expandPanel: async () => {},
+          expandPanel: () => expand(),
           confirmSaved: async () => true,
         })
         return () => null
@@ -48,6 +51,7 @@ function calls(cmd: string) {
 }
 
 afterEach(() => {
+  expand = async () => {}
   unmount()
   toasts.dismissAll()
   collapsed.value = false
@@ -166,5 +170,24 @@ describe('reminders falling due', () => {
     await settle()
     expect(toasts.toast.value).toMatchObject({ title: '反馈有回复', message: '已修复，请更新' })
     expect(calls('show_os_notification')).toEqual([])
+  })
+
+  it('"更多" opens the centre on the reminder delivered last; a newer opening wins over one still expanding', async () => {
+    await start({ todos: [todo('a', { title: '开会', remindAt: noon(0) }), todo('b', { title: '打电话' })] })
+    await reminders.loop.checkReminders()
+    await settle()
+    await reminders.openFromToast()
+    expect([fixture.app.reminderCenterOpen, reminderCenterHighlight.value, toasts.toast.value]).toEqual([true, 'todo:a', null])
+    expect(calls('set_tray_attention')).toContainEqual({ active: false })
+
+    fixture.app.closePanelPage()
+    let release = () => {}
+    expand = () => new Promise<void>((resolve) => (release = resolve))
+    const older = reminders.openReminderCenter('todo:b')
+    expand = async () => {}
+    await reminders.openReminderCenter(null)
+    release()
+    await older
+    expect([fixture.app.reminderCenterOpen, reminderCenterHighlight.value]).toEqual([true, null])
   })
 })
