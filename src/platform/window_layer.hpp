@@ -66,7 +66,8 @@ class WindowLayer {
 
   virtual std::expected<LayerState, std::string> layer_state(std::string_view label) const = 0;
   virtual std::expected<Rect, std::string> window_frame(std::string_view label) const = 0;
-  // Moves and sizes the window at once, also when it is fixed-size; extents below 1 become 1. A
+  // Moves and sizes the window at once, also when it is fixed-size, and also below the minimum size
+  // the user's own resize keeps (never above the maximum); extents below 1 become 1. A
   // frame read right after this call is the frame set, even before the window manager confirms it.
   virtual Status set_window_frame(std::string_view label, Rect frame) = 0;
 

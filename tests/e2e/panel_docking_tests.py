@@ -58,6 +58,18 @@ class Panel:
                                   "revealWindow": True})
         self.wait(lambda: self.geometry()[2] == 400 and self.mapped(), 5, f"the panel docked in {mode}")
 
+    def resize_west_edge_to_the_screen_edge(self, while_held):
+        """The user's resize by the left edge, pulled to the screen's right edge: `while_held` runs
+        before the button is released."""
+        x, y, _, _ = self.geometry()
+        self.point(x + 1, y + 300)
+        self.xdotool("mousedown", 1)
+        self.h.expect_equal(self.call("prepare_main_window_resize", {"label": "main", "direction": "West"}), True,
+                            "the resize began")
+        self.point(SCREEN_WIDTH - 10, y + 300)
+        while_held()
+        self.xdotool("mouseup", 1)
+
     def wait(self, probe, timeout, what):
         self.h.wait_until(probe, timeout, what)
 
@@ -129,14 +141,8 @@ def test_a_drag_stops_at_the_edge_a_resize_keeps_its_minimum_and_a_lost_panel_re
     panel.xdotool("mouseup", 1)
 
     panel.dock("rail", enabled=False)
-    x, y, width, height = panel.geometry()
-    panel.point(x + 1, y + 300)
-    panel.xdotool("mousedown", 1)
-    h.expect_equal(panel.call("prepare_main_window_resize", {"label": "main", "direction": "West"}), True,
-                   "the resize began")
-    panel.point(SCREEN_WIDTH - 10, y + 300)
-    panel.wait(lambda: panel.geometry()[2] == 360, 2, "the panel at its narrowest")
-    panel.xdotool("mouseup", 1)
+    panel.resize_west_edge_to_the_screen_edge(lambda: panel.wait(lambda: panel.geometry()[2] == 360, 2,
+                                                                 "the panel at its narrowest"))
     time.sleep(0.3)
     h.expect_equal(panel.geometry()[2], 360, "the width after the resize")
 
@@ -161,9 +167,38 @@ def test_another_applications_full_screen_window_puts_the_panel_aside_until_it_e
     panel.wait(panel.mapped, 3, "the panel back after the full-screen window ended")
 
 
+def test_dock_frames_take_their_width_below_the_minimum_the_users_resize_keeps(ctx, h):
+    panel = Panel(ctx, h)
+    panel.dock("rail", enabled=False)
+    panel.call("plugin:window|set_min_size", {"label": "main", "size": {"width": 360, "height": 300}})
+    # (rail width set by the page, expanded, asked width, the window's width at the right edge)
+    cases = [
+        (None, False, 400, 62),
+        (86, False, 400, 92),
+        (86, True, 340, 340),
+        (86, True, 430, 430),
+    ]
+    for rail_width, expanded, asked, expected in cases:
+        policy = {"enabled": False, "expandedWidth": 400, "dockMode": "rail"}
+        if rail_width is not None:
+            policy["sideRailWidth"] = rail_width
+        panel.call("configure_window_policy", policy)
+        panel.call("dock_window", {"label": "main", "expanded": expanded, "width": asked, "height": 600,
+                                   "revealWindow": True})
+        panel.wait(lambda: (panel.geometry()[2], sum(panel.geometry()[::2])) == (expected, SCREEN_WIDTH), 3,
+                   f"the panel {expected} px wide at the right edge (rail {rail_width}, expanded {expanded})")
+
+    # Back at a width above the minimum, the user's resize stops at the minimum again.
+    panel.call("dock_window", {"label": "main", "expanded": True, "width": 400, "height": 600, "revealWindow": True})
+    panel.wait(lambda: panel.geometry()[2] == 400, 3, "the panel 400 px wide")
+    panel.resize_west_edge_to_the_screen_edge(lambda: time.sleep(0.5))
+    panel.wait(lambda: panel.geometry()[2] == 360, 2, "the panel resized to its minimum and no further")
+
+
 TESTS = [
     test_a_rail_panel_folds_when_the_pointer_leaves_and_a_hidden_one_comes_back_at_the_edge,
     test_clicks_between_the_tabs_reach_the_window_below_and_a_tab_takes_its_own,
     test_a_drag_stops_at_the_edge_a_resize_keeps_its_minimum_and_a_lost_panel_returns,
     test_another_applications_full_screen_window_puts_the_panel_aside_until_it_ends,
+    test_dock_frames_take_their_width_below_the_minimum_the_users_resize_keeps,
 ]

@@ -53,10 +53,10 @@ def screen_point(s, css, dx=None, dy=None):
     return round(origin["x"] + x), round(origin["y"] + y)
 
 
-def on_screen(ctx, window):
-    """How much of the panel's width lies on the screen (the window keeps the rest beyond its right edge)."""
+def docked_width(ctx, window):
+    """The panel window's whole width while its right edge is the screen's, else None."""
     x, _, width, _ = window_geometry(window, ctx.env.env)
-    return min(x + width, 1280) - max(x, 0)
+    return width if x + width == 1280 else None
 
 
 def glide(ctx, start, end, steps=8):
@@ -111,21 +111,21 @@ def test_a_dragged_to_do_keeps_its_place_and_the_docked_rail_folds_expands_and_w
         xdotool(ctx, "mousemove", x + 200, y + 200)
         time.sleep(0.5)
         xdotool(ctx, "mousemove", 100, 400)
-        # Folded, only the rail stays on the screen.
-        s.wait_for(lambda: on_screen(ctx, window) <= 80, timeout=5, what="the panel folded to its rail")
+        # Folded, the window shrinks to the rail (62 points at scale 1), below the panel's minimum size.
+        s.wait_for(lambda: docked_width(ctx, window) == 62, timeout=5, what="the panel folded to its rail")
         s.wait_for(lambda: s.execute(SETTING, "isCollapsed") is True, what="the folded state in the settings")
         save_screenshot(ctx, s, "3-folded")
 
         # A click on the to-do tab brings the panel back.
         xdotool(ctx, "mousemove", *screen_point(s, '[data-rail-key="todo"]'))
         click(s, '[data-rail-key="todo"]')
-        s.wait_for(lambda: on_screen(ctx, window) >= 300, timeout=5, what="the panel expanded")
+        s.wait_for(lambda: docked_width(ctx, window) == width, timeout=5, what="the panel expanded")
         s.wait_for(lambda: s.execute(SETTING, "isCollapsed") is False, what="the expanded state in the settings")
 
         # Widening by the tab's outer edge, with the automatic fold off so that the pointer may leave.
         click(s, '[data-action="toggle-auto-collapse"]')
         s.wait_for(lambda: s.execute(SETTING, "isAutoSideCollapseEnabled") is False, what="automatic folding off")
-        shown = on_screen(ctx, window)
+        shown = docked_width(ctx, window)
         edge = screen_point(s, '[data-rail-width-key="todo"] .rail-width-edge', dx=4)
         xdotool(ctx, "mousemove", *edge)
         xdotool(ctx, "mousedown", 1)
@@ -133,12 +133,12 @@ def test_a_dragged_to_do_keeps_its_place_and_the_docked_rail_folds_expands_and_w
             glide(ctx, edge, (edge[0] - 30, edge[1]))
             s.wait_for(lambda: s.find('[data-rail-width-key="todo"][data-rail-preview-hidden]'), what="the preview standing in for the tabs")
             time.sleep(0.3)
-            expect_equal(on_screen(ctx, window), shown, "the width on the screen while the button is held")
+            expect_equal(docked_width(ctx, window), shown, "the width while the button is held")
             expect_equal(s.execute(SETTING, "sideRailWidth"), None, "the rail width while the button is held")
         finally:
             xdotool(ctx, "mouseup", 1)
         s.wait_for(lambda: s.execute(SETTING, "sideRailWidth") == 86, timeout=5, what="the rail width 86 after the release")
-        s.wait_for(lambda: on_screen(ctx, window) == shown + 30, timeout=5, what="the panel 30 px wider on the screen")
+        s.wait_for(lambda: docked_width(ctx, window) == shown + 30, timeout=5, what="the panel 30 px wider")
         s.wait_for(lambda: not s.find("[data-rail-preview-hidden]"), what="the tabs shown again")
         save_screenshot(ctx, s, "4-rail-widened")
 

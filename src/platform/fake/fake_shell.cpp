@@ -474,8 +474,10 @@ Status FakeShell::set_window_frame(std::string_view label, Rect frame) {
       "set_window_frame", label,
       [frame](FakeWindow& w) {
         w.position = frame.position;
+        // Like the real layer: a frame the program sets may go below the minimum the user's resize
+        // keeps (a folded rail is narrower than the panel's minimum), never above the maximum.
         const Size at_least_one{std::max(frame.size.width, 1.0), std::max(frame.size.height, 1.0)};
-        w.size = clamp_size(at_least_one, w.options);
+        w.size = platform::clamp_size(at_least_one, std::nullopt, w.options.max_size);
       },
       true);
 }

@@ -45,16 +45,21 @@ struct WebWindow {
   // A frame asked for and not yet confirmed by the window manager, with the monotonic time (µs) of
   // the request: reads return it for a short while so that a caller sees what it set.
   std::optional<Rect> requested_frame;
+  Size requested_size;  // the content size asked with requested_frame
   gint64 requested_at = 0;
 };
+
+// How long a frame that was set is read back as set while the window manager has not applied it.
+inline constexpr gint64 kRequestedFrameMicros = 500'000;
 
 // Whole pixels for GTK from what a page sent: extents within 1 ... 32767, coordinates within
 // -32768 ... 32767 (X11's range), never an out-of-range conversion.
 int pixel_extent(double value);
 int pixel_coordinate(double value);
 
-// Gives the window `size`, kept within its minimum and maximum. Main thread.
-void apply_window_size(WebWindow& window, Size size);
+// Gives the window `size`, kept within its maximum and, unless `below_minimum` (a frame the program
+// sets), within its minimum; the minimum bounds the user's own resizing either way. Main thread.
+void apply_window_size(WebWindow& window, Size size, bool below_minimum = false);
 
 struct GtkShell::Impl {
   ShellConfig config;

@@ -167,8 +167,15 @@ int pixel_coordinate(double value) {
   return static_cast<int>(value);
 }
 
-void apply_window_size(WebWindow& window, Size size) {
-  size = clamp_size(size, window.min_size, window.max_size);
+void apply_window_size(WebWindow& window, Size size, bool below_minimum) {
+  // The window manager holds every configure request to the minimum hint, so a frame below the
+  // minimum lowers the hint to itself; the next size at or above it restores the whole minimum.
+  std::optional<Size> min_size = window.min_size;
+  if (below_minimum && min_size) {
+    min_size = Size{std::min(min_size->width, double(pixel_extent(size.width))),
+                    std::min(min_size->height, double(pixel_extent(size.height)))};
+  }
+  size = clamp_size(size, min_size, window.max_size);
   const int width = pixel_extent(size.width), height = pixel_extent(size.height);
   GdkGeometry geometry{};
   int mask = 0;
@@ -177,9 +184,9 @@ void apply_window_size(WebWindow& window, Size size) {
     geometry.min_height = geometry.max_height = height;
     mask = GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE;
   } else {
-    if (window.min_size) {
-      geometry.min_width = pixel_extent(window.min_size->width);
-      geometry.min_height = pixel_extent(window.min_size->height);
+    if (min_size) {
+      geometry.min_width = pixel_extent(min_size->width);
+      geometry.min_height = pixel_extent(min_size->height);
       mask |= GDK_HINT_MIN_SIZE;
     }
     if (window.max_size) {

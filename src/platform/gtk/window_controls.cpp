@@ -150,8 +150,11 @@ Status GtkShell::set_min_size(std::string_view label, std::optional<Size> min_si
     w.min_size = min_size;
     int width = 0, height = 0;
     gtk_window_get_size(w.window, &width, &height);
+    Size size{double(width), double(height)};
+    // A frame set a moment ago may not have reached the window yet: that is the size to keep.
+    if (w.requested_frame && g_get_monotonic_time() - w.requested_at <= kRequestedFrameMicros) size = w.requested_size;
     // Re-applies the hints; a window below the new minimum grows to it.
-    apply_window_size(w, Size{double(width), double(height)});
+    apply_window_size(w, size);
   });
 }
 
@@ -164,6 +167,12 @@ Status GtkShell::start_dragging(std::string_view label) {
 
 Status GtkShell::start_resize_dragging(std::string_view label, ResizeEdge edge) {
   return window_action(impl_.get(), label, [edge](WebWindow& w) {
+    // A frame set below the minimum lowered the hint; the user's resize starts from the minimum.
+    int width = 0, height = 0;
+    gtk_window_get_size(w.window, &width, &height);
+    if (w.min_size && (width < w.min_size->width || height < w.min_size->height)) {
+      apply_window_size(w, Size{double(width), double(height)});
+    }
     const Pointer p = current_pointer(w);
     gtk_window_begin_resize_drag(w.window, gdk_edge(edge), static_cast<gint>(p.button), p.x, p.y, p.time);
   });

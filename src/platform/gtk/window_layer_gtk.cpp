@@ -13,9 +13,6 @@
 namespace velmora::platform::gtk {
 namespace {
 
-// How long a frame that was set is read back as set while the window manager has not applied it.
-constexpr gint64 kRequestedFrameMicros = 500'000;
-
 Rect current_frame(WebWindow& w) {
   GtkWidget* widget = GTK_WIDGET(w.window);
   GdkWindow* gdk = gtk_widget_get_window(widget);
@@ -43,6 +40,19 @@ Rect read_frame(WebWindow& w) {
     return actual;
   }
   return *w.requested_frame;
+}
+
+// A decorated window's border is the window manager's: a frame set gives the content what remains.
+// Only a shown window has a border to measure: a hidden one's last extents and the size it is
+// heading to need not agree, and their difference is no border.
+Size window_manager_border(WebWindow& w) {
+  GtkWidget* widget = GTK_WIDGET(w.window);
+  GdkWindow* gdk = gtk_widget_get_window(widget);
+  if (gdk == nullptr || !gtk_widget_get_mapped(widget) || !gtk_window_get_decorated(w.window)) return Size{0, 0};
+  GdkRectangle outer{};
+  gdk_window_get_frame_extents(gdk, &outer);
+  return Size{double(std::max(0, outer.width - gdk_window_get_width(gdk))),
+              double(std::max(0, outer.height - gdk_window_get_height(gdk)))};
 }
 
 bool minimized(WebWindow& w) {
@@ -126,13 +136,9 @@ std::expected<Rect, std::string> GtkShell::window_frame(std::string_view label) 
 
 Status GtkShell::set_window_frame(std::string_view label, Rect frame) {
   return layer_action(impl_.get(), label, [frame](WebWindow& w) {
-    // A decorated window's border is the window manager's: the content gets what remains.
-    const Rect outer = current_frame(w);
-    int width = 0, height = 0;
-    gtk_window_get_size(w.window, &width, &height);
-    const double border_width = std::max(0.0, outer.size.width - width);
-    const double border_height = std::max(0.0, outer.size.height - height);
-    apply_window_size(w, Size{frame.size.width - border_width, frame.size.height - border_height});
+    const Size border = window_manager_border(w);
+    w.requested_size = Size{frame.size.width - border.width, frame.size.height - border.height};
+    apply_window_size(w, w.requested_size, true);
     gtk_window_move(w.window, pixel_coordinate(frame.position.x), pixel_coordinate(frame.position.y));
     w.requested_frame = Rect{Point{double(pixel_coordinate(frame.position.x)), double(pixel_coordinate(frame.position.y))},
                              Size{double(pixel_extent(frame.size.width)), double(pixel_extent(frame.size.height))}};

@@ -50,7 +50,7 @@ TEST(FakeWindowLayer, AWindowGoneAnswersNativeWindowClosedWhileTheShellKeepsItsO
   EXPECT_EQ(shell.show_window("main").error(), "窗口不存在：main");
 }
 
-TEST(FakeWindowLayer, FramesAreSetWholeAndNeverBelowOnePointOrTheMinimum) {
+TEST(FakeWindowLayer, FramesAreSetWholeNeverBelowOnePointAndMayGoBelowTheMinimum) {
   FakeShell shell;
   auto options = window("main");
   options.min_size = Size{50, 20};
@@ -60,11 +60,11 @@ TEST(FakeWindowLayer, FramesAreSetWholeAndNeverBelowOnePointOrTheMinimum) {
   ASSERT_OK(shell.set_window_frame("note", rect(-30, 12, 0.2, -5)));
   EXPECT_EQ(shell.window_frame("note").value(), rect(-30, 12, 1, 1));
   ASSERT_OK(shell.set_window_frame("main", rect(880, 0, 10, 10)));
-  EXPECT_EQ(shell.window_frame("main").value(), rect(880, 0, 50, 20));
+  EXPECT_EQ(shell.window_frame("main").value(), rect(880, 0, 10, 10)) << "a folded rail is narrower than the minimum";
 
   shell.fail("set_window_frame", "boom");
   EXPECT_EQ(shell.set_window_frame("main", rect(0, 0, 400, 400)).error(), "boom");
-  EXPECT_EQ(shell.window_frame("main").value(), rect(880, 0, 50, 20));
+  EXPECT_EQ(shell.window_frame("main").value(), rect(880, 0, 10, 10));
 }
 
 TEST(FakeWindowLayer, PointerReportsPositionAndButtonsTogether) {
