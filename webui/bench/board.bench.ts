@@ -103,3 +103,16 @@ describe('board over 10,000 to-dos: store getters after an edit', () => {
     void app.historicalTodos.length
   })
 })
+
+describe('board over 10,000 to-dos: the composer', () => {
+  bench('add a to-do, then the today lists the board shows', () => {
+    if (app.boardScope !== 'today') app.setBoardScope('today')
+    turn += 1
+    if (!app.addTodo(`新待办 ${turn}`)) throw new Error('not added')
+    void app.openTodos.length
+    void app.completedTodos.length
+    void app.periodProgress
+    void app.historicalTodos.length
+    void app.pendingReminderCount
+  })
+})

@@ -9,7 +9,7 @@ import { reminderFingerprint } from '../src/panel/reminders/fingerprint'
 import { useReminders } from '../src/panel/reminders/use-reminders'
 import { loadedStore } from './loaded-store'
 import { TIMELINE_PREFIX } from '../src/model/note-text'
-import { reminderQueue } from '../src/model/reminders'
+import { nextReminderDelay, reminderCheck, reminderQueue } from '../src/model/reminders'
 import { buildAccount, timelineNotes } from './reminder-account'
 
 // The loop reads the real clock, so the account is laid out around it; what is due already is
@@ -54,6 +54,16 @@ await new Promise((resolve) => setTimeout(resolve, 100))
 describe('a reminder check over 10,000 to-dos', () => {
   bench('checkReminders, nothing due', async () => {
     await wiring.loop.checkReminders()
+  })
+  bench('the due reminders and the next delay, two walks', () => {
+    const { todos, advancedReminders, categories } = toRaw(app.snapshot)
+    const checkedAt = Date.now()
+    reminderQueue(todos, advancedReminders, checkedAt, null, categories)
+    nextReminderDelay(todos, checkedAt, advancedReminders, null, categories)
+  })
+  bench('the due reminders and the next delivery, one walk', () => {
+    const { todos, advancedReminders, categories } = toRaw(app.snapshot)
+    reminderCheck(todos, advancedReminders, Date.now(), null, categories)
   })
   bench('reminder fingerprint', () => {
     const snapshot = toRaw(app.snapshot)

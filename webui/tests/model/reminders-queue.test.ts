@@ -4,6 +4,8 @@ import { TIMELINE_PREFIX } from '../../src/model/note-text'
 import {
   MAX_REMINDER_DELAY_MS,
   nextReminderDelay,
+  reminderCheck,
+  reminderDelayUntil,
   reminderQueue,
   type ReminderRecord,
   type ReminderTodo,
@@ -175,5 +177,30 @@ describe('nextReminderDelay', () => {
     const cyclic = reminder({ remindAt: ts(2025, 3, 9, 23), cycleMode: 'interval', repeatIntervalMinutes: 30, repeatUntilDone: true })
     // The slot due for today is 00:00, already passed: delivered at once.
     expect(nextReminderDelay([todo({})], NOW, [cyclic])).toBe(0)
+  })
+})
+
+describe('reminderCheck', () => {
+  const night = { enabled: true, start: '22:00', end: '07:00' }
+  const cyclic = reminder({ id: 'c', remindAt: ts(2025, 3, 9, 23), cycleMode: 'interval', repeatIntervalMinutes: 30, repeatUntilDone: true })
+  const mixed = [
+    todo({ id: 'due', remindAt: ts(2025, 3, 10, 8) }),
+    todo({ id: 'later', remindAt: ts(2025, 3, 10, 15) }),
+    todo({ id: 'tomorrow', remindAt: ts(2025, 3, 11, 9), steps: [{ id: 's', isDone: false, remindAt: ts(2025, 3, 10, 12) }] }),
+  ]
+  it.each([
+    ['nothing at all', [], [], NOW, null, undefined],
+    ['due and later to-dos with a step', mixed, [], NOW, null, undefined],
+    ['only later days', [todo({ remindAt: ts(2025, 3, 12, 9) }), todo({ id: 't2', remindAt: ts(2025, 3, 11, 9) })], [], NOW, null, undefined],
+    ['two months ahead', [todo({ remindAt: ts(2025, 5, 10, 10) })], [], NOW, null, undefined],
+    ['held back by quiet hours', [todo({ remindAt: ts(2025, 3, 10, 23) })], [], at(2025, 3, 10, 23, 30), night, undefined],
+    ['released after quiet hours', [todo({ remindAt: ts(2025, 3, 10, 23) })], [], at(2025, 3, 11, 7), night, undefined],
+    ['before the cutoff', mixed, [], NOW, null, ts(2025, 3, 10, 9)],
+    ['advanced and cyclic reminders', mixed, [reminder({ todoId: 'later', remindAt: ts(2025, 3, 10, 9) }), { ...cyclic, todoId: 'later' }], NOW, null, undefined],
+  ] as const)('answers what the queue and the delay answer: %s', (_name, todos, reminders, now, quiet, cutoff) => {
+    const check = reminderCheck([...todos], [...reminders], now, quiet, [], cutoff)
+    expect(check.due).toEqual(reminderQueue([...todos], [...reminders], now, quiet, [], cutoff))
+    const delay = check.nextDelivery === null ? null : reminderDelayUntil(check.nextDelivery, now)
+    expect(delay).toEqual(nextReminderDelay([...todos], now, [...reminders], quiet, [], cutoff))
   })
 })

@@ -18,6 +18,11 @@ export interface ActionContext {
    * it, tag names that match no tag are left out.
    */
   createTag?: (name: string) => TagRecord | null
+  /**
+   * The same snapshot read without being observed (the store's live one is reactive), for reads
+   * that walk every record; changes always go through `snapshot`.
+   */
+  plainSnapshot?: AppSnapshot
 }
 
 export interface ActionResult<T = undefined> {
@@ -61,7 +66,12 @@ export function touchRecord(ctx: ActionContext, record: { updatedAt: string | nu
 }
 
 export function findTodo(ctx: ActionContext, id: unknown): TodoRecord | undefined {
-  return typeof id === 'string' ? ctx.snapshot.todos.find((todo) => todo.id === id) : undefined
+  if (typeof id !== 'string') return undefined
+  const plain = ctx.plainSnapshot?.todos
+  if (!plain) return ctx.snapshot.todos.find((todo) => todo.id === id)
+  // Searched unobserved; the record handed back is the snapshot's own, so changes to it are seen.
+  const index = plain.findIndex((todo) => todo.id === id)
+  return index < 0 ? undefined : ctx.snapshot.todos[index]
 }
 
 export function findStep(todo: TodoRecord, id: unknown): TodoStep | undefined {

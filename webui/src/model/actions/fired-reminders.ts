@@ -35,8 +35,9 @@ export function sameInstant(a: unknown, b: unknown): boolean {
 
 /** The stored messages merged with those implied by the records. */
 export function mergedReminderMessages(ctx: ActionContext): ReminderMessage[] {
-  const { todos, advancedReminders } = ctx.snapshot
-  return mergeReminderMessages(storedReminderMessages(ctx), reminderMessagesFromRecords(todos, advancedReminders))
+  const plain = ctx.plainSnapshot ?? ctx.snapshot
+  const stored = storedReminderMessages({ ...ctx, snapshot: plain })
+  return mergeReminderMessages(stored, reminderMessagesFromRecords(plain.todos, plain.advancedReminders))
 }
 
 function storeMessages(ctx: ActionContext, messages: ReminderMessage[]): void {

@@ -100,9 +100,8 @@ export function addTodoWithDetails(
   if (title === '' || categoryId === null) return unchanged(null)
 
   const tagIds = resolveTags(ctx, request.tagIds, request.tagNames)
-  const todos = ctx.snapshot.todos
   let lowest = 0
-  for (const todo of todos) if (Number.isFinite(todo.sortOrder)) lowest = Math.min(lowest, todo.sortOrder)
+  for (const todo of (ctx.plainSnapshot ?? ctx.snapshot).todos) if (Number.isFinite(todo.sortOrder)) lowest = Math.min(lowest, todo.sortOrder)
   const validRule = isValidRepeatRule(request.repeatRule) ? request.repeatRule : null
   const stamp = nowText(ctx)
   const references = shiftReferencesForTrim(rawTitle, rawTitle.trim(), request.titleReferences ?? []).filter(
@@ -158,7 +157,7 @@ export function addTodoWithDetails(
       todo.repeatOccurrenceDate = day
     }
   }
-  todos.push(todo)
+  ctx.snapshot.todos.push(todo)
   return changedWith(todo)
 }
 

@@ -1,8 +1,8 @@
 // Remembered day ranges and completion days of schedule texts. Lists and grids ask for them for
 // every to-do on every rebuild, while the texts repeat across to-dos and rebuilds; reading a
 // timestamp is the costly part. The answers are those of `scheduleRange` and `completionDay`.
-import { type DayRange, scheduleRange } from '../schedule'
-import { completionDay, type DatedTodo } from '../todo-days'
+import { type DayRange, rangeCovers, scheduleRange } from '../schedule'
+import { completionDay, normalizeOverdueMode, type DatedTodo } from '../todo-days'
 
 /** Enough for every schedule of a large account; past it the memory starts over. */
 const MEMO_LIMIT = 50_000
@@ -37,4 +37,16 @@ export function completionDayOf(todo: DatedTodo, mode: 'plan' | 'record'): strin
   if (!isText(dueDate) || !isText(dueEndDate) || !isText(completedAt)) return completionDay(todo, mode)
   const key = `${mode}\u0001${dueDate ?? ''}\u0001${dueEndDate ?? ''}\u0001${completedAt ?? ''}`
   return completions.get(key) ?? remember(completions, key, completionDay({ dueDate, dueEndDate, completedAt }, mode))
+}
+
+/** `isOverdueTodo` with the remembered range. */
+export function isOverdueOf(todo: DatedTodo, today: string): boolean {
+  if (todo.deletedAt || todo.isDone) return false
+  const range = rangeOf(todo)
+  return range.start !== '' && range.end < today
+}
+
+/** `showsInTodayList` with the remembered range. */
+export function showsInTodayOf(todo: DatedTodo, mode: unknown, day: string): boolean {
+  return rangeCovers(rangeOf(todo), day) || (normalizeOverdueMode(mode) === 'show' && isOverdueOf(todo, day))
 }

@@ -3,10 +3,9 @@
 // are already kept to the active category; "today" is the view's today, passed in.
 import { dayKey } from '../days'
 import type { SavedFilterList, TodoListSortMode, TodoRecord } from '../records'
-import { isOverdueRange } from '../schedule'
 import { sortTodos, type Comparator, type ScheduleOptions } from '../todo-order'
-import { type OverdueTodoMode, showsInTodayList, type TodoDateMode } from '../todo-days'
-import { completionDayOf, rangeOf } from './day-memo'
+import { type OverdueTodoMode, type TodoDateMode } from '../todo-days'
+import { completionDayOf, rangeOf, showsInTodayOf } from './day-memo'
 import { monthBounds, monthOf, weekOf, type ScopeDays } from './scope'
 import { showsOnAnyDay } from './week-days'
 
@@ -86,11 +85,11 @@ function inTodayFilter(todo: TodoRecord, filter: SavedFilterList, overdueMode: O
   if (range.start === '' || range.start > today) return false
   switch (filter) {
     case 'overdue':
-      return isOverdueRange(todo.dueDate, todo.dueEndDate, today)
+      return range.end < today
     case 'today':
       return overlaps(todo, today, today)
     case 'open':
-      return showsInTodayList(todo, overdueMode, today)
+      return showsInTodayOf(todo, overdueMode, today)
   }
 }
 
@@ -155,7 +154,7 @@ export function periodTodosOf(input: PeriodInput): TodoRecord[] {
       return visible.filter(undated)
     case 'today':
       return visible.filter((todo) =>
-        todo.isDone ? completionDayOf(todo, dateMode) === today : showsInTodayList(todo, overdueMode, today),
+        todo.isDone ? completionDayOf(todo, dateMode) === today : showsInTodayOf(todo, overdueMode, today),
       )
     case 'week': {
       const days = weekOf(view.periodAnchor)

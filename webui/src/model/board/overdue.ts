@@ -7,13 +7,13 @@ import { changedWith, todayOf, unchanged, type ActionContext, type ActionResult 
 import type { AppSettings, TodoListSortMode, TodoRecord } from '../records'
 import {
   canMoveOverdueToToday,
-  isOverdueTodo,
   normalizeOverdueMode,
   type OverdueTodoMode,
   pruneRetainedSchedules,
   scheduleSignature,
 } from '../todo-days'
 import { sortTodos } from '../todo-order'
+import { isOverdueOf } from './day-memo'
 
 /**
  * Overdue to-dos of the to-do list category (or without category) that no list hides from the
@@ -30,7 +30,7 @@ export function historicalTodosOf(
     (todo) =>
       !hidden.has(todo.id) &&
       (!todo.categoryId || todo.categoryId === listCategoryId) &&
-      isOverdueTodo(todo, today),
+      isOverdueOf(todo, today),
   )
   return sortTodos(overdue, sortMode, { day: today })
 }

@@ -44,4 +44,4 @@ export {
 } from './messages'
 export { isSnoozeReminder, reminderPlansForTodo, SNOOZE_LABEL, type ReminderPlan } from './plans'
 export { deferForQuietHours, deliveryTime } from './quiet-hours'
-export { MAX_REMINDER_DELAY_MS, nextReminderDelay, reminderQueue } from './queue'
+export { MAX_REMINDER_DELAY_MS, nextReminderDelay, reminderCheck, reminderDelayUntil, reminderQueue, type ReminderCheck } from './queue'

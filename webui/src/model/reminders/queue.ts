@@ -153,6 +153,10 @@ function cutoffOf(cutoff: unknown): number | null {
   return cutoff === undefined || cutoff === null || cutoff === '' ? null : parseTime(cutoff)
 }
 
+function byReminderTime<T extends ReminderTodo>(due: DueReminder<T>[]): DueReminder<T>[] {
+  return due.sort((a, b) => (a.remindAt < b.remindAt ? -1 : a.remindAt > b.remindAt ? 1 : 0))
+}
+
 /** The reminders due at `now` (ms), sorted by time. `since` (default now) decides what is stale. */
 export function reminderQueue<T extends ReminderTodo>(
   todos: readonly T[] | null | undefined,
@@ -179,7 +183,34 @@ export function reminderQueue<T extends ReminderTodo>(
     (at) => (limit === null || at > limit) && deliveryInWindow(at, now, deferredNow, window) <= now,
     (item) => due.push(item),
   )
-  return due.sort((a, b) => (a.remindAt < b.remindAt ? -1 : a.remindAt > b.remindAt ? 1 : 0))
+  return byReminderTime(due)
+}
+
+/** The wait from `now` until a delivery at `delivery` (0..MAX_REMINDER_DELAY_MS). */
+export function reminderDelayUntil(delivery: number, now: number): number {
+  return Math.min(MAX_REMINDER_DELAY_MS, Math.max(0, delivery - now))
+}
+
+/** The earliest delivery among the candidates offered to `offer`, and the day bound it sets. */
+function earliestDelivery(now: number, quiet: QuietHours | null | undefined, cutoff: unknown, floorDay: string | null) {
+  const limit = cutoffOf(cutoff)
+  const window = quietWindow(quiet)
+  const deferredNow = deferInWindow(now, window)
+  const found = { at: Number.POSITIVE_INFINITY }
+  // A time on a later day than the earliest delivery found so far cannot be delivered earlier.
+  const bound: DayBound = { lastDay: null }
+  /** The candidate's delivery time, or null when the cutoff excludes it. */
+  const offer = (at: number): number | null => {
+    if (limit !== null && at <= limit) return null
+    const delivery = deliveryInWindow(at, now, deferredNow, window)
+    if (delivery < found.at) {
+      found.at = delivery
+      const day = dayKey(delivery)
+      bound.lastDay = floorDay !== null && floorDay > day ? floorDay : day
+    }
+    return delivery
+  }
+  return { found, bound, offer }
 }
 
 /** Milliseconds until the next reminder is delivered (0..MAX_REMINDER_DELAY_MS), or null. */
@@ -191,22 +222,47 @@ export function nextReminderDelay(
   notes: readonly ReminderNote[] | null | undefined = [],
   cutoff?: unknown,
 ): number | null {
-  const limit = cutoffOf(cutoff)
-  const window = quietWindow(quiet)
-  const deferredNow = deferInWindow(now, window)
-  let earliest = Number.POSITIVE_INFINITY
-  // A time on a later day than the earliest delivery found so far cannot be delivered earlier.
-  const bound: DayBound = { lastDay: null }
+  const { found, bound, offer } = earliestDelivery(now, quiet, cutoff, null)
   const accept = (at: number): boolean => {
-    if (limit !== null && at <= limit) return false
-    const delivery = deliveryInWindow(at, now, deferredNow, window)
-    if (delivery < earliest) {
-      earliest = delivery
-      bound.lastDay = dayKey(delivery)
-    }
+    offer(at)
     return false
   }
   collectCandidates(list(todos), list(reminders), now, quiet, list(notes), now, bound, accept, () => {})
-  if (earliest === Number.POSITIVE_INFINITY) return null
-  return Math.min(MAX_REMINDER_DELAY_MS, Math.max(0, earliest - now))
+  return found.at === Number.POSITIVE_INFINITY ? null : reminderDelayUntil(found.at, now)
+}
+
+export interface ReminderCheck<T extends ReminderTodo> {
+  /** What `reminderQueue` answers at `now`. */
+  due: DueReminder<T>[]
+  /** When the next reminder is delivered (ms): `nextReminderDelay` counts to it; null when none. */
+  nextDelivery: number | null
+}
+
+/** `reminderQueue` (stale judged from now) and the next delivery time, from one walk of the records. */
+export function reminderCheck<T extends ReminderTodo>(
+  todos: readonly T[] | null | undefined,
+  reminders: readonly ReminderRecord[] | null | undefined,
+  now: number,
+  quiet?: QuietHours | null,
+  notes: readonly ReminderNote[] | null | undefined = [],
+  cutoff?: unknown,
+): ReminderCheck<T> {
+  // The queue needs every time up to today, the delay every time up to the earliest delivery's day.
+  const { found, bound, offer } = earliestDelivery(now, quiet, cutoff, dayKey(now))
+  const due: DueReminder<T>[] = []
+  collectCandidates(
+    list(todos),
+    list(reminders),
+    now,
+    quiet,
+    list(notes),
+    now,
+    bound,
+    (at) => {
+      const delivery = offer(at)
+      return delivery !== null && delivery <= now
+    },
+    (item) => due.push(item),
+  )
+  return { due: byReminderTime(due), nextDelivery: found.at === Number.POSITIVE_INFINITY ? null : found.at }
 }

@@ -14,7 +14,15 @@ import { useAccountSessionStore } from '../../account/session-store'
 import { replyMarker } from '../../feedback/replies'
 import { useFeedbackInboxStore } from '../../feedback/inbox-store'
 import type { FeedbackItem } from '../../feedback/types'
-import { deferForQuietHours, nextReminderDelay, reminderQueue, type QuietHours } from '../../model/reminders'
+import { dayKey } from '../../model/days'
+import {
+  deferForQuietHours,
+  nextReminderDelay,
+  reminderCheck,
+  reminderDelayUntil,
+  reminderQueue,
+  type QuietHours,
+} from '../../model/reminders'
 import { useAppStore } from '../../stores/app'
 import type { Toasts } from '../toasts'
 import { createReminderDelivery } from './delivery'
@@ -75,6 +83,26 @@ export function useReminders(needs: ReminderWiringNeeds) {
     }
   }
 
+  // A check that finds nothing due sets the timer straight after, and the walk that looked for due
+  // reminders found the next delivery as well. That answer stands for the timer while nothing the
+  // reminders read has changed (the fingerprint), on the same day and as quiet a moment as it was.
+  let lastCheck: { at: number; nextDelivery: number | null; fingerprint: string; snapshot: unknown; cutoff: unknown } | null = null
+
+  function sameMoment(from: number, now: number): boolean {
+    if (now < from || dayKey(now) !== dayKey(from)) return false
+    const deferredFrom = deferForQuietHours(from, quietHours())
+    const deferredNow = deferForQuietHours(now, quietHours())
+    return deferredFrom === deferredNow || (deferredFrom === from && deferredNow === now)
+  }
+
+  /** The next delivery the last check found, when it still holds at `now`; used once. */
+  function takeCheckedDelivery(now: number, cutoff: unknown): { nextDelivery: number | null } | null {
+    const check = lastCheck
+    lastCheck = null
+    if (!check || check.snapshot !== toRaw(store.snapshot) || check.cutoff !== cutoff) return null
+    return check.fingerprint === fingerprint.value && sameMoment(check.at, now) ? check : null
+  }
+
   const player = createRingPlayer()
   const delivery = createReminderDelivery({
     quietNow,
@@ -105,10 +133,16 @@ export function useReminders(needs: ReminderWiringNeeds) {
     },
     dueReminders: (now, since) => {
       const { todos, reminders, notes, cutoff } = records()
-      return reminderQueue(todos, reminders, now, quietHours(), notes, cutoff, since)
+      lastCheck = null
+      if (since !== now) return reminderQueue(todos, reminders, now, quietHours(), notes, cutoff, since)
+      const { due, nextDelivery } = reminderCheck(todos, reminders, now, quietHours(), notes, cutoff)
+      lastCheck = { at: now, nextDelivery, fingerprint: fingerprint.value, snapshot: toRaw(store.snapshot), cutoff }
+      return due
     },
     nextReminderDelay: (now) => {
       const { todos, reminders, notes, cutoff } = records()
+      const checked = takeCheckedDelivery(now, cutoff)
+      if (checked) return checked.nextDelivery === null ? null : reminderDelayUntil(checked.nextDelivery, now)
       return nextReminderDelay(todos, now, reminders, quietHours(), notes, cutoff)
     },
     nextRepeatReminderAt: () => store.nextRepeatReminderAt,

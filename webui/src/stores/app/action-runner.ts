@@ -2,7 +2,7 @@
 // store's context (snapshot, clock, read-only flag, the tag action), runs inside `mutate`, and its
 // result becomes a save and, when it has one, a notice. Single script thread, like the store.
 
-import { reactive, type Ref } from 'vue'
+import { reactive, toRaw, type Ref } from 'vue'
 import { createTag, type ActionContext, type ActionResult } from '../../model/actions'
 import type { AppSnapshot } from '../../model/records'
 import type { Mutate } from './core'
@@ -38,6 +38,7 @@ export function createActionRunner({ snapshot, mutationsAllowed, mutate, showNot
       snapshot: target,
       now: new Date(),
       mutationsAllowed: allowed,
+      plainSnapshot: toRaw(target),
       // A to-do added with tag names that no tag has yet gets those tags made for it.
       createTag: (name) => createTag(ctx, name).value,
     }
