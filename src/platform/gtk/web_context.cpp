@@ -14,21 +14,6 @@ namespace {
 
 constexpr const char* kSchemes[] = {"velmora", "note-image", "note-export-image"};
 
-// Above these footprints a process gives back what it can (caches, collected garbage) when it
-// checks; it is never killed for its size.
-constexpr unsigned kWebMemoryLimitMiB = 400;
-constexpr unsigned kNetworkMemoryLimitMiB = 100;
-
-WebKitMemoryPressureSettings* memory_pressure_settings(unsigned limit_mib) {
-  WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
-  webkit_memory_pressure_settings_set_memory_limit(settings, limit_mib);
-  webkit_memory_pressure_settings_set_conservative_threshold(settings, 0.25);
-  webkit_memory_pressure_settings_set_strict_threshold(settings, 0.5);
-  webkit_memory_pressure_settings_set_kill_threshold(settings, 0);
-  webkit_memory_pressure_settings_set_poll_interval(settings, 5);
-  return settings;
-}
-
 void on_app_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   auto* shell = static_cast<GtkShell::Impl*>(data);
   const char* uri = webkit_uri_scheme_request_get_uri(request);
@@ -101,16 +86,9 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 WebKitWebContext* create_web_context(GtkShell::Impl& shell) {
   const std::string data = shell.config.website_data_folder.native();
   const std::string cache = shell.config.website_cache_folder.native();
-  // Network processes take the settings in force when they start: set them before the manager.
-  WebKitMemoryPressureSettings* network_pressure = memory_pressure_settings(kNetworkMemoryLimitMiB);
-  webkit_website_data_manager_set_memory_pressure_settings(network_pressure);
-  webkit_memory_pressure_settings_free(network_pressure);
   WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
-  WebKitMemoryPressureSettings* web_pressure = memory_pressure_settings(kWebMemoryLimitMiB);
-  auto* context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager,
-                                                  "memory-pressure-settings", web_pressure, nullptr));
-  webkit_memory_pressure_settings_free(web_pressure);
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
   // Every page is the app's own, served from memory: no page to go back to, nothing worth caching.
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);

@@ -9,6 +9,7 @@
 #include "platform/gtk/page_rules.hpp"
 #include "platform/gtk/shell_impl.hpp"
 #include "platform/gtk/window_labels.hpp"
+#include "platform/gtk/x11_queries.hpp"
 
 namespace velmora::platform::gtk {
 
@@ -253,6 +254,9 @@ Status GtkShell::Impl::create_window_now(const WindowOptions& requested) {
   WebKitSettings* settings = webkit_settings_new();
   // The app never navigates back to a page it left; keeping left pages alive only costs memory.
   webkit_settings_set_enable_page_cache(settings, FALSE);
+  // Composited on the CPU, a page costs about 80 MB more and draws no faster.
+  static const bool gpu = has_gpu_rendering(gdk_display_get_default());
+  if (!gpu) webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 #ifndef NDEBUG
   // Development builds offer the web inspector (toggle_devtools); release builds do not.
   webkit_settings_set_enable_developer_extras(settings, TRUE);
