@@ -90,6 +90,8 @@ WebKitWebContext* create_web_context(GtkShell::Impl& shell) {
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
+  // Every page is the app's own, served from memory: no page to go back to, nothing worth caching.
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 
   webkit_web_context_register_uri_scheme(context, "velmora", on_app_scheme_request, &shell, nullptr);
   webkit_web_context_register_uri_scheme(context, "note-export-image", on_note_export_image_request, &shell, nullptr);

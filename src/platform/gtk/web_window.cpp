@@ -5,9 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/gtk/heap_trim.hpp"
 #include "platform/gtk/page_rules.hpp"
 #include "platform/gtk/shell_impl.hpp"
 #include "platform/gtk/window_labels.hpp"
+#include "platform/gtk/x11_queries.hpp"
 
 namespace velmora::platform::gtk {
 
@@ -38,6 +40,7 @@ class PendingReply {
     if (answered_.exchange(true)) return;
     auto* reply = reply_;
     auto* context = context_;
+    trim_heap_after_message(json.size());
     auto deliver = [reply, context, json = std::move(json)] {
       JSCValue* value = jsc_value_new_string(context, json.c_str());
       webkit_script_message_reply_return_value(reply, value);
@@ -73,6 +76,7 @@ gboolean on_script_message(WebKitUserContentManager* manager, JSCValue* value, W
   gchar* json = jsc_value_is_string(value) ? jsc_value_to_string(value) : jsc_value_to_json(value, 0);
   std::string text = json ? json : "";
   g_free(json);
+  trim_heap_after_message(text.size());
   std::optional<std::string> caller;
   if (label != nullptr) caller = label;
   shell->on_message(std::move(text), std::move(caller),
@@ -255,6 +259,11 @@ Status GtkShell::Impl::create_window_now(const WindowOptions& requested) {
 
   WebKitUserContentManager* manager = bridge_content_manager(*this, options.label);
   WebKitSettings* settings = webkit_settings_new();
+  // The app never navigates back to a page it left; keeping left pages alive only costs memory.
+  webkit_settings_set_enable_page_cache(settings, FALSE);
+  // Composited on the CPU, a page costs about 80 MB more and draws no faster.
+  static const bool gpu = has_gpu_rendering(gdk_display_get_default());
+  if (!gpu) webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 #ifndef NDEBUG
   // Development builds offer the web inspector (toggle_devtools); release builds do not.
   webkit_settings_set_enable_developer_extras(settings, TRUE);

@@ -121,4 +121,14 @@ std::vector<desktop::ClientWindow> client_windows(GdkDisplay* display) {
   return clients;
 }
 
+bool has_gpu_rendering(GdkDisplay* display) {
+  if (!is_x11(display)) return false;
+  Display* x = GDK_DISPLAY_XDISPLAY(display);
+  for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
+    int opcode = 0, event = 0, error = 0;
+    if (XQueryExtension(x, extension, &opcode, &event, &error)) return true;
+  }
+  return false;
+}
+
 }  // namespace velmora::platform::gtk

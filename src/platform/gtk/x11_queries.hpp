@@ -26,4 +26,8 @@ std::optional<std::uint64_t> active_client(GdkDisplay* display);
 // state and type.
 std::vector<desktop::ClientWindow> client_windows(GdkDisplay* display);
 
+// Whether the X server offers a path to a GPU (DRI3, DRI2 or the NVIDIA driver's GLX). Without one
+// (Xvfb, a remote display) GL is drawn by the CPU; false too when the display is not an X11 one.
+bool has_gpu_rendering(GdkDisplay* display);
+
 }  // namespace velmora::platform::gtk
