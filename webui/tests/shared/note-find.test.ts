@@ -1,7 +1,7 @@
 // The find bar over rendered content: which text counts as a match, the counter and the keys, and
 // how far a held drag may carry the bar.
 
-import { mount } from '@vue/test-utils'
+import { enableAutoUnmount, mount } from '@vue/test-utils'
 import { afterEach, describe, expect, it } from 'vitest'
 import { findMatches } from '../../src/shared/find/find-matches'
 import { clampOffset } from '../../src/shared/find/hold-drag'
@@ -13,6 +13,9 @@ function fixture(html: string): HTMLElement {
   document.body.appendChild(host)
   return host
 }
+
+// Unmounting stops the bar's delayed re-searches, which would otherwise run after the page is gone.
+enableAutoUnmount(afterEach)
 
 afterEach(() => {
   document.body.innerHTML = ''

@@ -1,7 +1,7 @@
 // The usage guide: its chapters in order, the bindings it shows, which pictures go beside a step and
 // how they are framed, and the page's keys (the find first, then the page).
 
-import { mount } from '@vue/test-utils'
+import { enableAutoUnmount, mount } from '@vue/test-utils'
 import { afterEach, describe, expect, it } from 'vitest'
 import { nextTick } from 'vue'
 import { chapterNumeral, guideChapters } from '../../../src/panel/guide/chapters'
@@ -15,6 +15,9 @@ import UsageGuideDialog from '../../../src/panel/guide/UsageGuideDialog.vue'
 import { requestUsageGuideFind } from '../../../src/panel/guide/find-request'
 
 const keys = { showPanel: 'Ctrl+Alt+P', quickAdd: 'Ctrl+Shift+Enter', hidePanel: 'Ctrl+Shift+H', search: 'Ctrl+K', save: 'Ctrl+S' }
+
+// Unmounting stops the find bar's delayed re-searches, which would otherwise run after the page is gone.
+enableAutoUnmount(afterEach)
 
 afterEach(() => {
   document.body.innerHTML = ''
