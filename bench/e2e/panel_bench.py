@@ -9,7 +9,9 @@ days), after a restart that loads them:
   frame intervals;
 - a completed check: from the click on the first row's check to the second frame after it;
 - memory: 10 s after the first paint, the proportional set size summed over velmora and every
-  process below it (the web and network processes)."""
+  process below it (the web and network processes), and each kind's share;
+- loading: after the memory is taken, the snapshot fetched again from the page the way the store
+  loads it, timed to its arrival and to the parsed document, with the size of what crossed."""
 
 import os
 import statistics
@@ -77,6 +79,26 @@ requestAnimationFrame(() => requestAnimationFrame(() => done({ok: performance.no
 """
 
 
+LOAD = """
+const done = arguments[arguments.length - 1];
+(async () => {
+  const bridge = window.__velmora;
+  const started = performance.now();
+  if (bridge.invokeDocument) {
+    // The document road: the answer arrives parsed.
+    const doc = await bridge.invokeDocument('load_snapshot', {});
+    return {road: 'document', total: performance.now() - started, todos: doc.todos.length};
+  }
+  const text = await bridge.invoke('load_snapshot', {});
+  const arrived = performance.now();
+  const doc = JSON.parse(text);
+  const parsed = performance.now();
+  return {road: 'message', arrived: arrived - started, parse: parsed - arrived, total: parsed - started,
+          chars: text.length, todos: doc.todos.length};
+})().then((value) => done({ok: value}), (error) => done({error: String(error && error.message || error)}));
+"""
+
+
 def descendants(pid):
     children = {}
     for entry in os.listdir("/proc"):
@@ -94,6 +116,15 @@ def descendants(pid):
         found.append(p)
         todo += children.get(p, [])
     return found
+
+
+def process_kind(pid):
+    try:
+        with open(f"/proc/{pid}/comm", encoding="utf-8") as f:
+            name = f.read().strip()
+    except OSError:
+        return "gone"
+    return {"WebKitWebProces": "web", "WebKitNetworkPr": "network"}.get(name, "program" if name == "velmora" else name)
 
 
 def pss_kib(pid):
@@ -130,9 +161,13 @@ def one_board(e2e, binary, todos, open_today):
         check = s.execute_async(CHECK).get("ok")
         pid = e2e.velmora_processes(ctx)[0]
         time.sleep(max(0.0, 10 - (time.monotonic() - painted_at)))
-        pss = sum(pss_kib(p) for p in descendants(pid))
+        shares = {}
+        for p in descendants(pid):
+            kind = process_kind(p)
+            shares[kind] = shares.get(kind, 0) + pss_kib(p) / 1024
+        load = s.execute_async(LOAD).get("ok")
         return {"paint": paint["ms"], "rows": paint["rows"], "scroll_p95": p95(scroll) if scroll else None,
-                "check": check, "pss_mib": pss / 1024}
+                "check": check, "pss_mib": sum(shares.values()), "shares": shares, "load": load}
     finally:
         ctx.close()
         service.__exit__(None, None, None)
@@ -152,3 +187,6 @@ def report(e2e, binary, todos, open_today, runs=3):
     print(f"completed check to repaint: median {med(large, 'check'):.1f} ms (target < 50 ms)")
     print(f"memory 10 s after first paint, {todos} to-dos: median {med(large, 'pss_mib'):.0f} MiB PSS "
           f"(velmora and its web processes; target <= 200 MiB)")
+    for result in large:
+        shares = ", ".join(f"{kind} {mib:.0f}" for kind, mib in sorted(result["shares"].items()))
+        print(f"  one run: {result['pss_mib']:.0f} MiB ({shares}); loading again from the page: {result['load']}")

@@ -1,7 +1,9 @@
 // Loading a large account: 10,000 to-dos (each with notes, two steps, a completion change and two
 // tags) in 20 lists, read into the snapshot (`load_app_data`), and the whole load_snapshot body on
-// top (write guard, privacy status, reply text); and, for scale, a plain read of the same to-do
-// and tag rows into records, each column copied as it is (the list columns kept as their text).
+// top (write guard, privacy status, reply text), then that answer as each road of the bridge sends
+// it to the page (the message road quotes the document inside its reply, the document road sends it
+// as it is); and, for scale, a plain read of the same to-do and tag rows into records, each column
+// copied as it is (the list columns kept as their text).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "backup/pending_restore.hpp"
+#include "bridge/bridge.hpp"
 #include "bench/support/median_reporter.hpp"
 #include "platform/fake/fake_keychain.hpp"
 #include "storage/database/open_database.hpp"
@@ -112,6 +115,29 @@ void BM_LoadSnapshotReply10000Todos(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_LoadSnapshotReply10000Todos)->Unit(benchmark::kMillisecond);
+
+// `encode` turns the command's answer into what the bridge sends; its size is reported as "bytes".
+template <class Encode>
+void load_reply_sent(benchmark::State& state, Encode encode) {
+  std::size_t sent = 0;
+  load_large_account(state, [&](storage::GuardedAccountSlot& account) {
+    auto reply = storage::load::load_snapshot_for_window(account, "main");
+    if (!reply) return false;
+    sent = encode(std::move(reply));
+    return sent > 0;
+  });
+  state.counters["bytes"] = static_cast<double>(sent);
+}
+
+void BM_LoadReplyOverTheMessageRoad10000Todos(benchmark::State& state) {
+  load_reply_sent(state, [](commands::Result reply) { return bridge::encode_reply(reply).size(); });
+}
+BENCHMARK(BM_LoadReplyOverTheMessageRoad10000Todos)->Unit(benchmark::kMillisecond);
+
+void BM_LoadReplyOverTheDocumentRoad10000Todos(benchmark::State& state) {
+  load_reply_sent(state, [](commands::Result reply) { return bridge::encode_document_reply(std::move(reply)).body.size(); });
+}
+BENCHMARK(BM_LoadReplyOverTheDocumentRoad10000Todos)->Unit(benchmark::kMillisecond);
 
 // The floor: the to-do rows and their tag links read with plain prepared statements, every column
 // copied into the record's field (steps and completion changes as their stored text).

@@ -71,4 +71,15 @@ std::string encode_reply(const commands::Result& result) {
   }
 }
 
+DocumentReply encode_document_reply(commands::Result result) {
+  if (!result) return {false, std::move(result.error())};
+  // The document is moved out, not copied: it may be tens of megabytes.
+  if (result->is_string()) return {true, std::move(result->get_ref<std::string&>())};
+  try {
+    return {true, result->dump()};
+  } catch (const Json::exception& e) {
+    return {false, serialiser_message(e)};
+  }
+}
+
 }  // namespace velmora::bridge

@@ -10,18 +10,30 @@ CommandBridge::CommandBridge(const commands::CommandTable& table, commands::AppH
 
 void CommandBridge::handle_message(std::string_view text, std::optional<std::string> label,
                                    std::function<void(std::string reply_json)> reply) const {
+  invoke_message(text, std::move(label),
+                 [reply = std::move(reply)](commands::Result result) { reply(encode_reply(result)); });
+}
+
+void CommandBridge::handle_document_message(std::string_view text, std::optional<std::string> label,
+                                            std::function<void(DocumentReply reply)> reply) const {
+  invoke_message(text, std::move(label), [reply = std::move(reply)](commands::Result result) {
+    reply(encode_document_reply(std::move(result)));
+  });
+}
+
+void CommandBridge::invoke_message(std::string_view text, std::optional<std::string> label,
+                                   std::function<void(commands::Result)> reply) const {
   auto message = parse_message(text);
   if (!message) {
-    reply(encode_reply(std::unexpected(std::move(message.error()))));
+    reply(std::unexpected(std::move(message.error())));
     return;
   }
   // Nothing of an unauthenticated message runs; the key never appears in a reply.
   if (!key_matches(invoke_key_, message->key)) {
-    reply(encode_reply(std::unexpected(std::string(kBadKeyText))));
+    reply(std::unexpected(std::string(kBadKeyText)));
     return;
   }
-  invoke(std::move(message->command), std::move(message->args), std::move(label),
-         [reply = std::move(reply)](commands::Result result) { reply(encode_reply(result)); });
+  invoke(std::move(message->command), std::move(message->args), std::move(label), std::move(reply));
 }
 
 void CommandBridge::invoke(std::string command, Json args, std::optional<std::string> label,

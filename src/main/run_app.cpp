@@ -196,6 +196,14 @@ int run_app(int argc, char** argv) {
       [&command_bridge](std::string text, std::optional<std::string> label, std::function<void(std::string)> reply) {
         command_bridge.handle_message(text, std::move(label), std::move(reply));
       });
+  (*shell)->set_document_handler(
+      std::string(bridge::kDocumentRoadPath),
+      [&command_bridge](std::string text, std::optional<std::string> label,
+                        std::function<void(bool ok, std::string body)> reply) {
+        command_bridge.handle_document_message(text, std::move(label), [reply = std::move(reply)](bridge::DocumentReply r) {
+          reply(r.ok, std::move(r.body));
+        });
+      });
 
   if (auto created = (*shell)->create_window(context->main_window); !created) return building_failed(created.error());
   second_launch_target = &app;

@@ -58,6 +58,20 @@ Promise.resolve(window.webkit.messageHandlers.velmora.postMessage(arguments[0]))
   (reply) => done({reply: reply}), (error) => done({rejected: String(error)}));
 """
 
+# A request to the document road as any page script could make it: status and body, or the rejection.
+FETCH_ROAD = """
+const done = arguments[arguments.length - 1];
+const init = arguments[1] === null ? {} : {method: 'POST', body: JSON.stringify(arguments[1])};
+fetch(arguments[0], init).then((response) => response.text().then((body) => done({status: response.status, body})),
+                               (error) => done({rejected: String(error)}));
+"""
+
+INVOKE_DOCUMENT = """
+const done = arguments[arguments.length - 1];
+window.__velmora.invokeDocument(arguments[0], arguments[1]).then(
+  (value) => done({ok: value}), (error) => done({error: error}));
+"""
+
 LISTEN = """
 window.__e2eSeen = [];
 window.__velmora.listen(arguments[0], (payload) => window.__e2eSeen.push(payload));
@@ -204,6 +218,13 @@ def test_messages_without_the_right_key_are_refused(ctx):
         outcome = s.execute_async(POST_RAW, message)
         check("reply" in outcome, f"the message {message} was not answered: {outcome}")
         expect_equal(json.loads(outcome["reply"]), {"error": "invalid invoke key"}, f"reply to {message}")
+        # The document road checks the same key.
+        outcome = s.execute_async(FETCH_ROAD, "velmora://app/.velmora/document", message)
+        expect_equal(outcome, {"status": 500, "body": "invalid invoke key"}, f"document road's answer to {message}")
+    check("rejected" in s.execute_async(FETCH_ROAD, "velmora://app/.velmora/document", None),
+          "the document road answers only posts")
+    answer = s.execute_async(INVOKE_DOCUMENT, "client_runtime_info", {})
+    expect_equal(answer.get("ok", {}).get("platform"), "macos", f"a call over the document road: {answer}")
 
 
 def test_event_reaches_one_window_only(ctx):

@@ -26,12 +26,18 @@ export function installFakeBridge(): FakeBridge {
     hang: (cmd) => replies.set(cmd, () => new Promise(() => {})),
     emit: (event, payload) => listeners.get(event)?.forEach((handler) => handler(payload, event)),
   }
+  async function invoke(cmd: string, args: Record<string, unknown> = {}) {
+    fake.calls.push({ cmd, args })
+    const reply = replies.get(cmd)
+    if (!reply) throw `Command ${cmd} not found`
+    return reply(args)
+  }
   const bridge: NativeBridge = {
-    async invoke(cmd, args = {}) {
-      fake.calls.push({ cmd, args })
-      const reply = replies.get(cmd)
-      if (!reply) throw `Command ${cmd} not found`
-      return reply(args)
+    invoke,
+    // The document road answers a document's text parsed, as the shell's does.
+    async invokeDocument(cmd, args = {}) {
+      const answer = await invoke(cmd, args)
+      return typeof answer === 'string' ? JSON.parse(answer) : answer
     },
     listen(event, handler) {
       const set = listeners.get(event) ?? new Set<EventHandler>()

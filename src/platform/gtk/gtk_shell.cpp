@@ -81,6 +81,11 @@ GtkShell::~GtkShell() {
 
 void GtkShell::set_message_handler(MessageHandler handler) { impl_->on_message = std::move(handler); }
 
+void GtkShell::set_document_handler(std::string path, DocumentHandler handler) {
+  impl_->document_path = std::move(path);
+  impl_->on_document = std::move(handler);
+}
+
 void GtkShell::set_close_request_handler(std::function<bool(std::string_view label)> handler) {
   impl_->on_close_request = std::move(handler);
 }

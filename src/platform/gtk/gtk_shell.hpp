@@ -32,6 +32,8 @@ struct SchemeAnswer {
   std::string mime;
   std::string body;
   std::optional<std::string> content_security_policy;  // sent as a header (HTML pages)
+  unsigned status = 200;
+  bool no_store = false;  // an answer made for one call, never to be cached
 };
 
 // Serves a path of the app scheme ("/index.html"); nullopt: not found. Called on the main thread.
@@ -47,6 +49,12 @@ using AsyncSchemeHandler =
 // function (called once, from any thread, with the reply's JSON text).
 using MessageHandler = std::function<void(std::string text, std::optional<std::string> label,
                                           std::function<void(std::string reply_json)> reply)>;
+
+// A message over the document road (a POST to one path of the app's scheme): its body, the label
+// of the window whose page posted it, and the reply function (called once, from any thread) with
+// whether the call succeeded and the answer's body.
+using DocumentHandler = std::function<void(std::string text, std::optional<std::string> label,
+                                           std::function<void(bool ok, std::string body)> reply)>;
 
 struct ShellConfig {
   std::filesystem::path website_data_folder;   // localStorage, IndexedDB
@@ -78,6 +86,8 @@ class GtkShell final : public Shell {
 
   // Bridge messages go here; set before the event loop runs.
   void set_message_handler(MessageHandler handler);
+  // Posts to `path` of the app's scheme go here; set before the event loop runs.
+  void set_document_handler(std::string path, DocumentHandler handler);
 
   // Runs the event loop until `exit` or until the last window is gone; returns the exit status.
   int run();

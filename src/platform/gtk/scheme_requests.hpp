@@ -12,9 +12,10 @@
 namespace velmora::platform::gtk {
 
 void finish_not_found(WebKitURISchemeRequest* request);
-// 200 with the body, its type (as content type and as a header, which fetch() reads), the
-// policy header when there is one, and a CORS header.
-void finish_with_answer(WebKitURISchemeRequest* request, const SchemeAnswer& answer);
+// The answer's status with the body (handed over, not copied), its type (as content type and as a
+// header, which fetch() reads), the policy header when there is one, no-store when asked, and a
+// CORS header.
+void finish_with_answer(WebKitURISchemeRequest* request, SchemeAnswer answer);
 
 // A request answered later from any thread: finishing hands the answer to the main thread.
 // Dropped unanswered, it answers not found.

@@ -67,6 +67,8 @@ struct GtkShell::Impl {
   GtkShell* owner = nullptr;
   WebKitWebContext* context = nullptr;
   MessageHandler on_message;
+  std::string document_path;
+  DocumentHandler on_document;
   std::function<bool(std::string_view label)> on_close_request;
   std::function<void()> on_quit_signal;
   std::unique_ptr<SessionEndWatch> session_end;  // with the first quit handler

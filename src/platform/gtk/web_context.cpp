@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/gtk/document_road.hpp"
 #include "platform/gtk/page_rules.hpp"
 #include "platform/gtk/scheme_requests.hpp"
 #include "platform/gtk/service_trust.hpp"
@@ -19,7 +20,15 @@ void on_app_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   const char* path = webkit_uri_scheme_request_get_path(request);
   // Only the origin velmora://app serves pages.
-  if (uri == nullptr || path == nullptr || !is_app_page(uri) || !shell->config.serve_app) {
+  if (uri == nullptr || path == nullptr || !is_app_page(uri)) {
+    finish_not_found(request);
+    return;
+  }
+  if (shell->on_document && path == shell->document_path) {
+    serve_document_road(*shell, request);
+    return;
+  }
+  if (!shell->config.serve_app) {
     finish_not_found(request);
     return;
   }
@@ -28,7 +37,7 @@ void on_app_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
     finish_not_found(request);
     return;
   }
-  finish_with_answer(request, *answer);
+  finish_with_answer(request, std::move(*answer));
 }
 
 void answer_later(GtkShell::Impl& shell, const AsyncSchemeHandler& handler, WebKitURISchemeRequest* request) {

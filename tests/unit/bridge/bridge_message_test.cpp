@@ -156,5 +156,11 @@ TEST(EncodeReply, UnserialisableValuesFailWithTheSerialisersMessage) {
   EXPECT_TRUE(bad_error["error"].is_string());
 }
 
+TEST(EncodeDocumentReply, UnserialisableValuesFailWithTheSerialisersMessage) {
+  const auto reply = encode_document_reply(Json{{"title", std::string("ok\xff")}});
+  EXPECT_FALSE(reply.ok);
+  EXPECT_EQ(reply.body, "invalid UTF-8 byte at index 2: 0xFF");
+}
+
 }  // namespace
 }  // namespace velmora::bridge

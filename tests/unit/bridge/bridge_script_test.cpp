@@ -26,6 +26,16 @@ window.webkit = { messageHandlers: { velmora: { postMessage(text) {
   if (m.cmd === 'reject') return Promise.reject(new Error('native rejected'));
   return Promise.resolve(JSON.stringify({ ok: { cmd: m.cmd, args: m.args } }));
 } } } };
+// The document road: answers with a body, as the app's scheme does.
+const fetched = [];
+window.fetch = (url, init) => {
+  fetched.push({ url, init });
+  const m = JSON.parse(init.body);
+  const answer = (ok, body) => Promise.resolve({ ok, json: async () => JSON.parse(body), text: async () => body });
+  if (m.cmd === 'fail') return answer(false, 'Command fail not found');
+  if (m.cmd === 'down') return Promise.reject(new TypeError('Load failed'));
+  return answer(true, JSON.stringify({ cmd: m.cmd, args: m.args }));
+};
 )JS";
 
 constexpr std::string_view kChecks = R"JS(
@@ -41,6 +51,7 @@ constexpr std::string_view kChecks = R"JS(
   assert.strictEqual(window.__velmora, v, 'not replaceable');
   // A page replacing the handler after start-up does not see the key.
   window.webkit.messageHandlers.velmora.postMessage = () => { throw new Error('intercepted'); };
+  window.fetch = () => { throw new Error('intercepted'); };
 
   assert.deepStrictEqual(await v.invoke('ping'), { cmd: 'ping', args: {} });
   assert.deepStrictEqual(await v.invoke('ping', { a: 1 }), { cmd: 'ping', args: { a: 1 } });
@@ -52,6 +63,18 @@ constexpr std::string_view kChecks = R"JS(
   err = null;
   try { await v.invoke('reject'); } catch (e) { err = e; }
   assert.strictEqual(err, 'native rejected');
+
+  assert.deepStrictEqual(await v.invokeDocument('load_snapshot'), { cmd: 'load_snapshot', args: {} });
+  assert.deepStrictEqual(await v.invokeDocument('save_snapshot', { snapshot: { todos: [] } }),
+                         { cmd: 'save_snapshot', args: { snapshot: { todos: [] } } });
+  assert.strictEqual(fetched[0].url, 'velmora://app/.velmora/document');
+  assert.strictEqual(fetched[0].init.method, 'POST');
+  assert.strictEqual(JSON.parse(fetched[0].init.body).key, KEY);
+  for (const [cmd, text] of [['fail', 'Command fail not found'], ['down', 'Load failed']]) {
+    err = null;
+    try { await v.invokeDocument(cmd); } catch (e) { err = e; }
+    assert.strictEqual(err, text, cmd);
+  }
 
   const got = [];
   const stop = v.listen('tick', (payload, event) => got.push([payload, event]));

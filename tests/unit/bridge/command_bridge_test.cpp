@@ -100,6 +100,39 @@ TEST_F(CommandBridgeTest, WrongOrMissingKeyIsRefusedWithoutDispatching) {
   EXPECT_EQ(bodies_run, 0);
 }
 
+TEST_F(CommandBridgeTest, TheDocumentRoadAnswersTheBodyWithTheSameChecks) {
+  table.add("document", commands::Run::Async, []() -> Result { return Json(R"({"todos":[{"title":"待办"}]})"); });
+  struct Case {
+    std::string text;
+    bool ok;
+    const char* body;
+  };
+  const Case cases[] = {
+      // A text answer is the document itself, not a quoted string inside a reply.
+      {message("document"), true, R"({"todos":[{"title":"待办"}]})"},
+      {message("record"), true, R"({"zeta":1,"alpha":2})"},
+      {message("whoami"), true, "main"},  // the caller's label, from the native side
+      {message("ping", {{"text", 5}}), false,
+       "invalid args `text` for command `ping`: invalid type: integer `5`, expected a string"},
+      {message("ping", Json::object(), "0123456789abcdefghiJ"), false, "invalid invoke key"},
+      {R"({"cmd":"ping"})", false, "invalid invoke key"},
+      {"{]", false, "invalid bridge message"},
+  };
+  for (const auto& c : cases) {
+    std::vector<DocumentReply> replies;
+    std::mutex m;
+    bridge.handle_document_message(c.text, std::string("main"), [&](DocumentReply r) {
+      std::lock_guard lock(m);
+      replies.push_back(std::move(r));
+    });
+    runtime.wait_idle();
+    ASSERT_EQ(replies.size(), 1u) << c.text;
+    EXPECT_EQ(replies[0].ok, c.ok) << c.text;
+    EXPECT_EQ(replies[0].body, c.body) << c.text;
+  }
+  EXPECT_EQ(bodies_run, 0) << "a refused key runs nothing";
+}
+
 TEST_F(CommandBridgeTest, BodiesRunOnTheCommandThread) {
   auto replies = send(message("ping"));
   ASSERT_EQ(replies.size(), 1u);

@@ -8,6 +8,12 @@ export type EventHandler<P = unknown> = (payload: P, event: string) => void
 /** The object the native shell injects. Its invoke key stays inside the injected script. */
 export interface NativeBridge {
   invoke(cmd: string, args?: Record<string, unknown>): Promise<unknown>
+  /**
+   * The same call, sent and answered as bytes through the app's own scheme rather than the message
+   * channel, for calls that carry a whole document; an answer that is a document's text arrives
+   * parsed.
+   */
+  invokeDocument(cmd: string, args?: Record<string, unknown>): Promise<unknown>
   listen(event: string, handler: EventHandler): () => void
   /** The account service's base URL from the shell's settings ("https://" and the API host). */
   readonly serviceBaseUrl?: string
@@ -49,6 +55,17 @@ export async function invoke<T>(cmd: string, args: Record<string, unknown> = {})
   if (!bridge) throw `velmora bridge unavailable: ${cmd}`
   try {
     return (await bridge.invoke(cmd, args)) as T
+  } catch (reason) {
+    throw errorText(reason)
+  }
+}
+
+/** As `invoke`, for a call whose argument or answer is a whole document (the snapshot). */
+export async function invokeDocument<T>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
+  const bridge = nativeBridge()
+  if (!bridge) throw `velmora bridge unavailable: ${cmd}`
+  try {
+    return (await bridge.invokeDocument(cmd, args)) as T
   } catch (reason) {
     throw errorText(reason)
   }

@@ -4,7 +4,7 @@
 // Outside the shell the page keeps a preview copy in memory instead.
 
 import type { AppSnapshot } from '../model/records'
-import { errorText, invoke, isInsideShell } from './native'
+import { errorText, invokeDocument, isInsideShell } from './native'
 import { withTimeout } from './timeout'
 
 export const SNAPSHOT_LOAD_TIMEOUT_MS = 5000
@@ -15,7 +15,10 @@ export interface SnapshotChannel {
   save(snapshot: AppSnapshot): Promise<void>
 }
 
-/** The document arrives as a JSON object, or as its JSON text. */
+/**
+ * The document arrives as a JSON object, or as its JSON text. Both commands go over the document
+ * road: the snapshot then crosses as bytes, parsed once, and leaves no copy in the program.
+ */
 function snapshotFromReply(reply: unknown): AppSnapshot | null {
   if (typeof reply !== 'string') return (reply ?? null) as AppSnapshot | null
   try {
@@ -27,11 +30,11 @@ function snapshotFromReply(reply: unknown): AppSnapshot | null {
 
 export const storageCommandChannel: SnapshotChannel = {
   async load() {
-    const reply = await withTimeout(invoke<unknown>('load_snapshot'), SNAPSHOT_LOAD_TIMEOUT_MS, SNAPSHOT_LOAD_TIMEOUT_MESSAGE)
+    const reply = await withTimeout(invokeDocument<unknown>('load_snapshot'), SNAPSHOT_LOAD_TIMEOUT_MS, SNAPSHOT_LOAD_TIMEOUT_MESSAGE)
     return snapshotFromReply(reply)
   },
   async save(snapshot) {
-    await invoke<null>('save_snapshot', { snapshot })
+    await invokeDocument<null>('save_snapshot', { snapshot })
   },
 }
 

@@ -178,7 +178,7 @@ describe('falling back to the web view', () => {
 
   it('goes to the service base URL the shell announces', async () => {
     const bridge = window.__velmora!
-    window.__velmora = { invoke: bridge.invoke, listen: bridge.listen, serviceBaseUrl: 'https://127.0.0.1:8443/' }
+    window.__velmora = { ...bridge, serviceBaseUrl: 'https://127.0.0.1:8443/' }
     const announced = createAccountRequest({ clock: createServiceClock(), baseUrl: serviceBaseUrl, fetch: fetchMock as unknown as typeof fetch })
     nativeFailure('CONNECT_ERROR', true)
     fetchMock.mockResolvedValue(new Response('{"data":{}}', { status: 200 }))

@@ -93,6 +93,12 @@ describe('the import checker', () => {
       ['src/views/List.vue takes the raw invoke from src/bridge/index.ts: call the typed function of bridge/ instead'],
     ],
     [
+      'a page taking the raw call of the document road',
+      { 'src/views/List.vue': `<script setup lang="ts">\nimport { invokeDocument } from '../bridge'\n</script>` },
+      rawNativeViolations,
+      ['src/views/List.vue takes the raw invoke from src/bridge/index.ts: call the typed function of bridge/ instead'],
+    ],
+    [
       'a page reaching the raw invoke through a namespace',
       { 'src/notes/open.ts': `import * as bridge from '../bridge/native'\nexport const open = () => bridge.invoke('x')` },
       rawNativeViolations,

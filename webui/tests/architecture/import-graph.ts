@@ -33,7 +33,8 @@ export type ImportGraph = ReadonlyMap<string, FileFacts>
 
 const SOURCE_ROOT = 'src/'
 const NATIVE_OBJECT = '__velmora'
-const RAW_INVOKE = 'invoke'
+/** The raw calls of a command: over the message channel, or over the document road. */
+const RAW_CALLS: ReadonlySet<string> = new Set(['invoke', 'invokeDocument'])
 
 /** Top folders of `src` that are layers or services; every other top folder holds pages of one area. */
 const NON_PAGE_FOLDERS: ReadonlySet<string> = new Set(['model', 'stores', 'bridge', 'shell', 'appearance', 'shortcuts', 'styles'])
@@ -87,7 +88,7 @@ function readScript(source: string, into: { imports: RawImport[]; strings: Set<s
       const argument = literalText(node.arguments[0])
       if (node.expression.kind === ts.SyntaxKind.ImportKeyword && argument !== null) {
         into.imports.push({ specifier: argument, names: [], namespace: null })
-      } else if (ts.isIdentifier(node.expression) && node.expression.text === RAW_INVOKE && argument !== null) {
+      } else if (ts.isIdentifier(node.expression) && RAW_CALLS.has(node.expression.text) && argument !== null) {
         into.commands.push(argument)
       }
     } else if (ts.isPropertyAccessExpression(node) && ts.isIdentifier(node.expression)) {
@@ -185,7 +186,7 @@ export function rawNativeViolations(graph: ImportGraph): string[] {
     for (const edge of facts.imports) {
       if (edge.target === null || !inFolder(edge.target, 'bridge')) continue
       // A whole-module re-export hands the raw invoke on with the rest.
-      if (edge.names.includes(RAW_INVOKE) || edge.names.includes('*')) {
+      if (edge.names.some((name) => RAW_CALLS.has(name)) || edge.names.includes('*')) {
         found.push(`${from} takes the raw invoke from ${edge.target}: call the typed function of bridge/ instead`)
       }
     }

@@ -180,6 +180,21 @@ describe('snapshot', () => {
     await expect(bridge.loadSnapshot()).resolves.toStrictEqual({ todos: [] })
   })
 
+  it('loads and saves over the document road, never through the message channel', async () => {
+    const documents: unknown[] = []
+    window.__velmora = Object.freeze({
+      ...window.__velmora!,
+      invoke: async (cmd: string) => Promise.reject(`the message channel carried ${cmd}`),
+      invokeDocument: async (cmd: string, args: Record<string, unknown> = {}) => {
+        documents.push([cmd, args])
+        return cmd === 'load_snapshot' ? { todos: [] } : null
+      },
+    })
+    await expect(bridge.loadSnapshot()).resolves.toStrictEqual({ todos: [] })
+    await bridge.saveSnapshot(partialSnapshot({ todos: [] }))
+    expect(documents).toStrictEqual([['load_snapshot', {}], ['save_snapshot', { snapshot: { todos: [] } }]])
+  })
+
   it('goes through the channel a window installs instead of the storage commands', async () => {
     const saved: unknown[] = []
     bridge.useSnapshotChannel({ load: async () => partialSnapshot({ from: 'main window' }), save: async (s) => void saved.push(s) })
