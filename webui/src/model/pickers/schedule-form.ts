@@ -40,8 +40,9 @@ export function scheduleDraft(
     endDay: end,
     timesOn: scheduleHasTime,
     timeForm: scheduleHasTime && end !== '' ? 'range' : 'point',
-    startTime: scheduleClock(dueDate) || '09:00',
-    endTime: scheduleClock(dueEndDate) || '10:00',
+    // An untimed schedule holds midnight, which is no time the user chose.
+    startTime: (scheduleHasTime && scheduleClock(dueDate)) || '09:00',
+    endTime: (scheduleHasTime && scheduleClock(dueEndDate)) || '10:00',
   }
 }
 
