@@ -136,7 +136,8 @@ describe('reminder mode', () => {
     expect(w.findAll('[data-time-slot]')).toHaveLength(6)
     const add = button(w, '[data-action="add-slot"]')
     expect(add.attributes('disabled')).toBeDefined()
-    expect(add.attributes('title')).toBe('最多可设置 6 个提醒时间')
+    expect(add.element.parentElement?.getAttribute('data-tooltip')).toBe('最多可设置 6 个提醒时间')
+    expect(add.attributes('aria-label')).toBe('最多可设置 6 个提醒时间')
     expect(w.get('.cycle-summary').text()).toBe('每天 08:30、18:00、19:00、20:00、21:00、22:00 · 直到完成')
   })
 
