@@ -282,4 +282,19 @@ describe('properties and their popups', () => {
     await w.find('textarea[aria-label="详情备注"]').setValue('新的备注')
     expect(patches(w)).toEqual([{ notes: '新的备注' }])
   })
+
+  it('marks the find bar\'s keyword in the sub-task titles, the remark and the tags, numbered after the title\'s', () => {
+    const w = fields({
+      record: { ...record, notes: '一步一步', tagIds: ['t1', 't2'] },
+      tags: [...tags.slice(0, 1), { ...tags[1]!, name: '步行' }],
+      localRemarkDraft: true,
+      searchKeyword: '步',
+      searchIndexBase: 2,
+      searchActiveIndex: 4,
+    })
+    const marks = w.findAll('[data-search-index]')
+    expect(marks.map((mark) => mark.attributes('data-search-index'))).toEqual(['2', '3', '4', '5', '6'])
+    expect(w.find('.todo-search-match.active').attributes('data-search-index')).toBe('4')
+    expect(w.find('[data-property="tags"] .todo-search-match').text()).toBe('步')
+  })
 })
