@@ -189,6 +189,19 @@ describe('properties and their popups', () => {
     expect(w.emitted('popupChange')).toEqual([[true], [false], [true], [false], [true], [false]])
   })
 
+  it('takes the focus into the popup at the current choice and gives it back to the property on Escape', async () => {
+    const w = fields()
+    const trigger = property(w, 'priority').element as HTMLElement
+    trigger.focus()
+    await property(w, 'priority').trigger('click')
+    await nextTick()
+    expect(document.activeElement?.getAttribute('data-priority')).toBe('2')
+    document.activeElement!.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }))
+    await nextTick()
+    expect(popupIn('priority')).toBeNull()
+    expect(document.activeElement).toBe(trigger)
+  })
+
   it('sends the chosen priority and closes', async () => {
     const w = fields()
     await property(w, 'priority').trigger('click')
