@@ -42,6 +42,7 @@ import desktop_tests  # noqa: E402
 import panel_surface_tests  # noqa: E402
 import panel_docking_tests  # noqa: E402
 import rail_preview_flows  # noqa: E402
+import progress_flows  # noqa: E402
 import review_week_flows  # noqa: E402
 import guide_flows  # noqa: E402
 
@@ -247,7 +248,7 @@ def test_event_reaches_one_window_only(ctx):
 
     s.post("/window", {"handle": second})
     s.wait_for(lambda: s.execute("return window.__e2eSeen.length > 0;"), timeout=5, what="the event in automation-1")
-    expect_equal(s.execute("return window.__e2eSeen;"), [{"n": 1}], "payloads seen by automation-1")
+    expect_equal(s.execute("return window.__e2eSeen;"), [{"n": 1, "senderLabel": "main"}], "payloads seen by automation-1")
     time.sleep(0.3)
     s.post("/window", {"handle": main})
     expect_equal(s.execute("return window.__e2eSeen;"), [], "payloads seen by main")
@@ -622,6 +623,7 @@ TESTS = [
 ]
 TESTS += composer_flows.TESTS
 TESTS += picker_flows.TESTS
+TESTS += progress_flows.TESTS
 
 
 def invoke(s, command, args):

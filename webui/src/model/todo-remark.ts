@@ -27,6 +27,21 @@ export interface RichDocument {
   content: RichElement[]
 }
 
+/** Largest image a to-do may hold, in bytes (10 MiB). */
+export const TODO_IMAGE_MAX_BYTES = 10_485_760
+const PASTED_IMAGE_TYPES: readonly string[] = ['image/png', 'image/jpeg', 'image/webp']
+const MAX_IMAGE_SIDE = 12_000
+const MAX_IMAGE_AREA = 24_000_000
+
+/** Why a pasted image cannot go into a remark, or the empty text: its type, then its size, then its pixels. */
+export function pastedImageRefusal(image: { mimeType: string; byteSize: number; width?: number; height?: number }): string {
+  if (!PASTED_IMAGE_TYPES.includes(image.mimeType)) return '仅支持 PNG、JPEG 和 WebP 图片'
+  if (!(image.byteSize >= 1 && image.byteSize <= TODO_IMAGE_MAX_BYTES)) return '单张图片不能超过 10 MB'
+  const { width = 0, height = 0 } = image
+  if (width > MAX_IMAGE_SIDE || height > MAX_IMAGE_SIDE || width * height > MAX_IMAGE_AREA) return '图片尺寸过大，请先缩小后再粘贴'
+  return ''
+}
+
 /** Display width, in reading units, of an image placed into a remark without a size of its own. */
 export const REMARK_IMAGE_WIDTH = 96
 
@@ -112,11 +127,39 @@ function imageNode(image: TodoImage): RichElement {
  * images without the notes they belong beside.
  */
 export function initialRemarkDocument(notes: unknown, images: readonly TodoImage[]): RichDocument {
-  const document = remarkTextDocument(notes)
+  return textThenImages(notes, images.map(imageNode))
+}
+
+function textThenImages(text: unknown, images: RichElement[]): RichDocument {
+  const document = remarkTextDocument(text)
   const blank = document.content.length === 1 && !document.content[0]!.content?.length
   const content = blank ? [] : [...document.content]
-  if (images.length > 0) content.push({ type: 'paragraph', content: images.map(imageNode) })
+  if (images.length > 0) content.push({ type: 'paragraph', content: images })
   return { type: 'doc', content: content.length > 0 ? content : [{ type: 'paragraph' }] }
+}
+
+/** The document with a newly stored image after everything else. */
+export function withRemarkImage(document: RichDocument, image: TodoImage): RichDocument {
+  return { type: 'doc', content: [...document.content, { type: 'paragraph', content: [imageNode(image)] }] }
+}
+
+function collectImageNodes(node: RichElement, nodes: RichElement[], depth: number): void {
+  if (depth > MAX_DEPTH) return
+  if (isImage(node)) {
+    nodes.push(node)
+    return
+  }
+  for (const child of node.content ?? []) if (isObject(child)) collectImageNodes(child, nodes, depth + 1)
+}
+
+/**
+ * The document after its text was replaced by `text` from a plain field: the new text, then every
+ * image the document held, in its order, in one paragraph. No image is lost by a plain edit.
+ */
+export function remarkWithText(document: RichDocument, text: string): RichDocument {
+  const images: RichElement[] = []
+  collectImageNodes(document, images, 0)
+  return textThenImages(text, images)
 }
 
 function collectImageIds(node: RichElement, ids: string[], depth: number): void {
