@@ -105,3 +105,8 @@ export async function hideTodoEditor(keepMainOpen = false): Promise<void> {
 export async function releaseTodoEditorCloseGrace(): Promise<void> {
   await inShellOr(() => null, () => invoke<null>('release_todo_editor_close_grace'))
 }
+
+/** The calendar page tells the native side it can be shown. */
+export async function calendarWindowReady(): Promise<void> {
+  await inShellOr(() => null, () => invoke<null>('calendar_window_ready'))
+}
