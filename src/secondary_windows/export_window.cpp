@@ -3,6 +3,7 @@
 #include "panel/window_policy_rules.hpp"
 #include "platform/shell.hpp"
 #include "secondary_windows/main_thread_wait.hpp"
+#include "secondary_windows/placement.hpp"
 #include "secondary_windows/window_table.hpp"
 
 namespace velmora::secondary_windows {
@@ -10,15 +11,14 @@ namespace {
 
 using Unexpected = std::unexpected<std::string>;
 
-// Beside the main panel, 440 × 520 to 1120 × 900, 16 pixels from it.
-std::expected<void, std::string> place_export_window(platform::Shell&) { return {}; }  // placement lands with the editor
-
 std::expected<void, std::string> open_on_main(platform::Shell& shell, app_state::WindowPolicy& policy) {
   if (!shell.window_exists("main")) return Unexpected(kMainPanelMissingText);
   if (!shell.window_exists(kExportLabel)) {
     if (auto built = shell.create_window(window_options(SecondaryWindow::export_window)); !built) return built;
   }
-  if (auto placed = place_export_window(shell); !placed) return placed;
+  if (auto placed = place_auxiliary_window(shell, "main", kExportLabel, kExportLimits, kExportGap); !placed) {
+    return placed;
+  }
   if (auto done = shell.set_always_on_top(kExportLabel, false); !done) return done;
   if (auto done = shell.unminimize_window(kExportLabel); !done) return done;
   const bool was_open = policy.export_open.load();
