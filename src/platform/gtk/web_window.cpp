@@ -282,9 +282,18 @@ Status GtkShell::Impl::create_window_now(const WindowOptions& requested) {
   // Development builds offer the web inspector (toggle_devtools); release builds do not.
   webkit_settings_set_enable_developer_extras(settings, TRUE);
 #endif
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                            manager, "settings", settings, "is-controlled-by-automation",
-                                            config.automation ? TRUE : FALSE, nullptr));
+  // Every other window's page runs in the main window's web process: a process of its own would
+  // cost each window about 120 MB. A crash of that process reloads every page (see
+  // on_web_process_terminated).
+  WebWindow* main = options.label == "main" ? nullptr : find("main");
+  auto* view = main != nullptr
+                   ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", main->view,
+                                                  "user-content-manager", manager, "settings", settings,
+                                                  "is-controlled-by-automation", config.automation ? TRUE : FALSE,
+                                                  nullptr))
+                   : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                                  manager, "settings", settings, "is-controlled-by-automation",
+                                                  config.automation ? TRUE : FALSE, nullptr));
   g_object_unref(settings);
   g_object_unref(manager);
   if (options.transparent) {
