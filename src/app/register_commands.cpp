@@ -11,6 +11,7 @@
 #include "app/feedback_commands.hpp"
 #include "app/lifecycle_commands_registry.hpp"
 #include "app/panel_commands_registry.hpp"
+#include "app/quick_add_commands.hpp"
 #include "app/setup.hpp"
 #include "app_lifecycle/startup_force_reveal.hpp"
 #include "app_state/app_state.hpp"
@@ -224,6 +225,7 @@ void register_commands(commands::CommandTable& table) {
       "open_data_directory", Run::Sync,
       [](std::shared_ptr<AppState> state) { return dhc::open_data_directory(*state); },
       commands::arg::State<AppState>{"state"});
+  register_quick_add_commands(table);
 
   // The support bundle, written into the signed-in account's data space.
   table.add(

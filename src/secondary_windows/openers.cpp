@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "commands/runtime.hpp"
+#include "secondary_windows/quick_add.hpp"
+
 namespace velmora::secondary_windows {
 namespace {
 
@@ -11,7 +14,17 @@ void refuse(OpenDone done) {
 
 }  // namespace
 
-void spawn_quick_add_open(commands::AppHandle, OpenDone done) { refuse(std::move(done)); }
+void spawn_quick_add_open(commands::AppHandle app, OpenDone done) {
+  auto open = [app, done = std::move(done)] {
+    auto opened = open_quick_add_window(app);
+    if (done) done(std::move(opened));
+  };
+  if (app.runtime == nullptr) {
+    open();
+    return;
+  }
+  app.runtime->spawn(std::move(open));
+}
 
 void spawn_calendar_interact(commands::AppHandle, OpenDone done) { refuse(std::move(done)); }
 

@@ -31,7 +31,7 @@ const std::set<std::string> kNotYetRegistered = {
     "load_note_attachment_chunk", "reconcile_note_attachments", "duplicate_library_note",
     "show_note_image_preview", "get_note_image_preview_payload", "pick_profile_avatar",
     "note_image_preview_status", "note_image_preview_ready", "open_external_url", "import_legacy_data",
-    "show_quick_add", "quick_add_ready", "hide_quick_add", "show_todo_editor", "update_todo_editor",
+    "show_todo_editor", "update_todo_editor",
     "get_todo_editor_payload", "record_todo_editor_stage", "hide_todo_editor",
     "release_todo_editor_close_grace", "show_export_window", "show_calendar_window", "calendar_window_ready",
     "record_calendar_open_diagnostic", "calendar_fixed_action", "calendar_bottom_action",
