@@ -1,0 +1,6 @@
+// The requests between windows: names, payloads, the asking side and the answering side.
+
+export * from './events'
+export * from './payloads'
+export * from './channel'
+export * from './host'
