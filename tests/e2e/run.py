@@ -43,6 +43,7 @@ import panel_docking_tests  # noqa: E402
 import rail_preview_flows  # noqa: E402
 import review_week_flows  # noqa: E402
 import guide_flows  # noqa: E402
+import quick_add_flows  # noqa: E402
 
 RUNTIME_INFO = {"arch": "x86_64", "platform": "macos", "version": "1.0.33"}
 
@@ -599,6 +600,7 @@ TESTS = [
     test_without_an_x_display_the_program_says_so,
 ]
 TESTS += composer_flows.TESTS
+TESTS += quick_add_flows.TESTS
 
 
 def invoke(s, command, args):

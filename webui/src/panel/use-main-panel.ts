@@ -36,6 +36,7 @@ import {
 import type { MainWindowPhase } from '../account/main-window-flow'
 import { useAccountSessionStore } from '../account/session-store'
 import { todayKey } from '../model/days'
+import { installQuickAddHost } from '../quick-add/host'
 import { appPrompt, confirmAction } from '../shell/prompt'
 import { hasCollapseBlockingOverlay, hasRegionClearingOverlay } from '../shell/overlays'
 import { DISMISS_POPUPS_EVENT } from '../shell/popups'
@@ -283,6 +284,7 @@ export function useMainPanel(flow: Flow) {
         .then(() => document.querySelector<HTMLElement>('[data-composer-input]')?.focus())
     }),
     onSettingsWindowClosed(() => (settingsOpening.value = false)),
+    installQuickAddHost({ store, requiresLogin: () => session.requiresLogin }),
   )
 
   const dayKeeper = startDayKeeper({
