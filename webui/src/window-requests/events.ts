@@ -1,6 +1,8 @@
 // The names every window agrees on: window labels and the events of the requests between windows.
 // A request goes to the main window's label; its reply goes to the label of the window that asked.
 
+import { SETTINGS_REPLY_EVENT, SETTINGS_REQUEST_EVENT } from '../bridge'
+
 export const WINDOW_LABELS = {
   main: 'main',
   quickAdd: 'quick-add',
@@ -31,8 +33,8 @@ export const WINDOW_EVENTS = {
   noteReferenceReply: 'note-reference-reply',
   migrationEditorFlush: 'migration-editor-flush',
   migrationEditorReady: 'migration-editor-ready',
-  settingsRequest: 'settings-request',
-  settingsReply: 'settings-reply',
+  settingsRequest: SETTINGS_REQUEST_EVENT,
+  settingsReply: SETTINGS_REPLY_EVENT,
   settingsWindowReady: 'settings-window-ready',
   settingsWindowClosed: 'settings-window-closed',
   settingsPanelHold: 'settings-panel-hold',
