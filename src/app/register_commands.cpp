@@ -13,6 +13,7 @@
 #include "app/panel_commands_registry.hpp"
 #include "app/quick_add_commands.hpp"
 #include "app/setup.hpp"
+#include "app/todo_editor_commands.hpp"
 #include "app_lifecycle/startup_force_reveal.hpp"
 #include "app_state/app_state.hpp"
 #include "credential_client/secure_commands.hpp"
@@ -226,6 +227,8 @@ void register_commands(commands::CommandTable& table) {
       [](std::shared_ptr<AppState> state) { return dhc::open_data_directory(*state); },
       commands::arg::State<AppState>{"state"});
   register_quick_add_commands(table);
+
+  register_todo_editor_commands(table);
 
   // The support bundle, written into the signed-in account's data space.
   table.add(

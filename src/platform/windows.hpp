@@ -107,6 +107,8 @@ class Windows {
   virtual Status set_skip_taskbar(std::string_view label, bool skip) = 0;
   // nullopt removes the minimum; a window smaller than a new minimum grows to it.
   virtual Status set_min_size(std::string_view label, std::optional<Size> min_size) = 0;
+  // nullopt removes the maximum; a window larger than a new maximum shrinks to it.
+  virtual Status set_max_size(std::string_view label, std::optional<Size> max_size) = 0;
   // Hands the window to the window manager's move or resize under the pointer, as if its frame
   // had been pressed; the page calls these from a mouse-down.
   virtual Status start_dragging(std::string_view label) = 0;

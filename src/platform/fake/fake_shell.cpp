@@ -261,6 +261,13 @@ Status FakeShell::set_min_size(std::string_view label, std::optional<Size> min_s
   });
 }
 
+Status FakeShell::set_max_size(std::string_view label, std::optional<Size> max_size) {
+  return change_window("set_max_size", label, [max_size](FakeWindow& w) {
+    w.options.max_size = max_size;
+    w.size = clamp_size(w.size, w.options);
+  });
+}
+
 Status FakeShell::start_dragging(std::string_view label) {
   return change_window("start_dragging", label, [](FakeWindow& w) { ++w.move_drags; });
 }

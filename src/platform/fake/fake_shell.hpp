@@ -22,7 +22,7 @@
 namespace velmora::platform::fake {
 
 struct FakeWindow {
-  WindowOptions options;  // `title`, `min_size`, `always_on_top`, `skip_taskbar` follow the setters
+  WindowOptions options;  // `title`, `min_size`, `max_size`, `always_on_top`, `skip_taskbar` follow the setters
   Size size;
   Point position;
   bool visible = false;
@@ -83,6 +83,7 @@ class FakeShell final : public Shell {
   Status set_always_on_top(std::string_view label, bool on_top) override;
   Status set_skip_taskbar(std::string_view label, bool skip) override;
   Status set_min_size(std::string_view label, std::optional<Size> min_size) override;
+  Status set_max_size(std::string_view label, std::optional<Size> max_size) override;
   Status start_dragging(std::string_view label) override;
   Status start_resize_dragging(std::string_view label, ResizeEdge edge) override;
 

@@ -117,6 +117,7 @@ class GtkShell final : public Shell {
   Status set_always_on_top(std::string_view label, bool on_top) override;
   Status set_skip_taskbar(std::string_view label, bool skip) override;
   Status set_min_size(std::string_view label, std::optional<Size> min_size) override;
+  Status set_max_size(std::string_view label, std::optional<Size> max_size) override;
   Status start_dragging(std::string_view label) override;
   Status start_resize_dragging(std::string_view label, ResizeEdge edge) override;
 

@@ -145,16 +145,32 @@ Status GtkShell::set_skip_taskbar(std::string_view label, bool skip) {
   return window_action(impl_.get(), label, [skip](WebWindow& w) { gtk_window_set_skip_taskbar_hint(w.window, skip); });
 }
 
+namespace {
+
+// Re-applies the size hints after a limit changed; a window outside the new limits is brought
+// inside them.
+void reapply_size_limits(WebWindow& w) {
+  int width = 0, height = 0;
+  gtk_window_get_size(w.window, &width, &height);
+  Size size{double(width), double(height)};
+  // A frame set a moment ago may not have reached the window yet: that is the size to keep.
+  if (w.requested_frame && g_get_monotonic_time() - w.requested_at <= kRequestedFrameMicros) size = w.requested_size;
+  apply_window_size(w, size);
+}
+
+}  // namespace
+
 Status GtkShell::set_min_size(std::string_view label, std::optional<Size> min_size) {
   return window_action(impl_.get(), label, [min_size](WebWindow& w) {
     w.min_size = min_size;
-    int width = 0, height = 0;
-    gtk_window_get_size(w.window, &width, &height);
-    Size size{double(width), double(height)};
-    // A frame set a moment ago may not have reached the window yet: that is the size to keep.
-    if (w.requested_frame && g_get_monotonic_time() - w.requested_at <= kRequestedFrameMicros) size = w.requested_size;
-    // Re-applies the hints; a window below the new minimum grows to it.
-    apply_window_size(w, size);
+    reapply_size_limits(w);
+  });
+}
+
+Status GtkShell::set_max_size(std::string_view label, std::optional<Size> max_size) {
+  return window_action(impl_.get(), label, [max_size](WebWindow& w) {
+    w.max_size = max_size;
+    reapply_size_limits(w);
   });
 }
 

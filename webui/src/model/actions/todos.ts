@@ -86,6 +86,12 @@ function resolveTags(ctx: ActionContext, ids: readonly string[] | undefined, nam
   return result
 }
 
+/** A request's id names the new to-do (an editor draft keeps its id), unless a to-do has it already. */
+function requestedId(ctx: ActionContext, id: unknown): string | null {
+  if (typeof id !== 'string' || id === '') return null
+  return ctx.snapshot.todos.some((todo) => todo.id === id) ? null : id
+}
+
 /** Adds a to-do from a full request; null when refused. */
 export function addTodoWithDetails(
   ctx: ActionContext,
@@ -113,7 +119,7 @@ export function addTodoWithDetails(
     .slice(0, TITLE_STEP_LIMIT)
     .map((text) => blankStep(text))
   const todo: TodoRecord = {
-    id: newRecordId(),
+    id: requestedId(ctx, request.requestId) ?? newRecordId(),
     title,
     ...(references.length > 0 ? { titleReferences: references } : {}),
     isDone: false,

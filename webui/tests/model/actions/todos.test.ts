@@ -22,6 +22,14 @@ describe('addTodoWithDetails', () => {
     expect(addTodoWithDetails(ctx, { title: ' b ' }).value).toMatchObject({ title: 'b', sortOrder: -8 })
   })
 
+  it('names the to-do by the request id unless a to-do has that id', () => {
+    const ctx = withTodos(todo({ id: 'taken' }))
+    expect(addTodoWithDetails(ctx, { title: 'a', requestId: 'draft-1' }).value?.id).toBe('draft-1')
+    const second = addTodoWithDetails(ctx, { title: 'b', requestId: 'taken' }).value
+    expect(second?.id).not.toBe('taken')
+    expect(ctx.snapshot.todos.filter((t) => t.id === 'taken')).toHaveLength(1)
+  })
+
   it('creates one tag per name ignoring letter case and reuses a matching tag', () => {
     const ctx = context()
     ctx.snapshot.tags.push({ id: 't-work', name: 'WORK', color: '#000000', sortOrder: 0 })
