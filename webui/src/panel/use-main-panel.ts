@@ -36,7 +36,6 @@ import {
 import type { MainWindowPhase } from '../account/main-window-flow'
 import { useAccountSessionStore } from '../account/session-store'
 import { todayKey } from '../model/days'
-import { installQuickAddHost } from '../quick-add/host'
 import { appPrompt, confirmAction } from '../shell/prompt'
 import { hasCollapseBlockingOverlay, hasRegionClearingOverlay } from '../shell/overlays'
 import { DISMISS_POPUPS_EVENT } from '../shell/popups'
@@ -284,7 +283,6 @@ export function useMainPanel(flow: Flow) {
         .then(() => document.querySelector<HTMLElement>('[data-composer-input]')?.focus())
     }),
     onSettingsWindowClosed(() => (settingsOpening.value = false)),
-    installQuickAddHost({ store, requiresLogin: () => session.requiresLogin }),
   )
 
   const dayKeeper = startDayKeeper({

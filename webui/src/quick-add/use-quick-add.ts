@@ -7,6 +7,9 @@ import { computed, ref, shallowRef } from 'vue'
 import { applyUiFont, DISPLAY_CHANGED_EVENT } from '../appearance'
 import { accountDataScope, errorText, hideQuickAdd, isInsideShell, listen, loadSnapshot } from '../bridge'
 import { todayKey } from '../model/days'
+import { blankStep } from '../model/defaults'
+import { reorderSteps, stepWithDescendants } from '../model/step-tree'
+import type { TodoEditorCommand } from '../model/todo-editor/types'
 import {
   applyRecentPreset,
   blankChoices,
@@ -67,19 +70,6 @@ function writeStorage(key: string, value: string): void {
   } catch {
     // The preset is a convenience; a full or refused storage only loses it.
   }
-}
-
-function draftStep(title: string): TodoStep {
-  return {
-    id: globalThis.crypto.randomUUID(),
-    title,
-    isDone: false,
-    notes: '',
-    priority: 0,
-    dueDate: null,
-    remindAt: null,
-    reminderFired: false,
-  } as TodoStep
 }
 
 const MANUAL_OF_KIND: Record<RecognizedKind, keyof QuickAddChoices['manual']> = {
@@ -225,13 +215,55 @@ export function useQuickAdd() {
     }
   }
 
-  function setSteps(next: TodoStep[]): void {
-    steps.value = next
+  /**
+   * A command of the detail fields: sub-task changes stay in the draft, tag changes go to the main
+   * window, a reminder plan is a hand-set reminder. Commands that need a stored to-do do nothing.
+   */
+  function handleDetailCommand(command: TodoEditorCommand, openTagManager: () => void): void {
+    switch (command.kind) {
+      case 'manage-tags':
+        openTagManager()
+        return
+      case 'add-step': {
+        const title = command.title.trim()
+        if (title !== '') steps.value = [...steps.value, blankStep(title)]
+        return
+      }
+      case 'reorder-step':
+        steps.value = reorderSteps(steps.value, command.sourceId, command.targetId, command.placement, sortMode.value, completedSubtasksLast.value)
+        return
+      case 'delete-step': {
+        const gone = new Set(stepWithDescendants(steps.value, command.stepId))
+        steps.value = steps.value.filter((step) => !gone.has(step.id))
+        return
+      }
+      case 'patch':
+        if (command.stepId) {
+          const { stepId, patch } = command
+          steps.value = steps.value.map((step) => (step.id === stepId ? ({ ...step, ...patch } as TodoStep) : step))
+        } else {
+          applyDetailPatch(command.patch)
+        }
+        return
+      case 'set-reminder-plan':
+        if (!command.stepId) applyDetailPatch({ remindAt: command.remindAt })
+        return
+      case 'create-tag':
+        void changeTags({ kind: 'create', name: command.name, color: command.color })
+        return
+      case 'delete-tag':
+        void changeTags({ kind: 'delete', tagId: command.tagId })
+        return
+      default:
+        return
+    }
   }
 
-  function addStep(title: string): void {
-    const trimmed = title.trim()
-    if (trimmed !== '') steps.value = [...steps.value, draftStep(trimmed)]
+  /** The main window's tag list as it stands now: chosen tags that are gone are no longer chosen. */
+  function takeTags(next: TagRecord[]): void {
+    tags.value = next
+    const chosen = choices.value.tagIds.filter((id) => next.some((tag) => tag.id === id))
+    if (chosen.length !== choices.value.tagIds.length) choices.value = { ...choices.value, tagIds: chosen }
   }
 
   function applyPreset(): void {
@@ -371,8 +403,8 @@ export function useQuickAdd() {
     load,
     clearForm,
     applyDetailPatch,
-    setSteps,
-    addStep,
+    handleDetailCommand,
+    takeTags,
     applyPreset,
     submit,
     changeTags,
