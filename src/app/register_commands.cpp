@@ -11,6 +11,7 @@
 #include "app/feedback_commands.hpp"
 #include "app/lifecycle_commands_registry.hpp"
 #include "app/panel_commands_registry.hpp"
+#include "app/quick_add_commands.hpp"
 #include "app/setup.hpp"
 #include "app/window_events.hpp"
 #include "app/todo_editor_commands.hpp"
@@ -230,6 +231,7 @@ void register_commands(commands::CommandTable& table) {
       "open_data_directory", Run::Sync,
       [](std::shared_ptr<AppState> state) { return dhc::open_data_directory(*state); },
       commands::arg::State<AppState>{"state"});
+  register_quick_add_commands(table);
 
   register_todo_editor_commands(table);
   register_export_and_calendar_commands(table);

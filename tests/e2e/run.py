@@ -44,6 +44,7 @@ import rail_preview_flows  # noqa: E402
 import secondary_window_tests  # noqa: E402
 import review_week_flows  # noqa: E402
 import guide_flows  # noqa: E402
+import quick_add_flows  # noqa: E402
 
 RUNTIME_INFO = {"arch": "x86_64", "platform": "macos", "version": "1.0.33"}
 
@@ -226,7 +227,7 @@ def test_event_reaches_one_window_only(ctx):
 
     s.post("/window", {"handle": second})
     s.wait_for(lambda: s.execute("return window.__e2eSeen.length > 0;"), timeout=5, what="the event in automation-1")
-    expect_equal(s.execute("return window.__e2eSeen;"), [{"n": 1}], "payloads seen by automation-1")
+    expect_equal(s.execute("return window.__e2eSeen;"), [{"n": 1, "senderLabel": "main"}], "payloads seen by automation-1")
     time.sleep(0.3)
     s.post("/window", {"handle": main})
     expect_equal(s.execute("return window.__e2eSeen;"), [], "payloads seen by main")
@@ -600,6 +601,7 @@ TESTS = [
     test_without_an_x_display_the_program_says_so,
 ]
 TESTS += composer_flows.TESTS
+TESTS += quick_add_flows.TESTS
 
 
 def invoke(s, command, args):
