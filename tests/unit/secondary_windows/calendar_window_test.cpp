@@ -165,6 +165,18 @@ TEST_F(CalendarWindowTest, ActionWordsAndTheRetiredBottomMode) {
   EXPECT_EQ(file(kCalendarBottomFile), "false") << "an old true is never honoured";
 }
 
+TEST_F(CalendarWindowTest, APageThatNeverReportsReadyHasItsWindowDestroyedAfterTwelveSeconds) {
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(open(std::nullopt, true, false).error(), kCalendarNotReadyText);
+  EXPECT_GE(std::chrono::steady_clock::now() - started, kCalendarReadyWait);
+  EXPECT_FALSE(shell.window_exists(kCalendarLabel));
+  EXPECT_EQ(count(kCalendarRefreshEvent), 0);
+
+  // The next opening builds a new window and waits for its page again.
+  ASSERT_TRUE(open(std::nullopt, true));
+  EXPECT_TRUE(calendar().visible);
+}
+
 TEST_F(CalendarWindowTest, TheWriteGuardRefusesBeforeAnythingIsBuilt) {
   guard = std::unexpected(std::string("ACCOUNT_DATA_LOCKED"));
   EXPECT_EQ(open(std::nullopt, true, false).error(), "ACCOUNT_DATA_LOCKED");
