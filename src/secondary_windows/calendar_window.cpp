@@ -89,8 +89,8 @@ Status revalidate_on_main(platform::Shell& shell) {
 
 // A new calendar at its default size, centred in the work area of the main panel's display.
 Status place_new_calendar(platform::Shell& shell) {
-  if (!shell.window_exists("main")) return {};
-  auto monitor = shell.window_monitor("main");
+  if (!shell.window_exists(kMainLabel)) return {};
+  auto monitor = shell.window_monitor(kMainLabel);
   if (!monitor || !*monitor) return {};
   const double s = (*monitor)->scale_factor > 0 ? (*monitor)->scale_factor : 1;
   const auto& w = (*monitor)->work_area;

@@ -12,11 +12,11 @@ namespace {
 using Unexpected = std::unexpected<std::string>;
 
 std::expected<void, std::string> open_on_main(platform::Shell& shell, app_state::WindowPolicy& policy) {
-  if (!shell.window_exists("main")) return Unexpected(kMainPanelMissingText);
+  if (!shell.window_exists(kMainLabel)) return Unexpected(std::string(kMainMissingText));
   if (!shell.window_exists(kExportLabel)) {
     if (auto built = shell.create_window(window_options(SecondaryWindow::export_window)); !built) return built;
   }
-  if (auto placed = place_auxiliary_window(shell, "main", kExportLabel, kExportLimits, kExportGap); !placed) {
+  if (auto placed = place_auxiliary_window(shell, kMainLabel, kExportLabel, kExportLimits, kExportGap); !placed) {
     return placed;
   }
   if (auto done = shell.set_always_on_top(kExportLabel, false); !done) return done;

@@ -15,7 +15,6 @@
 namespace velmora::secondary_windows {
 
 inline constexpr char kExportRefreshEvent[] = "export-window-refresh";
-inline constexpr char kMainPanelMissingText[] = "主面板不可用";
 inline constexpr char kExportNotReadyText[] = "导出窗口尚未就绪";
 
 // The reveal holds that opening and closing the export window give the panel.

@@ -1,6 +1,7 @@
 #include "secondary_windows/note_windows.hpp"
 
 #include "platform/shell.hpp"
+#include "secondary_windows/window_table.hpp"
 
 namespace velmora::secondary_windows {
 namespace {
@@ -50,14 +51,14 @@ std::expected<void, std::string> note_window_request(commands::AppHandle app, co
       id->get_ref<const std::string&>().size() > kMaxRequestIdBytes) {
     return Unexpected(kBadNoteRequestIdText);
   }
-  return app.shell->emit_to("main", kNoteWindowRequestEvent,
+  return app.shell->emit_to(kMainLabel, kNoteWindowRequestEvent,
                             nlohmann::json{{"label", caller}, {"noteId", *note_id}, {"request", request}});
 }
 
 std::expected<void, std::string> reply_note_window(commands::AppHandle app, const NoteWindows* notes,
                                                    std::string_view caller, std::string_view label,
                                                    const nlohmann::json& reply) {
-  if (caller != "main") return Unexpected(kNoteReplyFromMainOnlyText);
+  if (caller != kMainLabel) return Unexpected(kNoteReplyFromMainOnlyText);
   if (auto note_id = lookup_note_window(notes, label); !note_id) return Unexpected(std::move(note_id.error()));
   return app.shell->emit_to(label, kNoteWindowReplyEvent, reply);
 }

@@ -13,7 +13,6 @@
 namespace velmora::secondary_windows {
 namespace {
 
-constexpr std::string_view kMainLabel = "main";
 constexpr auto kPanelHoldRecheck = std::chrono::milliseconds(80);
 constexpr std::array<std::string_view, 8> kPages = {"general", "panel",    "layout",   "shortcuts",
                                                      "account", "data", "feedback", "about"};

@@ -98,7 +98,7 @@ TEST_F(WindowRoutingTest, ClosingNoteWindowsStopsAtTheFirstOneThatCannotBeDestro
 
 TEST_F(WindowRoutingTest, TheExportWindowHoldsThePanelWhileOpenAndForAWhileAfter) {
   EXPECT_EQ(show_export_window(app(), policy, [] { return std::expected<void, std::string>{}; }).error(),
-            kMainPanelMissingText);
+            kMainMissingText);
   open("main");
   EXPECT_EQ(show_export_window(app(), policy,
                                [] { return std::expected<void, std::string>(std::unexpect, "ACCOUNT_DATA_LOCKED"); })
