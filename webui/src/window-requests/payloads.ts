@@ -2,7 +2,9 @@
 // window sends deep copies of its store's data, never live objects. The to-do editor's commands
 // and payload belong to the editor and are typed beside it.
 
-import type { AppSnapshot, TagRecord, TitleReference } from '../model/records'
+import type { CalendarSpecialList } from '../model/actions/ordering'
+import type { CalendarViewSnapshot } from '../model/calendar-snapshot'
+import type { TagRecord, TitleReference } from '../model/records'
 import type { ReferenceCandidate } from '../model/reference-picker'
 
 export interface QuickAddRequest {
@@ -92,7 +94,7 @@ export type CalendarCommand =
       /** Present only when `fromDay` differs from `day`. */
       requestId?: string
     }
-  | { kind: 'reorder-special'; list: string; todoId: string; targetId: string; placement: Placement }
+  | { kind: 'reorder-special'; list: CalendarSpecialList; todoId: string; targetId: string; placement: Placement }
   | { kind: 'reorder-step'; todoId: string; sourceId: string; targetId: string; placement: Placement }
   | { kind: 'create'; day: string; categoryId: string }
   | { kind: 'edit'; todoId: string; stepId?: string | null }
@@ -105,8 +107,7 @@ export interface RevealStep {
   stepId: string
 }
 
-/** The store snapshot as the calendar sees it: no notes, only to-do categories, the theme in the settings. */
-export type CalendarViewSnapshot = AppSnapshot & { settings: AppSnapshot['settings'] & { themeId: string } }
+export type { CalendarViewSnapshot }
 
 export interface CalendarSnapshot {
   /** Null while no account data is loaded. */
