@@ -74,8 +74,14 @@ describe('the native side asks the panel', () => {
     phase.value = 'ready'
     await flushPromises()
     service.fake.answer('show_settings_window', true)
-    await panel.openSettings('layout')
-    expect(service.fake.calls.find((call) => call.cmd === 'show_settings_window')?.args).toMatchObject({ page: 'layout' })
+    const opening = panel.openSettings('layout')
+    await flushPromises()
+    const args = service.fake.calls.find((call) => call.cmd === 'show_settings_window')?.args
+    expect(args).toMatchObject({ page: 'layout' })
+    // The launch is complete once the settings page reports ready for its attempt.
+    service.fake.emit('settings-window-ready', { attempt: args?.attempt, senderLabel: 'settings' })
+    await opening
+    expect(panel.toasts.toast.value).toBeNull()
   })
 
   it('shows "设置打开失败" when the settings window cannot open', async () => {

@@ -1,0 +1,117 @@
+// The main window's hosts for the requests of its secondary windows, installed once the page is
+// mounted inside the window shell and removed when it unloads. Each host is heard only from the
+// windows allowed to use it and acts only under the account whose data is loaded now.
+
+import { onBeforeUnmount, onMounted, type Ref } from 'vue'
+import { calendarFixedPreference, focusMain, isInsideShell, showCalendarWindow } from '../../bridge'
+import { useAccountSessionStore } from '../../account/session-store'
+import type { TodoDraft } from '../../model/todo-draft'
+import { useAppStore } from '../../stores/app'
+import { installSettingsHost } from '../settings-host'
+import type { AccountGate } from './account-gate'
+import { createCalendarFeed } from './calendar-feed'
+import { installCalendarHost, type CalendarEditorLink } from './calendar-commands'
+import { startCalendarRestore } from './calendar-restore'
+import { installExportFlushHost } from './export-flush'
+import { installNoteReferenceHost } from './note-references'
+import { createMainSettingsHost, type PanelSettingActions } from './settings-host-source'
+import { installTagManagerHost } from './tag-manager-sessions'
+
+/** What the to-do editor's host offers the other hosts. */
+export interface EditorLink extends CalendarEditorLink {
+  /** Opens a linked to-do in the editor. */
+  openReference(todoId: string): Promise<void> | void
+  /** Drops tag ids that no longer exist from the editor's unsaved draft. */
+  pruneDraftTags(): void
+}
+
+/** Until the editor's host is installed, nothing opens an editor. */
+const NO_EDITOR: EditorLink = {
+  open: () => undefined,
+  openDraft: (_draft: TodoDraft) => undefined,
+  dismissFromCalendar: () => undefined,
+  openReference: () => undefined,
+  pruneDraftTags: () => undefined,
+}
+
+export interface WindowRequestHostsNeeds {
+  /** 'ready' while the account's data is loaded and shown. */
+  phase: Readonly<Ref<string>>
+  panel: { expandPanel(): Promise<void>; settingsActions: PanelSettingActions }
+  editor?: EditorLink
+}
+
+export function useWindowRequestHosts(needs: WindowRequestHostsNeeds): void {
+  const app = useAppStore()
+  const session = useAccountSessionStore()
+  const editor = needs.editor ?? NO_EDITOR
+  const gate: AccountGate = {
+    scope: () => session.accountDataScope,
+    accountDataReady: () => needs.phase.value === 'ready' && app.ready && !session.requiresLogin,
+  }
+  const stops: Array<() => void> = []
+
+  async function showNoteInPanel(noteId: string): Promise<void> {
+    await needs.panel.expandPanel()
+    await app.openNoteReference(noteId)
+    await focusMain().catch(() => undefined)
+  }
+
+  function install(): void {
+    const feed = createCalendarFeed({
+      ...gate,
+      snapshot: () => app.snapshot,
+      effectiveThemeId: () => app.effectiveThemeId,
+      todosRevision: () => app.todosRevision,
+    })
+    stops.push(
+      installSettingsHost(
+        createMainSettingsHost({
+          app,
+          scope: gate.scope,
+          accountIdentifier: () => session.accountIdentifier,
+          updates: () => null,
+          panel: needs.panel.settingsActions,
+          setAccountPhone: (phone) => session.updateAccountPhone(phone),
+        }),
+      ),
+      installTagManagerHost({
+        ...gate,
+        tags: () => app.snapshot.tags,
+        tagManagerOpen: () => app.tagManagerOpen,
+        openTagManager: async () => {
+          await needs.panel.expandPanel()
+          app.openGlobalOverlay('tags')
+          await focusMain()
+        },
+        saveNow: () => app.saveNow(),
+        pruneDraftTags: () => editor.pruneDraftTags(),
+      }),
+      installCalendarHost({ ...gate, app, feed, editor }),
+      installExportFlushHost({ app, loginRequired: () => session.requiresLogin }),
+      installNoteReferenceHost({
+        ...gate,
+        snapshot: () => app.snapshot,
+        recentNoteReferences: () => app.recentNoteReferences,
+        openTodo: (todoId) => editor.openReference(todoId),
+        showArchivedNote: showNoteInPanel,
+        // Note windows of their own are not built yet: the note opens in the panel meanwhile.
+        openNote: showNoteInPanel,
+      }),
+      startCalendarRestore({
+        readyScope: () => (gate.accountDataReady() ? gate.scope() : null),
+        pinned: () => calendarFixedPreference(),
+        showCalendar: () => showCalendarWindow(false),
+        pushSnapshot: () => feed.push(),
+        reportFailure: (text) => (app.lastError = text),
+      }),
+    )
+  }
+
+  onMounted(() => {
+    if (isInsideShell()) install()
+  })
+  onBeforeUnmount(() => {
+    for (const stop of stops.splice(0)) stop()
+  })
+}
