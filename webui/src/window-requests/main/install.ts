@@ -5,46 +5,28 @@
 import { onBeforeUnmount, onMounted, type Ref } from 'vue'
 import { calendarFixedPreference, focusMain, isInsideShell, showCalendarWindow } from '../../bridge'
 import { useAccountSessionStore } from '../../account/session-store'
-import type { TodoDraft } from '../../model/todo-draft'
 import { useAppStore } from '../../stores/app'
 import { installSettingsHost } from '../settings-host'
 import type { AccountGate } from './account-gate'
 import { createCalendarFeed } from './calendar-feed'
-import { installCalendarHost, type CalendarEditorLink } from './calendar-commands'
+import { installCalendarHost } from './calendar-commands'
 import { startCalendarRestore } from './calendar-restore'
+import { editorLink } from './editor-link'
 import { installExportFlushHost } from './export-flush'
 import { installNoteReferenceHost } from './note-references'
 import { createMainSettingsHost, type PanelSettingActions } from './settings-host-source'
 import { installTagManagerHost } from './tag-manager-sessions'
 
-/** What the to-do editor's host offers the other hosts. */
-export interface EditorLink extends CalendarEditorLink {
-  /** Opens a linked to-do in the editor. */
-  openReference(todoId: string): Promise<void> | void
-  /** Drops tag ids that no longer exist from the editor's unsaved draft. */
-  pruneDraftTags(): void
-}
-
-/** Until the editor's host is installed, nothing opens an editor. */
-const NO_EDITOR: EditorLink = {
-  open: () => undefined,
-  openDraft: (_draft: TodoDraft) => undefined,
-  dismissFromCalendar: () => undefined,
-  openReference: () => undefined,
-  pruneDraftTags: () => undefined,
-}
-
 export interface WindowRequestHostsNeeds {
   /** 'ready' while the account's data is loaded and shown. */
   phase: Readonly<Ref<string>>
   panel: { expandPanel(): Promise<void>; settingsActions: PanelSettingActions }
-  editor?: EditorLink
 }
 
 export function useWindowRequestHosts(needs: WindowRequestHostsNeeds): void {
   const app = useAppStore()
   const session = useAccountSessionStore()
-  const editor = needs.editor ?? NO_EDITOR
+  const editor = editorLink
   const gate: AccountGate = {
     scope: () => session.accountDataScope,
     accountDataReady: () => needs.phase.value === 'ready' && app.ready && !session.requiresLogin,
