@@ -22,6 +22,7 @@ import {
   onSettingsWindowClosed,
   onTrayOpenSettings,
   prepareMainAfterLogin,
+  setDesktopLayer,
   setTrayAttention,
   setWindowFocus,
   setWindowSize,
@@ -488,7 +489,7 @@ export function useMainPanel(flow: Flow) {
     dock: async (mode) => void (await docking.controller()?.setDockMode(String(mode))),
     railWidthMode: async (mode) => void (await docking.controller()?.setSideRailWidthMode(mode === 'content' ? 'content' : 'fixed')),
     autoCollapse: async (on) => void (await docking.controller()?.setAutoCollapse(on)),
-    toggleAlwaysTop: () => toggleAlwaysOnTop(store),
+    toggleAlwaysTop: () => toggleAlwaysOnTop(store, setDesktopLayer),
     resetLayout: async () => void (await docking.controller()?.resetLayout()),
   }
 
