@@ -105,8 +105,3 @@ export async function hideTodoEditor(keepMainOpen = false): Promise<void> {
 export async function releaseTodoEditorCloseGrace(): Promise<void> {
   await inShellOr(() => null, () => invoke<null>('release_todo_editor_close_grace'))
 }
-
-/** Asks an open to-do editor to save its edits before a backup; false when no editor is open. */
-export function requestMigrationEditorFlush(id: string): Promise<boolean> {
-  return inShellOr(() => false, () => invoke<boolean>('request_migration_editor_flush', { id }))
-}
