@@ -9,8 +9,8 @@ import type { ReferenceCandidate } from '../model/reference-picker'
 
 export interface QuickAddRequest {
   requestId: string
-  /** The account data scope the window loaded its data under; main refuses another. */
-  scope: string
+  /** The account data scope the window loaded its data under (stamped by the channel helper); main refuses another. */
+  scope?: string
   title: string
   titleReferences: TitleReference[]
   notes: string
