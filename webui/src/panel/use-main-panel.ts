@@ -42,6 +42,7 @@ import { appPrompt, confirmAction } from '../shell/prompt'
 import { hasCollapseBlockingOverlay, hasRegionClearingOverlay } from '../shell/overlays'
 import { DISMISS_POPUPS_EVENT } from '../shell/popups'
 import { setMainSurfaceHandler } from '../shell/main-lifecycle'
+import { onSettingsPageRequested } from '../shell/settings-page-request'
 import { useAppStore } from '../stores/app'
 import type { PanelSettingActions } from '../window-requests/main/settings-host-source'
 import { createSettingsLauncher } from '../window-requests/main/settings-launch'
@@ -293,6 +294,7 @@ export function useMainPanel(flow: Flow) {
     }),
     onSettingsWindowClosed(() => settingsLauncher.windowClosed()),
     onSettingsPanelHold((held) => (settingsPanelHeld.value = held)),
+    onSettingsPageRequested((page) => void openSettings(page)),
   )
   void settingsPanelHold().then(
     (held) => (settingsPanelHeld.value = held),
