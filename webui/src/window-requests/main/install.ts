@@ -1,21 +1,12 @@
 // The main window's hosts for the requests of its secondary windows, installed once the page is
-// mounted inside the window shell and removed when it unloads. Each host is heard only from the
-// windows allowed to use it and acts only under the account whose data is loaded now.
+// mounted inside the window shell and removed when it unloads. They are loaded after the first
+// paint, in a chunk of their own: no secondary window can ask before the panel is up.
 
 import { onBeforeUnmount, onMounted, type Ref } from 'vue'
-import { calendarFixedPreference, focusMain, isInsideShell, showCalendarWindow } from '../../bridge'
+import { isInsideShell } from '../../bridge'
 import { useAccountSessionStore } from '../../account/session-store'
 import { useAppStore } from '../../stores/app'
-import { installSettingsHost } from '../settings-host'
-import type { AccountGate } from './account-gate'
-import { createCalendarFeed } from './calendar-feed'
-import { installCalendarHost } from './calendar-commands'
-import { startCalendarRestore } from './calendar-restore'
-import { editorLink } from './editor-link'
-import { installExportFlushHost } from './export-flush'
-import { installNoteReferenceHost } from './note-references'
-import { createMainSettingsHost, type PanelSettingActions } from './settings-host-source'
-import { installTagManagerHost } from './tag-manager-sessions'
+import type { PanelSettingActions } from './settings-host-source'
 
 export interface WindowRequestHostsNeeds {
   /** 'ready' while the account's data is loaded and shown. */
@@ -26,74 +17,17 @@ export interface WindowRequestHostsNeeds {
 export function useWindowRequestHosts(needs: WindowRequestHostsNeeds): void {
   const app = useAppStore()
   const session = useAccountSessionStore()
-  const editor = editorLink
-  const gate: AccountGate = {
-    scope: () => session.accountDataScope,
-    accountDataReady: () => needs.phase.value === 'ready' && app.ready && !session.requiresLogin,
-  }
-  const stops: Array<() => void> = []
-
-  async function showNoteInPanel(noteId: string): Promise<void> {
-    await needs.panel.expandPanel()
-    await app.openNoteReference(noteId)
-    await focusMain().catch(() => undefined)
-  }
-
-  function install(): void {
-    const feed = createCalendarFeed({
-      ...gate,
-      snapshot: () => app.snapshot,
-      effectiveThemeId: () => app.effectiveThemeId,
-      todosRevision: () => app.todosRevision,
-    })
-    stops.push(
-      installSettingsHost(
-        createMainSettingsHost({
-          app,
-          scope: gate.scope,
-          accountIdentifier: () => session.accountIdentifier,
-          updates: () => null,
-          panel: needs.panel.settingsActions,
-          setAccountPhone: (phone) => session.updateAccountPhone(phone),
-        }),
-      ),
-      installTagManagerHost({
-        ...gate,
-        tags: () => app.snapshot.tags,
-        tagManagerOpen: () => app.tagManagerOpen,
-        openTagManager: async () => {
-          await needs.panel.expandPanel()
-          app.openGlobalOverlay('tags')
-          await focusMain()
-        },
-        saveNow: () => app.saveNow(),
-        pruneDraftTags: () => editor.pruneDraftTags(),
-      }),
-      installCalendarHost({ ...gate, app, feed, editor }),
-      installExportFlushHost({ app, loginRequired: () => session.requiresLogin }),
-      installNoteReferenceHost({
-        ...gate,
-        snapshot: () => app.snapshot,
-        recentNoteReferences: () => app.recentNoteReferences,
-        openTodo: (todoId) => editor.openReference(todoId),
-        showArchivedNote: showNoteInPanel,
-        // Note windows of their own are not built yet: the note opens in the panel meanwhile.
-        openNote: showNoteInPanel,
-      }),
-      startCalendarRestore({
-        readyScope: () => (gate.accountDataReady() ? gate.scope() : null),
-        pinned: () => calendarFixedPreference(),
-        showCalendar: () => showCalendarWindow(false),
-        pushSnapshot: () => feed.push(),
-        reportFailure: (text) => (app.lastError = text),
-      }),
-    )
-  }
-
+  let stop: (() => void) | null = null
+  let unmounted = false
   onMounted(() => {
-    if (isInsideShell()) install()
+    if (!isInsideShell()) return
+    void import('./hosts').then(({ installMainHosts }) => {
+      if (unmounted) return
+      stop = installMainHosts({ app, session, phase: () => needs.phase.value, panel: needs.panel })
+    })
   })
   onBeforeUnmount(() => {
-    for (const stop of stops.splice(0)) stop()
+    unmounted = true
+    stop?.()
   })
 }
