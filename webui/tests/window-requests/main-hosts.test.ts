@@ -3,6 +3,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import type { AccountSessionStore } from '../../src/account/session-store'
 import { SENDER_FIELD } from '../../src/window-requests'
+import { revealStepInCalendar } from '../../src/window-requests/main/calendar-reveal'
 import { installMainHosts } from '../../src/window-requests/main/hosts'
 import { removeFakeBridge } from '../fake-bridge'
 import { createFixture, settle, type StoreFixture } from '../stores/app-store-fixture'
@@ -63,6 +64,16 @@ describe('the main window hosts', () => {
     ask('calendar-command', { kind: 'refresh' }, 'calendar')
     await settle()
     expect(sent).toHaveLength(3)
+  })
+
+  it('send the calendar a sub-task to reveal when the editor asks', async () => {
+    revealStepInCalendar('t1', 's1')
+    await settle()
+    expect(sent.map((entry) => [entry.event, entry.payload.revealStep])).toStrictEqual([['calendar-snapshot', { todoId: 't1', stepId: 's1' }]])
+    stop()
+    revealStepInCalendar('t1', 's1')
+    await settle()
+    expect(sent).toHaveLength(1)
   })
 
   it('treat the account data as not loaded outside the panel phase', async () => {

@@ -8,6 +8,7 @@ import { installSettingsHost } from '../settings-host'
 import type { AccountGate } from './account-gate'
 import { createCalendarFeed } from './calendar-feed'
 import { installCalendarHost } from './calendar-commands'
+import { setCalendarReveal } from './calendar-reveal'
 import { startCalendarRestore } from './calendar-restore'
 import { editorLink } from './editor-link'
 import { installExportFlushHost } from './export-flush'
@@ -69,6 +70,7 @@ export function installMainHosts(needs: MainHostsNeeds): () => void {
       pruneDraftTags: () => editor.pruneDraftTags(),
     }),
     installCalendarHost({ ...gate, app, feed, editor }),
+    setCalendarReveal((step) => feed.push(step)),
     installExportFlushHost({ app, loginRequired: () => session.requiresLogin }),
     installNoteReferenceHost({
       ...gate,
