@@ -156,6 +156,11 @@ describe('the calendar feed', () => {
     await vi.advanceTimersByTimeAsync(1)
     expect(snapshots()).toHaveLength(2)
 
+    // A note's scroll position is nothing the calendar shows.
+    fixture.app.snapshot.settings.noteScrollTopById = { n1: 120 }
+    await vi.advanceTimersByTimeAsync(500)
+    expect(snapshots()).toHaveLength(2)
+
     fixture.fake.emit('calendar-window-destroyed', null)
     fixture.app.toggleTodo('t2')
     await vi.advanceTimersByTimeAsync(500)
