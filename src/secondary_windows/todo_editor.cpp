@@ -14,17 +14,7 @@ namespace {
 using platform::Json;
 
 platform::WindowOptions editor_window_options() {
-  platform::WindowOptions options;
-  options.label = std::string(kTodoEditorLabel);
-  options.page = "index.html?todo-editor=1";
-  options.title = "编辑待办";
-  options.size = {500, 650};
-  options.min_size = platform::Size{kTodoEditorLimits.min_width, kTodoEditorLimits.min_height};
-  options.max_size = platform::Size{kTodoEditorLimits.max_width, kTodoEditorLimits.max_height};
-  options.visible = false;
-  options.decorations = false;
-  options.transparent = true;
-  options.shadow = false;
+  platform::WindowOptions options = window_options(SecondaryWindow::todo_editor);
   options.focus = false;
   return options;
 }

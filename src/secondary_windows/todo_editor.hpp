@@ -16,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "secondary_windows/window_table.hpp"
+
 namespace velmora::app_state {
 struct WindowPolicy;
 }
@@ -25,14 +27,11 @@ class Shell;
 
 namespace velmora::secondary_windows {
 
-inline constexpr std::string_view kTodoEditorLabel = "todo-editor";
-inline constexpr std::string_view kMainLabel = "main";
 
 inline constexpr std::string_view kEditorRefreshEvent = "todo-editor-refresh";
 inline constexpr std::string_view kEditorClosedEvent = "todo-editor-closed";
 
 inline constexpr std::string_view kBadPayloadText = "编辑数据格式无效：";
-inline constexpr std::string_view kMainMissingText = "主面板不可用";
 inline constexpr std::string_view kEditorNotReadyText = "编辑窗口尚未就绪";
 inline constexpr std::string_view kBadStageText = "无效的编辑诊断阶段";
 

@@ -65,7 +65,7 @@ platform::WindowOptions settings_window_options(std::string_view page, std::stri
   static const Row row{kSettingsLabel, "", "设置 - Pemblor", {520, 600}, {480, 460}, std::nullopt, false, true, true};
   platform::WindowOptions options = build(row);
   options.page = std::string("index.html?settings=1&page=").append(page).append("&attempt=").append(attempt);
-  options.parent = "main";
+  options.parent = std::string(kMainLabel);
   return options;
 }
 

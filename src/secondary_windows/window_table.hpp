@@ -9,6 +9,7 @@
 
 namespace velmora::secondary_windows {
 
+inline constexpr std::string_view kMainLabel = "main";
 inline constexpr std::string_view kQuickAddLabel = "quick-add";
 inline constexpr std::string_view kTodoEditorLabel = "todo-editor";
 inline constexpr std::string_view kCalendarLabel = "calendar";
@@ -18,6 +19,9 @@ inline constexpr std::string_view kSettingsLabel = "settings";
 enum class SecondaryWindow { quick_add, todo_editor, calendar, export_window };
 
 platform::WindowOptions window_options(SecondaryWindow window);
+
+// The main panel is missing (the windows placed beside it, or sent to it, need it).
+inline constexpr std::string_view kMainMissingText = "主面板不可用";
 
 // The settings window for one page and opening attempt, a child of `main`. Both values must have
 // been checked by the caller (they go into the page's query as they are).

@@ -41,6 +41,7 @@ import desktop_tests  # noqa: E402
 import panel_surface_tests  # noqa: E402
 import panel_docking_tests  # noqa: E402
 import rail_preview_flows  # noqa: E402
+import secondary_window_tests  # noqa: E402
 import review_week_flows  # noqa: E402
 import guide_flows  # noqa: E402
 import quick_add_flows  # noqa: E402
@@ -628,6 +629,7 @@ TESTS += [with_helpers(test) for test in desktop_tests.TESTS]
 TESTS += [with_helpers(test) for test in panel_surface_tests.TESTS]
 TESTS += [with_helpers(test) for test in panel_docking_tests.TESTS]
 TESTS += [with_helpers(test) for test in rail_preview_flows.TESTS]
+TESTS += [with_helpers(test) for test in secondary_window_tests.TESTS]
 
 
 def main():

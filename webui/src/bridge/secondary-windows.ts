@@ -116,6 +116,11 @@ export async function releaseTodoEditorCloseGrace(): Promise<void> {
   await inShellOr(() => null, () => invoke<null>('release_todo_editor_close_grace'))
 }
 
+/** The calendar page tells the native side it can be shown. */
+export async function calendarWindowReady(): Promise<void> {
+  await inShellOr(() => null, () => invoke<null>('calendar_window_ready'))
+}
+
 /** The quick-add page has loaded; the native side shows the window only after this. */
 export async function quickAddReady(): Promise<void> {
   await inShellOr(() => null, () => invoke<null>('quick_add_ready'))
