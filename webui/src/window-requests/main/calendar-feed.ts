@@ -35,7 +35,8 @@ export function createCalendarFeed(needs: CalendarFeedNeeds): CalendarFeed {
 
   function payload(revealStep?: RevealStep): CalendarSnapshot {
     const snapshot = needs.accountDataReady() ? calendarViewSnapshot(needs.snapshot(), needs.effectiveThemeId()) : null
-    return revealStep ? { snapshot, revealStep } : { snapshot }
+    const scope = needs.scope()
+    return revealStep ? { snapshot, scope, revealStep } : { snapshot, scope }
   }
 
   function push(revealStep?: RevealStep): Promise<void> {
@@ -54,10 +55,18 @@ export function createCalendarFeed(needs: CalendarFeedNeeds): CalendarFeed {
     if (stopWatching) return
     const watched = [
       watch(() => [needs.todosRevision(), needs.effectiveThemeId(), needs.accountDataReady(), needs.scope()], schedule),
-      watch(() => {
-        const { tags, advancedReminders, settings } = needs.snapshot()
-        return [tags, advancedReminders, settings]
-      }, schedule, { deep: true }),
+      watch(
+        () => {
+          const { tags, advancedReminders, settings } = needs.snapshot()
+          // Scrolling a note moves its remembered position on every frame; the calendar shows none,
+          // so that key is not even read (reading it would make the watch follow it).
+          const shown: Record<string, unknown> = {}
+          for (const key of Object.keys(settings)) if (key !== 'noteScrollTopById') shown[key] = settings[key]
+          return [tags, advancedReminders, shown]
+        },
+        schedule,
+        { deep: true },
+      ),
     ]
     stopWatching = () => watched.forEach((stopOne) => stopOne())
   }
