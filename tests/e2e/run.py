@@ -37,6 +37,7 @@ import feedback_flows  # noqa: E402
 import reminder_flows  # noqa: E402
 import managers_flows  # noqa: E402
 import composer_flows  # noqa: E402
+import picker_flows  # noqa: E402
 import desktop_tests  # noqa: E402
 import panel_surface_tests  # noqa: E402
 import panel_docking_tests  # noqa: E402
@@ -602,6 +603,7 @@ TESTS = [
 ]
 TESTS += composer_flows.TESTS
 TESTS += quick_add_flows.TESTS
+TESTS += picker_flows.TESTS
 
 
 def invoke(s, command, args):
