@@ -8,9 +8,10 @@ import datetime
 from composer_flows import TODO_FIELDS, show_week_of
 from panel_flows import FLUSH, ROW, TEXT_OF, press_keys, signed_in
 from screenshots import save_screenshot
-from sign_in_flows import DevService, check, element, expect_equal, wait_panel
+from sign_in_flows import DevService, check, click, element, expect_equal, wait_panel
 
 ENTER = "\ue007"
+ESCAPE = "\ue00c"
 TITLE = "[data-quick-title]"
 STATUS = "[data-quick-status]"
 NO_REPLY = "主面板暂未响应，可直接重试"
@@ -87,20 +88,39 @@ def test_a_sentence_typed_in_quick_add_is_on_tomorrows_board_after_a_restart(ctx
                    is not None, what="the summary line")
         summary = s.execute("return document.querySelector('[data-quick-summary]').textContent.replace(/\\s+/g, '');")
         expect_equal(summary, "将创建开会明天", "the summary line")
+        # The window grows by the summary line and the recognition preview under the title.
+        s.wait_for(lambda: s.execute("return window.innerHeight;") >= 218 + 48, what="the window grown to the card")
         save_screenshot(ctx, s, "1-typed")
+
+        # A priority set by hand in the detail fields; the schedule popover opens above them, and
+        # Escape closes the popover before it would close the window.
+        click(s, '[data-action="toggle-details"]')
+        s.wait_for(lambda: s.execute("return window.innerHeight;") >= 500 + 48, what="the window grown for the details")
+        click(s, '[data-property="priority"] [data-detail-trigger]')
+        click(s, '.detail-priority-choice[data-priority="3"]')
+        s.wait_for(lambda: "高优先级" in (s.execute(TEXT_OF, "[data-quick-summary]") or ""), what="高优先级 in the summary")
+        click(s, '[data-property="schedule"] [data-detail-trigger]')
+        element(s, '.todo-schedule-popover[data-mode="date"]', "the schedule popover")
+        s.wait_for(lambda: s.execute("return window.innerHeight;") >= 670, what="the window grown for the popover")
+        save_screenshot(ctx, s, "2-schedule-popover")
+        press_keys(s, ESCAPE)
+        s.wait_for(lambda: s.find(".todo-schedule-popover") is None, what="the popover closed by Escape")
+        s.post(f"/element/{field}/click")
+
         press_keys(s, ENTER)
         check(s.execute_async(SEEN_STATUS, "已添加") is True, '"已添加" in the status line')
         s.post("/window", {"handle": main})
         s.wait_for(lambda: len(s.get("/window/handles")) == 1, what="the quick-add window closed")
         s.wait_for(lambda: (s.execute(TODO_FIELDS, "开会") or {}).get("dueDate") == f"{tomorrow.isoformat()}T00:00:00",
                    what="开会 scheduled tomorrow in the main window")
+        expect_equal(s.execute(TODO_FIELDS, "开会")["priority"], 3, "the hand-set priority")
         expect_equal(s.execute_async(FLUSH), {"ok": True}, "saving")
 
         s = ctx.restart_session()
         wait_panel(s)
         show_week_of(s, tomorrow)
         s.wait_for(lambda: s.find(row), timeout=20, what="开会 under tomorrow after the restart")
-        save_screenshot(ctx, s, "2-after-restart")
+        save_screenshot(ctx, s, "3-after-restart")
 
 
 def test_a_quick_add_resend_after_the_time_out_adds_the_to_do_once(ctx):

@@ -1,6 +1,6 @@
 """The quick-add window's commands through velmora-harness: an opening waits for the page's ready
-signal before it shows the window, the window closes itself, the global shortcut reports a failed
-opening to the main window, and only the quick-add window may send its two signals."""
+signal before it shows the window, the window closes itself, the tray item opens it the same way,
+and only the quick-add window may send its two signals."""
 
 import time
 import unittest
@@ -51,12 +51,14 @@ class Opening(unittest.TestCase):
             self.assertEqual(h.call("quick_add_ready", window="main")["error"], "无效的快速添加窗口")
             self.assertEqual(h.call("hide_quick_add", window="todo-editor")["error"], "仅快速添加窗口可关闭自身")
 
-    def test_the_shortcut_reports_a_failed_opening_to_the_main_window(self):
+    def test_the_tray_item_opens_the_window_once_its_page_is_ready(self):
         with Harness() as h:
-            h.send({"harness": "hotkeys", "press": "Ctrl+Shift+Enter"})
-            failed = h.next_where(lambda line: line.get("event") == "quick-add-open-failed")
-            self.assertEqual((failed["target"], failed["payload"]), ("main", LOCKED))
-
+            signed_in(h)
+            h.send({"harness": "choose_menu_item", "id": "quick-add"})
+            wait_for_window(h, "quick-add")
+            self.assertIsNone(h.call("quick_add_ready", window="quick-add")["ok"])
+            h.next_where(lambda line: line.get("event") == "quick-add-reset")
+            self.assertTrue(h.call("plugin:window|is_visible", {"label": "quick-add"}, window="main")["ok"])
 
 if __name__ == "__main__":
     unittest.main()

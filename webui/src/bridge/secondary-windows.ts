@@ -20,11 +20,21 @@ export function quickAddTimeoutMs(mac = isMacPlatform()): number {
   return mac ? 10_000 : 3000
 }
 
-export async function showQuickAdd(): Promise<void> {
-  await inShellOr(
+let quickAddOpening: Promise<void> | null = null
+
+/** One opening at a time: a call while one runs shares it. */
+export function showQuickAdd(): Promise<void> {
+  if (quickAddOpening) return quickAddOpening
+  const opening = inShellOr(
     () => null,
     () => withTimeout(invoke<null>('show_quick_add'), quickAddTimeoutMs(), QUICK_ADD_TIMEOUT_MESSAGE),
   )
+    .then(() => undefined)
+    .finally(() => {
+      if (quickAddOpening === opening) quickAddOpening = null
+    })
+  quickAddOpening = opening
+  return opening
 }
 
 function storedValue(storage: Storage | undefined, key: string): string | null {

@@ -91,13 +91,13 @@ export function createQuickAddHandlers(needs: QuickAddHostNeeds) {
     } else {
       return refused
     }
-    await store.saveNow()
+    const error = await saveOutcome(store)
     return {
       requestId,
       scope,
       tags: store.snapshot.tags,
       ...(createdId !== undefined ? { createdId } : {}),
-      ...(store.lastError !== '' ? { error: store.lastError } : {}),
+      ...(error !== '' ? { error } : {}),
     }
   }
 

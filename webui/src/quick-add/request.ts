@@ -2,7 +2,8 @@
 // under the same id when the user resends it unchanged after a time-out (the main window applies
 // each id once), and the tag changes made from the card.
 
-import { newRequestId, sendWindowRequest, WINDOW_EVENTS } from '../window-requests'
+import { emitEventTo, errorText } from '../bridge'
+import { listenForReplies, newRequestId, sendWindowRequest, stampRequest, WINDOW_EVENTS, WINDOW_LABELS } from '../window-requests'
 import type { QuickAddRequest, QuickAddResult, QuickAddTagCommand, QuickAddTagResult } from '../window-requests/payloads'
 import type { EffectiveValues } from '../model/quick-add'
 
@@ -51,12 +52,21 @@ export function sendQuickAddRequest(content: QuickAddContent, requestId: string,
   })
 }
 
-/** Tag requests have no time-out: the main window always answers. */
+/**
+ * Tag requests have no time-out: the main window always answers. Only an answer under the scope the
+ * request was sent with counts; one for another account is not this window's.
+ */
 export function sendQuickAddTagRequest(command: QuickAddTagCommand, scope: string, requestId = newRequestId()): Promise<QuickAddTagResult> {
-  return sendWindowRequest<QuickAddTagResult>({ command }, {
-    request: WINDOW_EVENTS.quickAddTagRequest,
-    reply: WINDOW_EVENTS.quickAddTagResult,
-    id: requestId,
-    scope,
+  return new Promise((resolve, reject) => {
+    const stop = listenForReplies<QuickAddTagResult>(WINDOW_EVENTS.quickAddTagResult, requestId, (reply) => {
+      if (reply.scope !== scope) return
+      stop()
+      resolve(reply)
+    })
+    const request = stampRequest({ command }, { id: requestId, scope })
+    emitEventTo(WINDOW_LABELS.main, WINDOW_EVENTS.quickAddTagRequest, request).catch((reason: unknown) => {
+      stop()
+      reject(errorText(reason))
+    })
   })
 }

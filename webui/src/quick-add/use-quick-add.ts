@@ -354,7 +354,7 @@ export function useQuickAdd() {
     const sentScope = scope.value
     try {
       const result = await sendQuickAddTagRequest(command, sentScope, requestId)
-      if (pendingTagRequest !== requestId || result.scope !== sentScope) return
+      if (pendingTagRequest !== requestId) return
       pendingTagRequest = null
       takeTagResult(result)
     } catch {

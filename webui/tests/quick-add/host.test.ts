@@ -118,11 +118,14 @@ describe('quick-add tag requests', () => {
     expect(reply.error).toBeUndefined()
   })
 
-  it('deletes a tag and reports a failed save', async () => {
+  it.each([
+    ['a failed save', { saveFails: '磁盘已满' }, '磁盘已满'],
+    ['changes left unsaved', { saveLeavesUnsaved: true }, UNSAVED_TEXT],
+  ])('deletes a tag and reports %s', async (_, failure, error) => {
     const { store, handleTagRequest } = host()
-    store.saveFails = '磁盘已满'
+    Object.assign(store, failure)
     const reply = await handleTagRequest({ requestId: 'q1', scope: SCOPE, command: { kind: 'delete', tagId: 't1' } })
-    expect(reply).toEqual({ requestId: 'q1', scope: SCOPE, tags: [], error: '磁盘已满' })
+    expect(reply).toEqual({ requestId: 'q1', scope: SCOPE, tags: [], error })
   })
 
   it('refuses a name the store refuses', async () => {

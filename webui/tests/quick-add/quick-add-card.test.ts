@@ -103,6 +103,59 @@ describe('QuickAddCard', () => {
     wrapper.unmount()
   })
 
+  it('closes with Escape the recognition preview first, then the window', async () => {
+    const wrapper = await mounted()
+    const field = wrapper.find('[data-quick-title]')
+    await field.setValue('明天开会')
+    await field.trigger('focus')
+    expect(wrapper.find('[data-recognition-preview]').exists()).toBe(true)
+    document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }))
+    await flushPromises()
+    expect(wrapper.find('[data-recognition-preview]').exists()).toBe(false)
+    expect(fake.calls.some((call) => call.cmd === 'hide_quick_add')).toBe(false)
+    document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }))
+    await flushPromises()
+    expect(fake.calls.some((call) => call.cmd === 'hide_quick_add')).toBe(true)
+    wrapper.unmount()
+  })
+
+  it('offers the schedule, reminder and tags of the last submission as the recent preset of its account', async () => {
+    localStorage.setItem(
+      'velmora-quick-add-recent:scope-a',
+      JSON.stringify({ scheduleHasTime: false, startClock: '09:00', dueMode: 'none', dueKey: '', dueEndDate: null, reminderMode: 'custom', time: '08:00', tagIds: [] }),
+    )
+    localStorage.setItem('velmora-quick-add-recent:scope-b', '{"dueMode":"today"}')
+    const wrapper = await mounted()
+    expect(wrapper.find('.quick-preset-summary').text()).toBe('待安排')
+    await wrapper.find('[data-action="apply-recent"]').trigger('click')
+    expect(wrapper.find('[data-quick-status]').text()).toBe('已应用最近设置')
+    await typeAndEnter(wrapper, '整理书架')
+    expect(requests()[0]!.payload).toMatchObject({ dueDate: null, remindAt: null })
+    wrapper.unmount()
+  })
+
+  it('takes a created tag from the answer of the main window into the chosen tags', async () => {
+    const wrapper = await mounted()
+    const emitted = recordSentEvents(fake, ({ event, payload }) => {
+      if (event !== 'quick-add-tag-request') return
+      fake.emit('quick-add-tag-result', { requestId: payload.requestId, scope: 'other', tags: [], error: '不应采用' })
+      fake.emit('quick-add-tag-result', {
+        requestId: payload.requestId,
+        scope: 'scope-a',
+        tags: [{ id: 'new', name: '读书', color: '#E8734A', sortOrder: 0 }],
+        createdId: 'new',
+      })
+    })
+    await wrapper.find('[data-action="toggle-details"]').trigger('click')
+    wrapper.findComponent({ name: 'TodoDetailFields' }).vm.$emit('command', { kind: 'create-tag', todoId: 'quick-draft', name: '读书', color: '#E8734A' })
+    await flushPromises()
+    expect(wrapper.find('[data-quick-status]').text()).toBe('')
+    await typeAndEnter(wrapper, '看书')
+    const request = emitted.find((entry) => entry.event === 'quick-add-request')
+    expect(request?.payload).toMatchObject({ tagIds: ['new'], tagNames: [] })
+    wrapper.unmount()
+  })
+
   it('asks for a title instead of sending an empty one', async () => {
     const wrapper = await mounted()
     await typeAndEnter(wrapper, '   ')
