@@ -67,7 +67,7 @@ export function createQuickAddHandlers(needs: QuickAddHostNeeds) {
     if (store.dataTransferBusy) return null
     const { requestId } = request
     if (typeof requestId !== 'string' || requestId === '') return null
-    if (request.scope !== undefined && !(await sameScope(needs, request.scope))) return result(requestId, QUICK_ADD_SCOPE_TEXT)
+    if (!(await sameScope(needs, request.scope))) return result(requestId, QUICK_ADD_SCOPE_TEXT)
     if (!applied.includes(requestId)) {
       const added = store.addTodoWithDetails(request, request.keepComposerSchedule === true)
       if (!added) return result(requestId, INVALID_TODO_TEXT)

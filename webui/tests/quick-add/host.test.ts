@@ -100,6 +100,7 @@ describe('quick-add requests', () => {
   it.each([
     ['a blank title', (s: FakeStore) => s, request('r1', '  '), { requestId: 'r1', ok: false, error: INVALID_TODO_TEXT }],
     ['another account scope', (s: FakeStore) => s, { ...request('r1'), scope: 'scope-b' }, { requestId: 'r1', ok: false, error: QUICK_ADD_SCOPE_TEXT }],
+    ['no account scope', (s: FakeStore) => s, { ...request('r1'), scope: undefined as unknown as string }, { requestId: 'r1', ok: false, error: QUICK_ADD_SCOPE_TEXT }],
     ['a data transfer (no answer at all)', (s: FakeStore) => Object.assign(s, { dataTransferBusy: true }), request('r1'), null],
   ])('adds nothing for %s', async (_, prepare, sent, expected) => {
     const { store, handleRequest } = host()
