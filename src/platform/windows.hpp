@@ -57,6 +57,9 @@ struct WindowOptions {
   std::optional<Size> min_size;
   std::optional<Size> max_size;
   std::optional<Point> position;  // absent: placed by `center` or the window manager
+  // The label of the window this one belongs to (kept above it, closed with it); ignored when no
+  // window has that label.
+  std::optional<std::string> parent;
   bool visible = true;
   bool center = false;
   bool resizable = true;

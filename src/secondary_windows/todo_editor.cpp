@@ -13,22 +13,6 @@ namespace {
 
 using platform::Json;
 
-platform::WindowOptions editor_window_options() {
-  platform::WindowOptions options;
-  options.label = std::string(kTodoEditorLabel);
-  options.page = "index.html?todo-editor=1";
-  options.title = "编辑待办";
-  options.size = {500, 650};
-  options.min_size = platform::Size{kTodoEditorLimits.min_width, kTodoEditorLimits.min_height};
-  options.max_size = platform::Size{kTodoEditorLimits.max_width, kTodoEditorLimits.max_height};
-  options.visible = false;
-  options.decorations = false;
-  options.transparent = true;
-  options.shadow = false;
-  options.focus = false;
-  return options;
-}
-
 std::expected<Json, std::string> read_payload(std::string_view payload_json) {
   auto payload = lib::read_json(payload_json);
   if (!payload) return std::unexpected(std::string(kBadPayloadText).append(payload.error()));
@@ -56,7 +40,7 @@ EditorResult show_todo_editor(const TodoEditorContext& editor, std::string_view 
   policy.todo_editor_payload.put(std::move(*payload));
 
   if (!shell.window_exists(kTodoEditorLabel)) {
-    if (auto built = shell.create_window(editor_window_options()); !built) return built;
+    if (auto built = shell.create_window(window_options(SecondaryWindow::todo_editor)); !built) return built;
   }
   if (!shell.window_exists(kMainLabel)) return shell_failure(std::string(kMainMissingText));
   if (!shell.window_exists(kTodoEditorLabel)) return shell_failure(std::string(kEditorNotReadyText));

@@ -16,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "secondary_windows/window_table.hpp"
+
 namespace velmora::app_state {
 struct WindowPolicy;
 }
@@ -25,7 +27,6 @@ class Shell;
 
 namespace velmora::secondary_windows {
 
-inline constexpr std::string_view kTodoEditorLabel = "todo-editor";
 inline constexpr std::string_view kMainLabel = "main";
 
 inline constexpr std::string_view kEditorRefreshEvent = "todo-editor-refresh";

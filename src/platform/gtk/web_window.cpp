@@ -250,6 +250,12 @@ Status GtkShell::Impl::create_window_now(const WindowOptions& requested) {
   gtk_window_set_skip_taskbar_hint(window, options.skip_taskbar);
   gtk_window_set_keep_above(window, options.always_on_top);
   gtk_window_set_focus_on_map(window, options.focus);
+  if (options.parent) {
+    if (WebWindow* parent = find(*options.parent)) {
+      gtk_window_set_transient_for(window, parent->window);
+      gtk_window_set_destroy_with_parent(window, TRUE);
+    }
+  }
   if (options.transparent) {
     if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(GTK_WIDGET(window)))) {
       gtk_widget_set_visual(GTK_WIDGET(window), visual);
