@@ -225,7 +225,7 @@ def test_event_reaches_one_window_only(ctx):
 
     s.post("/window", {"handle": second})
     s.wait_for(lambda: s.execute("return window.__e2eSeen.length > 0;"), timeout=5, what="the event in automation-1")
-    expect_equal(s.execute("return window.__e2eSeen;"), [{"n": 1}], "payloads seen by automation-1")
+    expect_equal(s.execute("return window.__e2eSeen;"), [{"n": 1, "senderLabel": "main"}], "payloads seen by automation-1")
     time.sleep(0.3)
     s.post("/window", {"handle": main})
     expect_equal(s.execute("return window.__e2eSeen;"), [], "payloads seen by main")

@@ -136,7 +136,8 @@ class Events(unittest.TestCase):
                            window="main", id="emit")
             self.assertEqual(reply, {"id": "emit", "ok": None})
             events = [line for line in h.seen if "event" in line]
-            self.assertEqual(events, [{"event": "ping", "target": "main", "payload": {"n": 1}}])
+            # A targeted object payload names the window that sent it.
+            self.assertEqual(events, [{"event": "ping", "target": "main", "payload": {"n": 1, "senderLabel": "main"}}])
             self.assertLess(h.seen.index(events[0]), h.seen.index(reply))
 
     def test_emit_to_everyone_has_a_null_target(self):

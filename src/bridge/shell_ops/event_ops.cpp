@@ -2,12 +2,18 @@
 // {target, event, payload?} to the window labelled `target`, and "listen" {event, target?,
 // handler?} / "unlisten" {event, eventId}. A page hears events through its bridge script's own
 // listeners; listen answers an id that unlisten takes back. An unknown id is not an error.
+//
+// A targeted event is a request or a reply between windows, and its receiver must know who sent it:
+// an object payload of "emit_to" carries the calling window's label as `senderLabel`, written here
+// over whatever the page put there, so no page can speak for another window.
 #include "bridge/shell_ops/groups.hpp"
 #include "bridge/shell_ops/listener_registry.hpp"
 #include "bridge/shell_ops/shell_access.hpp"
 
 namespace velmora::bridge::shell_ops {
 namespace {
+
+constexpr const char* kSenderField = "senderLabel";
 
 ListenerRegistry& event_listeners() {
   static ListenerRegistry registry;
@@ -29,12 +35,15 @@ void add_event_operations(commands::CommandTable& table) {
 
   table.add(
       "plugin:event|emit_to", Run::Sync,
-      [](std::string target, std::string event, std::optional<Json> payload, AppHandle app) -> VoidResult {
+      [](std::string target, std::string event, std::optional<Json> payload, CallingWindow caller,
+         AppHandle app) -> VoidResult {
         auto events = shell_part<platform::Events>(app);
         if (!events) return std::unexpected(events.error());
-        return (*events)->emit_to(target, event, payload.value_or(Json(nullptr)));
+        Json sent = std::move(payload).value_or(Json(nullptr));
+        if (sent.is_object()) sent[kSenderField] = caller.label;
+        return (*events)->emit_to(target, event, sent);
       },
-      arg::String{"target"}, arg::String{"event"}, arg::Optional{arg::Any{"payload"}}, arg::App{});
+      arg::String{"target"}, arg::String{"event"}, arg::Optional{arg::Any{"payload"}}, arg::Window{}, arg::App{});
 
   table.add(
       "plugin:event|listen", Run::Sync,

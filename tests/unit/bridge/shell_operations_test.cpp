@@ -396,6 +396,24 @@ TEST_F(ShellOperationsTest, EventsReachPages) {
   EXPECT_EQ(events[1].payload, Json(nullptr));
 }
 
+TEST_F(ShellOperationsTest, TargetedEventsCarryTheSendersLabelWhateverThePageClaims) {
+  const std::pair<Json, Json> cases[] = {
+      {Json{{"kind", "load"}}, Json{{"kind", "load"}, {"senderLabel", "quick-add"}}},
+      {Json{{"kind", "load"}, {"senderLabel", "settings"}}, Json{{"kind", "load"}, {"senderLabel", "quick-add"}}},
+      // Only an object has room for the label; other payloads go as they are and name nobody.
+      {Json::array({1, "二"}), Json::array({1, "二"})},
+      {Json("settings"), Json("settings")},
+  };
+  for (const auto& [sent, heard] : cases) {
+    shell.clear_events();
+    ASSERT_OK(call("plugin:event|emit_to", {{"target", "main"}, {"event", "settings-request"}, {"payload", sent}},
+                   "quick-add"));
+    const auto events = shell.events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].payload, heard) << sent.dump();
+  }
+}
+
 TEST_F(ShellOperationsTest, ListenersAreAnsweredWithIdsAndRemovedByThem) {
   struct Group {
     const char* add;
