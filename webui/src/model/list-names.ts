@@ -178,6 +178,11 @@ export function isInTodoList(todo: ListMemberTodo | null | undefined, list: Part
   return !nonEmptyText(list.tagId) || hasTag(todo, list.tagId)
 }
 
+/** The list a to-do moves to when `chosenId` is picked: picking its own list again moves it back to the default list. */
+export function chosenListId(currentListId: string | null | undefined, chosenId: string): string {
+  return chosenId === (currentListId || DEFAULT_TODO_LIST_ID) ? DEFAULT_TODO_LIST_ID : chosenId
+}
+
 /** The day a new to-do of the list is scheduled on when added on `day`. */
 export function todoListAddDay(list: Partial<TodoList> | null | undefined, day: string): string {
   if (!isObject(list) || isVersion2(list)) return day

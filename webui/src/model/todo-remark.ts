@@ -112,11 +112,34 @@ function imageNode(image: TodoImage): RichElement {
  * images without the notes they belong beside.
  */
 export function initialRemarkDocument(notes: unknown, images: readonly TodoImage[]): RichDocument {
-  const document = remarkTextDocument(notes)
+  return textThenImages(notes, images.map(imageNode))
+}
+
+function textThenImages(text: unknown, images: RichElement[]): RichDocument {
+  const document = remarkTextDocument(text)
   const blank = document.content.length === 1 && !document.content[0]!.content?.length
   const content = blank ? [] : [...document.content]
-  if (images.length > 0) content.push({ type: 'paragraph', content: images.map(imageNode) })
+  if (images.length > 0) content.push({ type: 'paragraph', content: images })
   return { type: 'doc', content: content.length > 0 ? content : [{ type: 'paragraph' }] }
+}
+
+function collectImageNodes(node: RichElement, nodes: RichElement[], depth: number): void {
+  if (depth > MAX_DEPTH) return
+  if (isImage(node)) {
+    nodes.push(node)
+    return
+  }
+  for (const child of node.content ?? []) if (isObject(child)) collectImageNodes(child, nodes, depth + 1)
+}
+
+/**
+ * The document after its text was replaced by `text` from a plain field: the new text, then every
+ * image the document held, in its order, in one paragraph. No image is lost by a plain edit.
+ */
+export function remarkWithText(document: RichDocument, text: string): RichDocument {
+  const images: RichElement[] = []
+  collectImageNodes(document, images, 0)
+  return textThenImages(text, images)
 }
 
 function collectImageIds(node: RichElement, ids: string[], depth: number): void {

@@ -22,3 +22,8 @@ export function markKeyword(text: string, keyword: string): TextPiece[] {
   if (at < text.length) pieces.push({ text: text.slice(at), mark: false })
   return pieces
 }
+
+/** How many occurrences `markKeyword` marks: the numbering the find bar and the marks share. */
+export function countKeyword(text: string, keyword: string): number {
+  return markKeyword(text, keyword).filter((piece) => piece.mark).length
+}

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import {
+  chosenListId,
   hiddenTodoIds,
   isInTodoList,
   migrateTodoLists,
@@ -178,5 +179,16 @@ describe('note library', () => {
     ['its own name when editing', 'café', 'g1', ''],
   ])('group name: %s', (_name, name, editing, message) => {
     expect(noteGroupNameError({ groups: [{ id: 'g1', name: 'Caf\u00e9' }] }, name, editing)).toBe(message)
+  })
+})
+
+describe('choosing a to-do\'s list', () => {
+  it.each([
+    ['another list', 'L1', 'L2', 'L2'],
+    ['the list it is in', 'L1', 'L1', '__default__'],
+    ['a list while in the default list', null, 'L1', 'L1'],
+    ['a list while the list id is empty', '', 'L1', 'L1'],
+  ])('%s', (_what, current, chosen, expected) => {
+    expect(chosenListId(current, chosen)).toBe(expected)
   })
 })

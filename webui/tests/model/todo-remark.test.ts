@@ -10,6 +10,7 @@ import {
   remarkImageIds,
   remarkPlainText,
   remarkPreviewText,
+  remarkWithText,
   stripImagesInOrder,
   withoutRemarkImage,
   type RichDocument,
@@ -67,6 +68,26 @@ describe('the first document of an item', () => {
   it('takes a rich remark in the notes as its document', () => {
     const notes = stored({ type: 'doc', content: [{ type: 'heading', attrs: { level: 2 }, content: [{ type: 'text', text: '标题' }] }] })
     expect(initialRemarkDocument(notes, [image(1)]).content[0]!.type).toBe('heading')
+  })
+})
+
+describe('a plain edit of a stored document', () => {
+  it('takes the new text and keeps every image, wherever it stood, in its order', () => {
+    const document: RichDocument = {
+      type: 'doc',
+      content: [
+        { type: 'paragraph', content: [{ type: 'text', text: '旧' }, imageNode(2)] },
+        { type: 'blockquote', content: [{ type: 'paragraph', content: [imageNode(1)] }] },
+      ],
+    }
+    const edited = remarkWithText(document, '新的\n第二行')
+    expect(remarkPlainText(remarkDocumentText(edited))).toBe('新的\n第二行')
+    expect(remarkImageIds(edited)).toEqual([id(2), id(1)])
+  })
+
+  it('an emptied text leaves the images alone, and no images leave one empty paragraph', () => {
+    expect(remarkWithText(initialRemarkDocument('', [image(3)]), '').content).toEqual([{ type: 'paragraph', content: [expect.objectContaining({ type: 'noteImage' })] }])
+    expect(remarkWithText(initialRemarkDocument('旧', []), '').content).toEqual([{ type: 'paragraph' }])
   })
 })
 

@@ -188,8 +188,10 @@ describe('lists', () => {
 })
 
 describe('progress on the row', () => {
+  let app: Awaited<ReturnType<typeof readyPanel>>['app']
+
   async function item(fields: Record<string, unknown>, style = 'capsule') {
-    const { app } = await readyPanel({ todos: [todo('p', fields)], settings: { showTodoProgress: true, todoProgressStyle: style } })
+    ;({ app } = await readyPanel({ todos: [todo('p', fields)], settings: { showTodoProgress: true, todoProgressStyle: style } }))
     wrapper = mount(TodoItem, { global: { plugins: [pinia()] }, props: { todo: app.snapshot.todos[0]! }, attachTo: document.body })
     await flushPromises()
     return wrapper
@@ -204,6 +206,28 @@ describe('progress on the row', () => {
   ])('an open to-do with %o reads %s', async (fields, text) => {
     const view = await item(fields)
     expect(view.get('[data-progress-capsule]').text()).toBe(text)
+  })
+
+  it('the progress control opens the progress dialog, which sets the percent and keeps a refusal shown', async () => {
+    const view = await item({ progressPercent: 40 })
+    const dialog = () => document.querySelector<HTMLElement>('[data-dialog="todo-progress"]')
+    const apply = async (preset: number) => {
+      dialog()!.querySelector<HTMLButtonElement>(`[data-preset="${preset}"]`)!.click()
+      await flushPromises()
+      dialog()!.querySelector<HTMLButtonElement>('[data-progress-apply]')!.click()
+      await flushPromises()
+    }
+    await view.get('[data-progress-capsule]').trigger('click')
+    expect(dialog()!.querySelector<HTMLInputElement>('.todo-progress-input')!.value).toBe('40')
+    await apply(75)
+    expect(app.snapshot.todos[0]!.progressPercent).toBe(75)
+    expect(dialog()).toBeNull()
+
+    app.setMutationsAllowed(false)
+    await view.get('[data-progress-capsule]').trigger('contextmenu')
+    await apply(25)
+    expect(dialog()!.querySelector('[role="alert"]')!.textContent).toBe('当前仅可查看，无法修改进度')
+    expect(app.snapshot.todos[0]!.progressPercent).toBe(75)
   })
 
   it('a done to-do shows no progress', async () => {

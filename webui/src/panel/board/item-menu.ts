@@ -124,14 +124,12 @@ export interface PickerPageProps {
 
 /**
  * The pickers of the editor windows, handed to the board by whoever has them (date, reminder and
- * repeat pages and the progress dialog). A missing picker leaves its
- * entry out of the menu.
+ * repeat pages). A missing picker leaves its entry out of the menu.
  */
 export interface BoardPickers {
   date?: Component
   reminder?: Component
   repeat?: Component
-  progress?: Component
 }
 
 export const BOARD_PICKERS: InjectionKey<BoardPickers> = Symbol('board-pickers')

@@ -2,7 +2,7 @@
 // the counter shows, and how a reviewed paste is created and reported.
 
 import { describe, expect, it } from 'vitest'
-import { counterText, ghostResult, resultAnnouncement } from '../../../src/panel/composer/math-completion'
+import { counterText, ghostResult, resultAnnouncement } from '../../../src/shared/math-completion/math-completion'
 import { addPastedTodos, hasPastReminder, pasteFailureMessage, pasteReviewTexts, samePasteContext } from '../../../src/panel/composer/paste-review'
 import { sendButtonOf, type SendButtonState } from '../../../src/panel/composer/send-button'
 import type { PastedTodo } from '../../../src/model/recognition'
