@@ -14,7 +14,8 @@ import {
 } from '../../bridge'
 import type { TodoRecord, TodoStep } from '../../model/records'
 import { reorderSteps } from '../../model/step-tree'
-import { newDraftStep, newEditorDraft, type DraftDefaults } from '../../model/todo-editor/draft'
+import type { TodoDraft } from '../../model/todo-draft'
+import { draftRecord, newDraftStep, pruneUnknownTags } from '../../model/todo-editor/draft'
 import {
   canGoBack,
   EMPTY_HISTORY,
@@ -169,10 +170,9 @@ export function createTodoEditorHost(store: AppStore, panel: EditorHostPanel) {
     }
   }
 
-  /** Opens the editor on a new, unsaved to-do with these defaults. */
-  async function openDraft(defaults: DraftDefaults, options: Pick<OpenOptions, 'fromCalendar'> = {}): Promise<void> {
-    const created = newEditorDraft(store.snapshot.todos, defaults, nowText())
-    draft = created
+  /** Opens the editor on a new to-do that exists only here until it gets a title. */
+  async function openDraft(created: TodoDraft, options: Pick<OpenOptions, 'fromCalendar'> = {}): Promise<void> {
+    draft = draftRecord(created)
     draftCycle = null
     await openEditor({ todoId: created.id }, { mode: 'reset', fromCalendar: options.fromCalendar })
   }
@@ -481,9 +481,16 @@ export function createTodoEditorHost(store: AppStore, panel: EditorHostPanel) {
       cancelClickClose()
       return serially(() => openEditor(target, options))
     },
-    openDraft: (defaults: DraftDefaults, options?: Pick<OpenOptions, 'fromCalendar'>): Promise<void> => {
+    openDraft: (created: TodoDraft, options?: Pick<OpenOptions, 'fromCalendar'>): Promise<void> => {
       cancelClickClose()
-      return serially(() => openDraft(defaults, options))
+      return serially(() => openDraft(created, options))
+    },
+    /** A link to a to-do: beside the shown target while the editor is open; failures are thrown. */
+    openReference: (todoId: string): Promise<void> =>
+      serially(() => openEditor({ todoId }, { mode: open ? 'reference' : 'reset', reference: true })),
+    /** Tags deleted in the tag manager leave the draft. */
+    pruneDraftTags: (): void => {
+      if (draft) pruneUnknownTags(draft, new Set(store.snapshot.tags.map((tag) => tag.id)))
     },
     closeFromMain: (): Promise<void> => serially(closeFromMain),
     panelClicked,
@@ -504,3 +511,15 @@ export function createTodoEditorHost(store: AppStore, panel: EditorHostPanel) {
 }
 
 export type TodoEditorHost = ReturnType<typeof createTodoEditorHost>
+
+/** How the calendar's commands reach the editor. */
+export function calendarEditorLink(host: TodoEditorHost) {
+  return {
+    open: (todoId: string, stepId: string | null): Promise<void> =>
+      host.openEditor({ todoId, stepId }, { mode: 'reset', fromCalendar: true }),
+    openDraft: (draft: TodoDraft): Promise<void> => host.openDraft(draft, { fromCalendar: true }),
+    dismissFromCalendar: (): void => {
+      if (host.openedFromCalendar()) void host.closeFromMain()
+    },
+  }
+}
