@@ -2,7 +2,6 @@
 // anchor day of the next or previous page.
 
 import { addDaysToKey, dayKeyFromNumber, dayNumber, daysInMonthOf, isDayKey, pad2, pad4, weekdayOfKey } from './days'
-import { workdayStatus } from './workday-calendar'
 
 export function calendarGridDays(anchorDay: string, mode: string): string[] {
   if (!isDayKey(anchorDay)) return []
@@ -26,11 +25,4 @@ export function shiftCalendarAnchor(anchorDay: string, mode: string, n: number):
   const year = Math.floor(months / 12)
   if (year < 0 || year > 9999) return ''
   return `${pad4(year)}-${pad2((months % 12) + 1)}-01`
-}
-
-/** The label a picker's footer gives a day: the key and its rest or make-up work day mark. */
-export function pickerDayLabel(key: string): string {
-  if (!isDayKey(key)) return '请选择日期'
-  const status = workdayStatus(key)
-  return status === 'off' ? `${key} 放假` : status === 'work' ? `${key} 补班` : key
 }
