@@ -41,6 +41,7 @@ import desktop_tests  # noqa: E402
 import panel_surface_tests  # noqa: E402
 import panel_docking_tests  # noqa: E402
 import rail_preview_flows  # noqa: E402
+import editor_flows  # noqa: E402
 import review_week_flows  # noqa: E402
 import guide_flows  # noqa: E402
 
@@ -599,6 +600,7 @@ TESTS = [
     test_without_an_x_display_the_program_says_so,
 ]
 TESTS += composer_flows.TESTS
+TESTS += editor_flows.TESTS
 
 
 def invoke(s, command, args):
