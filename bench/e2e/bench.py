@@ -28,6 +28,7 @@ import run as e2e  # noqa: E402
 from desktop import request_close, wait_for_window  # noqa: E402
 import panel_bench  # noqa: E402
 import composer_bench  # noqa: E402
+import editor_bench  # noqa: E402
 
 ROUND_TRIPS = """
 const done = arguments[arguments.length - 1];
@@ -149,10 +150,14 @@ def main():
     parser.add_argument("--open-today", type=int, default=3000)
     parser.add_argument("--only-panel", action="store_true", help="run only the main panel's benchmarks")
     parser.add_argument("--only-composer", action="store_true", help="run only the composer's benchmark")
+    parser.add_argument("--only-editor", action="store_true", help="run only the to-do editor's benchmark")
     options = parser.parse_args()
     binary = os.path.abspath(options.binary)
     if options.only_composer:
         composer_bench.report(e2e, binary, options.todos, options.open_today)
+        return
+    if options.only_editor:
+        editor_bench.report(e2e, binary, options.todos, options.open_today)
         return
     if options.only_panel:
         panel_bench.report(e2e, binary, options.todos, options.open_today)
@@ -182,6 +187,7 @@ def main():
           f"range {min(frames):.0f}-{max(frames):.0f} ms (target < 1000 ms)")
     panel_bench.report(e2e, binary, options.todos, options.open_today)
     composer_bench.report(e2e, binary, options.todos, options.open_today)
+    editor_bench.report(e2e, binary, options.todos, options.open_today)
 
 
 if __name__ == "__main__":

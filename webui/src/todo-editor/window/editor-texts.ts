@@ -1,6 +1,8 @@
 // The texts of the editor window that follow from its state. Pure.
 
 export const TITLE_LIMIT = 100
+/** Performance mark: the frame after a payload's content was laid out. */
+export const EDITOR_PAINTED_MARK = 'velmora-editor-painted'
 export const LOADING_TEXT = '正在准备编辑内容…'
 export const LOAD_FAILED_TEXT = '编辑内容未能载入'
 export const LOAD_FAILED_ACTION = '关闭后重试'
