@@ -11,7 +11,9 @@
 #include "app/feedback_commands.hpp"
 #include "app/lifecycle_commands_registry.hpp"
 #include "app/panel_commands_registry.hpp"
+#include "app/quick_add_commands.hpp"
 #include "app/setup.hpp"
+#include "app/window_events.hpp"
 #include "app/todo_editor_commands.hpp"
 #include "app_lifecycle/startup_force_reveal.hpp"
 #include "app_state/app_state.hpp"
@@ -141,12 +143,15 @@ void register_commands(commands::CommandTable& table) {
       commands::arg::State<AccountSpaceServices>{"services"});
   table.add(
       "deactivate_account_data", Run::Sync,
-      [](std::shared_ptr<AppState> state, std::shared_ptr<AccountSpaceServices> services) {
-        // The page calls this when the user signs out: the native side stops acting for the account.
+      [](std::shared_ptr<AppState> state, std::shared_ptr<AccountSpaceServices> services, commands::AppHandle app) {
+        // The page calls this when the user signs out: the native side stops acting for the account,
+        // and no window goes on showing its data.
         account_session::clear_signed_in_account();
+        close_account_windows(app);
         return account_spaces::deactivate_account_data(*state, *services);
       },
-      commands::arg::State<AppState>{"state"}, commands::arg::State<AccountSpaceServices>{"services"});
+      commands::arg::State<AppState>{"state"}, commands::arg::State<AccountSpaceServices>{"services"},
+      commands::arg::App{});
   table.add(
       "account_data_scope", Run::Sync,
       [](std::shared_ptr<AppState> state) -> Result { return as_result(account_spaces::account_data_scope(*state)); },
@@ -202,6 +207,7 @@ void register_commands(commands::CommandTable& table) {
 
   // Where the user data lives, and moving it while the program runs.
   namespace dhc = data_home_commands;
+  register_external_url_command(table);
   table.add(
       "data_directory", Run::Sync,
       [](std::shared_ptr<AppState> state) -> Result { return Json(dhc::data_directory(*state)); },
@@ -225,8 +231,10 @@ void register_commands(commands::CommandTable& table) {
       "open_data_directory", Run::Sync,
       [](std::shared_ptr<AppState> state) { return dhc::open_data_directory(*state); },
       commands::arg::State<AppState>{"state"});
+  register_quick_add_commands(table);
 
   register_todo_editor_commands(table);
+  register_export_and_calendar_commands(table);
 
   // The support bundle, written into the signed-in account's data space.
   table.add(
@@ -236,6 +244,7 @@ void register_commands(commands::CommandTable& table) {
       },
       commands::arg::State<AppState>{"state"});
 
+  register_export_activity_command(table);
   register_login_and_tray_commands(table);
   register_lifecycle_commands(table);
 }

@@ -55,6 +55,7 @@ void register_desktop_service_commands(commands::CommandTable& table) {
         return commands::Reply(gs::settings_json(gs::shortcut_settings_snapshot(*state)));
       },
       arg::State<ShortcutSettingsState>{"state"});
+  register_settings_and_note_relay_commands(table);
   table.add(
       "set_shortcut_settings", Run::Sync,
       [](std::shared_ptr<ShortcutSettingsState> state, gs::Bindings bindings, commands::AppHandle app) -> Result {

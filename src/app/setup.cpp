@@ -1,4 +1,5 @@
 #include "app/setup.hpp"
+#include "app/window_events.hpp"
 
 #include <cstdlib>
 #include <exception>
@@ -248,6 +249,7 @@ std::expected<void, std::string> run_setup(commands::AppHandle app, launch::Laun
   auto policy = app.states->manage(std::make_shared<app_state::WindowPolicy>(
       settings.auto_collapse, settings.always_on_top, settings.expanded_width));
   manage_main_surface(app);
+  manage_secondary_windows(app, *app_data_folder);
   if (app.rail_preview != nullptr && app.shell != nullptr) {
     app.states->manage(
         std::make_shared<panel::rail_preview::PreviewPresenter>(*app.rail_preview, *app.shell, lib::steady_clock()));

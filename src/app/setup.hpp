@@ -49,5 +49,10 @@ void register_desktop_service_commands(commands::CommandTable& table);
 void register_login_and_tray_commands(commands::CommandTable& table);
 // The rail-width preview; part of the desktop service group.
 void register_rail_width_preview_command(commands::CommandTable& table);
+// The secondary windows' shells, in four groups of the catalogue's order; part of register_commands.
+void register_settings_and_note_relay_commands(commands::CommandTable& table);
+void register_external_url_command(commands::CommandTable& table);
+void register_export_and_calendar_commands(commands::CommandTable& table);
+void register_export_activity_command(commands::CommandTable& table);
 
 }  // namespace velmora::app

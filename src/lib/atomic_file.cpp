@@ -49,11 +49,16 @@ std::expected<void, std::string> write_new_file(const std::filesystem::path& pat
 }
 
 std::expected<void, std::string> write_text_atomically(const std::filesystem::path& path, std::string_view text) {
-  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   auto id = new_uuid_v4();
   if (!id) return std::unexpected(std::move(id.error()));
   const std::string name = path.has_filename() ? path.filename().string() : std::string("data");
-  const std::filesystem::path temp = folder / (".tmp-" + name + "-" + *id);
+  return write_text_atomically(path, text, ".tmp-" + name + "-" + *id);
+}
+
+std::expected<void, std::string> write_text_atomically(const std::filesystem::path& path, std::string_view text,
+                                                       std::string_view temporary_name) {
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  const std::filesystem::path temp = folder / temporary_name;
 
   // The data is on disk before the rename makes it the target's content.
   if (auto written = write_new_file(temp, text); !written) return written;

@@ -23,5 +23,8 @@ std::expected<void, std::string> write_new_file(const std::filesystem::path& pat
 
 // The folder of `path` must exist. On failure the target is unchanged and no temporary is left.
 std::expected<void, std::string> write_text_atomically(const std::filesystem::path& path, std::string_view text);
+// The same with the temporary sibling named by the caller (a format that names its temporaries).
+std::expected<void, std::string> write_text_atomically(const std::filesystem::path& path, std::string_view text,
+                                                       std::string_view temporary_name);
 
 }  // namespace velmora::lib

@@ -208,13 +208,8 @@ int run_app(int argc, char** argv) {
     return 1;
   }
 
-  // Neither the main window's close button nor the system's quit ends the program behind the
-  // page's back: both ask the page to save and quit.
-  (*shell)->set_close_request_handler([&app](std::string_view label) {
-    if (label != "main") return false;
-    app_lifecycle::on_main_close_requested(app);
-    return true;
-  });
+  // The system's quit does not end the program behind the page's back: it asks the page to save
+  // and quit (the main window's close button goes through setup's window-event handler).
   (*shell)->set_quit_signal_handler([&app] { app_lifecycle::on_system_quit(app); });
 
   // 11. The event loop; it ends with an exit request or when the last window has gone.

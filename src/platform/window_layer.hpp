@@ -41,9 +41,9 @@ struct PointerState {
   bool operator==(const PointerState&) const = default;
 };
 
-// Stacking levels, lowest first: a normal window, one kept above normal windows, and one kept
-// above those (an overlay over a floating panel).
-enum class WindowLevel { normal, floating, above_floating };
+// Stacking levels, lowest first: one kept below normal windows (on the desktop), a normal window,
+// one kept above normal windows, and one kept above those (an overlay over a floating panel).
+enum class WindowLevel { below, normal, floating, above_floating };
 
 // The layer's settings of a window, as last set (or as created: normal level, opacity 1, whole
 // window interactive, can hide, miniaturizable).

@@ -71,9 +71,20 @@ struct WindowOptions {
   bool skip_taskbar = false;
 };
 
+// What happens to a window, as the window-event handler hears it.
+enum class WindowEvent { close_requested, destroyed, focus_gained, focus_lost };
+
+// Hears the events of every window, on the main thread, after the window's own state changed (a
+// destroyed window no longer exists). For close_requested the answer true keeps the window open;
+// the answer is ignored for the other events.
+using WindowEventHandler = std::function<bool(std::string_view label, WindowEvent event)>;
+
 class Windows {
  public:
   virtual ~Windows() = default;
+
+  // One handler for the life of the shell; a later call replaces it.
+  virtual void set_window_event_handler(WindowEventHandler handler) = 0;
 
   virtual Status create_window(const WindowOptions& options) = 0;
   // `adjust` may change the options of every window created from now on, before the window is
@@ -84,6 +95,8 @@ class Windows {
   virtual std::vector<std::string> window_labels() const = 0;
   virtual Status show_window(std::string_view label) = 0;
   virtual Status hide_window(std::string_view label) = 0;
+  // Asks the window-event handler first (close_requested); a close it prevents answers success and
+  // leaves the window as it is.
   virtual Status close_window(std::string_view label) = 0;
   virtual Status focus_window(std::string_view label) = 0;
   virtual Status center_window(std::string_view label) = 0;

@@ -1,8 +1,8 @@
 // Opening the secondary windows from outside a page (tray menu, global shortcut): each starts in the
 // background and answers through `done`, on a worker, with the refusal when the window cannot open.
 //
-// The quick-add and calendar windows are not built yet: both openers refuse with
-// kWindowNotAvailable until they are.
+// Without the calendar's state (a process that never ran setup) the calendar's opener refuses with
+// kWindowNotAvailable.
 //
 // Threading: any thread; `done` runs on a worker of the runtime (or at once without a runtime).
 #pragma once

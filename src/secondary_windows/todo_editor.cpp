@@ -13,6 +13,15 @@ namespace {
 
 using platform::Json;
 
+<<<<<<< HEAD
+=======
+platform::WindowOptions editor_window_options() {
+  platform::WindowOptions options = window_options(SecondaryWindow::todo_editor);
+  options.focus = false;
+  return options;
+}
+
+>>>>>>> native-shells
 std::expected<Json, std::string> read_payload(std::string_view payload_json) {
   auto payload = lib::read_json(payload_json);
   if (!payload) return std::unexpected(std::string(kBadPayloadText).append(payload.error()));

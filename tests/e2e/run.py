@@ -42,8 +42,10 @@ import panel_surface_tests  # noqa: E402
 import panel_docking_tests  # noqa: E402
 import rail_preview_flows  # noqa: E402
 import editor_flows  # noqa: E402
+import secondary_window_tests  # noqa: E402
 import review_week_flows  # noqa: E402
 import guide_flows  # noqa: E402
+import quick_add_flows  # noqa: E402
 
 RUNTIME_INFO = {"arch": "x86_64", "platform": "macos", "version": "1.0.33"}
 
@@ -601,6 +603,7 @@ TESTS = [
 ]
 TESTS += composer_flows.TESTS
 TESTS += editor_flows.TESTS
+TESTS += quick_add_flows.TESTS
 
 
 def invoke(s, command, args):
@@ -628,6 +631,7 @@ TESTS += [with_helpers(test) for test in desktop_tests.TESTS]
 TESTS += [with_helpers(test) for test in panel_surface_tests.TESTS]
 TESTS += [with_helpers(test) for test in panel_docking_tests.TESTS]
 TESTS += [with_helpers(test) for test in rail_preview_flows.TESTS]
+TESTS += [with_helpers(test) for test in secondary_window_tests.TESTS]
 
 
 def main():

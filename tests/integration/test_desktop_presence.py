@@ -121,7 +121,9 @@ class Shortcuts(unittest.TestCase):
             event(h, "request-surface-activation")
             self.assertTrue(directive(h, "hotkeys", press="Ctrl+Shift+Enter"))
             failed = event(h, "quick-add-open-failed")
-            self.assertEqual((failed["target"], failed["payload"]), ("main", "该窗口暂不可用"))
+            # Nobody is signed in: the opening is refused by the account data's write guard.
+            self.assertEqual((failed["target"], failed["payload"]),
+                             ("main", "ACCOUNT_DATA_LOCKED: 请先登录并选择当前账号的数据空间"))
 
     def test_recording_suspends_and_resumes(self):
         with Harness() as h:

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "panel/docking/dock_frame_wait.hpp"
 #include "panel/docking/docking_diagnostics.hpp"
 #include "panel/docking/docking_poll.hpp"
 #include "panel/docking/hidden_mode_step.hpp"
@@ -41,6 +42,9 @@ struct DockingEngine::Internals {
   // The heading prediction's last sample; the lock is held for a whole step.
   std::mutex poll_mutex;
   std::optional<PointerSample> sample;
+
+  std::mutex frame_wait_mutex;
+  std::optional<DockFrameWait> frame_wait;
 
   std::mutex thread_mutex;
   std::condition_variable wake;
@@ -178,6 +182,16 @@ std::expected<void, std::string> DockingEngine::clear_interactive_region() {
   });
 }
 
+void DockingEngine::await_dock_frame(const Rect& frame) {
+  std::lock_guard lock(internals_->frame_wait_mutex);
+  internals_->frame_wait = DockFrameWait{frame, now_ms() + kDockFrameWaitMs};
+}
+
+bool DockingEngine::awaiting_dock_frame(const Rect& reported) const {
+  std::lock_guard lock(internals_->frame_wait_mutex);
+  return panel::awaiting_dock_frame(internals_->frame_wait, reported, now_ms());
+}
+
 std::expected<bool, std::string> DockingEngine::collapse_to_rail(bool enabled, DockMode mode, bool always_on_top) {
   if (!enabled || !is_rail_mode(mode) || sessions.interaction_in_progress()) return false;
   return call_on_main(shell_, [this, mode, always_on_top]() -> std::expected<bool, std::string> {
@@ -187,6 +201,7 @@ std::expected<bool, std::string> DockingEngine::collapse_to_rail(bool enabled, D
     auto layout = list_screens(kMainWindowLabel);
     if (!layout) return Unexpected(std::move(layout.error()));
     const Rect& window = layout->window_frame;
+    if (awaiting_dock_frame(window)) return false;
     const Rect& visible = layout->screen.visible_frame;
     const auto metrics =
         compute_widget_metrics(window, layout->screen, layout->cursor, layout->buttons, region.get());
@@ -365,7 +380,7 @@ std::expected<StepOutcome, std::string> DockingEngine::docking_step(const StepCo
   input.pointer = layout.cursor;
   input.any_button_down = any_down;
   input.enabled = policy.enabled.load();
-  input.collapse_blocked = collapse_blocked(policy, now);
+  input.collapse_blocked = collapse_blocked(policy, now) || awaiting_dock_frame(window);
   input.collapsed = policy.collapsed.load();
   input.pointer_in_region = input.collapsed ? false : region.point_inside(window, layout.cursor);
   input.now_ms = now;

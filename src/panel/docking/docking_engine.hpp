@@ -131,8 +131,13 @@ class DockingEngine {
   std::expected<void, std::string> ensure_window_on_screen(std::string_view label);
   // Drops the main window's region: it takes every click again.
   std::expected<void, std::string> clear_interactive_region();
+  // The main window was given `frame` to dock expanded: it neither folds nor hides until it is
+  // reported there or kDockFrameWaitMs have passed (dock_frame_wait.hpp).
+  void await_dock_frame(const Rect& frame);
 
  private:
+  bool awaiting_dock_frame(const Rect& reported) const;
+
   struct PollState;
   struct Internals;
   platform::Shell& shell_;

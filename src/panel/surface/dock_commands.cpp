@@ -64,6 +64,7 @@ std::expected<WidgetMetrics, std::string> dock_frame_on_main(const SurfaceContex
     }
   }
   if (auto set = native(context.shell().set_window_frame(label, frame), label); !set) return std::unexpected(set.error());
+  if (request.expanded && is_main) context.engine.await_dock_frame(frame);
   if (request.reveal) {
     if (auto front = native(context.shell().order_front(label), label); !front) return std::unexpected(front.error());
   }

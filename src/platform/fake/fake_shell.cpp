@@ -49,6 +49,55 @@ std::optional<std::string> FakeShell::failure(std::string_view operation) const 
   return it->second;
 }
 
+void FakeShell::set_window_event_handler(WindowEventHandler handler) {
+  std::lock_guard lock(handler_mutex_);
+  window_event_handler_ = std::move(handler);
+}
+
+bool FakeShell::tell(std::string_view label, WindowEvent event) const {
+  WindowEventHandler handler;
+  {
+    std::lock_guard lock(handler_mutex_);
+    handler = window_event_handler_;
+  }
+  return handler && handler(label, event);
+}
+
+Status FakeShell::remove_window(std::string_view operation, std::string_view label) {
+  if (auto text = failure(operation)) return std::unexpected(*text);
+  {
+    std::lock_guard lock(mutex_);
+    auto it = windows_.find(label);
+    if (it == windows_.end()) return std::unexpected(window_missing_text(label));
+    windows_.erase(it);
+  }
+  tell(label, WindowEvent::destroyed);
+  return {};
+}
+
+Status FakeShell::simulate_window_event(std::string_view label, WindowEvent event) {
+  if (!window_exists(label)) return std::unexpected(window_missing_text(label));
+  switch (event) {
+    case WindowEvent::close_requested:
+      if (tell(label, event)) return {};
+      return remove_window("close_window", label);
+    case WindowEvent::destroyed:
+      return remove_window("destroy_window", label);
+    case WindowEvent::focus_gained:
+      return focus_window(label);
+    case WindowEvent::focus_lost: {
+      bool had_focus = false;
+      {
+        std::lock_guard lock(mutex_);
+        if (auto it = windows_.find(label); it != windows_.end()) had_focus = std::exchange(it->second.focused, false);
+      }
+      if (had_focus) tell(label, event);
+      return {};
+    }
+  }
+  return {};
+}
+
 void FakeShell::add_window_creation_hook(std::function<void(WindowOptions&)> adjust) {
   std::lock_guard lock(mutex_);
   creation_hooks_.push_back(std::move(adjust));
@@ -120,20 +169,28 @@ Status FakeShell::hide_window(std::string_view label) {
 
 Status FakeShell::close_window(std::string_view label) {
   if (auto text = failure("close_window")) return std::unexpected(*text);
-  std::lock_guard lock(mutex_);
-  auto it = windows_.find(label);
-  if (it == windows_.end()) return std::unexpected(window_missing_text(label));
-  windows_.erase(it);
-  return {};
+  if (!window_exists(label)) return std::unexpected(window_missing_text(label));
+  if (tell(label, WindowEvent::close_requested)) return {};
+  return remove_window("close_window", label);
 }
 
 Status FakeShell::focus_window(std::string_view label) {
   if (auto text = failure("focus_window")) return std::unexpected(*text);
-  std::lock_guard lock(mutex_);
-  auto it = windows_.find(label);
-  if (it == windows_.end()) return std::unexpected(window_missing_text(label));
-  for (auto& [other_label, other] : windows_) other.focused = false;
-  it->second.focused = true;
+  std::optional<std::string> lost;
+  bool gained = false;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = windows_.find(label);
+    if (it == windows_.end()) return std::unexpected(window_missing_text(label));
+    gained = !it->second.focused;
+    for (auto& [other_label, other] : windows_) {
+      if (other.focused && other_label != label) lost = other_label;
+      other.focused = false;
+    }
+    it->second.focused = true;
+  }
+  if (lost) tell(*lost, WindowEvent::focus_lost);
+  if (gained) tell(label, WindowEvent::focus_gained);
   return {};
 }
 
@@ -213,14 +270,7 @@ std::expected<WindowState, std::string> FakeShell::window_state(std::string_view
   });
 }
 
-Status FakeShell::destroy_window(std::string_view label) {
-  if (auto text = failure("destroy_window")) return std::unexpected(*text);
-  std::lock_guard lock(mutex_);
-  auto it = windows_.find(label);
-  if (it == windows_.end()) return std::unexpected(window_missing_text(label));
-  windows_.erase(it);
-  return {};
-}
+Status FakeShell::destroy_window(std::string_view label) { return remove_window("destroy_window", label); }
 
 Status FakeShell::minimize_window(std::string_view label) {
   return change_window("minimize_window", label, [](FakeWindow& w) {
@@ -510,7 +560,7 @@ Status FakeShell::set_window_level(std::string_view label, WindowLevel level) {
       "set_window_level", label,
       [level](FakeWindow& w) {
         w.level = level;
-        w.options.always_on_top = level != WindowLevel::normal;
+        w.options.always_on_top = level == WindowLevel::floating || level == WindowLevel::above_floating;
       },
       true);
 }

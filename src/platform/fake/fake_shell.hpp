@@ -60,6 +60,8 @@ class FakeShell final : public Shell {
 
   // platform::Windows
   Status create_window(const WindowOptions& options) override;
+  // The handler runs on the thread that caused the event, without the shell's lock held.
+  void set_window_event_handler(WindowEventHandler handler) override;
   void add_window_creation_hook(std::function<void(WindowOptions&)> adjust) override;
   bool window_exists(std::string_view label) const override;
   std::vector<std::string> window_labels() const override;
@@ -147,6 +149,9 @@ class FakeShell final : public Shell {
   void set_devtools_available(bool available);
   // Runs every display-change observer on the main thread and waits for them.
   void simulate_display_change();
+  // What the user or the desktop does to a window: its close button (asks the handler, then closes
+  // unless kept), or the keyboard focus taken to another application (focus_lost) or given back.
+  Status simulate_window_event(std::string_view label, WindowEvent event);
 
   std::vector<EmittedEvent> events() const;
   void clear_events();
@@ -174,6 +179,11 @@ class FakeShell final : public Shell {
       -> std::expected<decltype(read(std::declval<const FakeWindow&>())), std::string>;
   std::vector<Monitor> monitors_locked() const;
 
+  bool tell(std::string_view label, WindowEvent event) const;
+  Status remove_window(std::string_view operation, std::string_view label);
+
+  mutable std::mutex handler_mutex_;
+  WindowEventHandler window_event_handler_;
   mutable std::mutex mutex_;  // windows, screens, pointer, theme, observers, failures, exit state
   std::map<std::string, FakeWindow, std::less<>> windows_;
   Size screen_{1280, 800};

@@ -66,6 +66,7 @@ std::expected<std::unique_ptr<GtkShell>, std::string> GtkShell::create(ShellConf
 GtkShell::GtkShell(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 GtkShell::~GtkShell() {
+  impl_->on_window_event = nullptr;
   impl_->main.mark_loop_ended();
   disconnect_display_signals(*impl_);
   // Windows still open at the end go without a word; their destroy handlers must not run into a
@@ -81,9 +82,7 @@ GtkShell::~GtkShell() {
 
 void GtkShell::set_message_handler(MessageHandler handler) { impl_->on_message = std::move(handler); }
 
-void GtkShell::set_close_request_handler(std::function<bool(std::string_view label)> handler) {
-  impl_->on_close_request = std::move(handler);
-}
+void GtkShell::set_window_event_handler(WindowEventHandler handler) { impl_->on_window_event = std::move(handler); }
 
 namespace {
 
@@ -109,6 +108,7 @@ int GtkShell::run() {
     gtk_main();
     impl_->loop_running = false;
   }
+  impl_->on_window_event = nullptr;
   impl_->main.mark_loop_ended();
   if (impl_->session_end) impl_->session_end->answer_pending_end();
   return impl_->exit_status;
@@ -153,7 +153,9 @@ Status GtkShell::hide_window(std::string_view label) {
 }
 
 Status GtkShell::close_window(std::string_view label) {
-  return window_action(impl_.get(), label, [](WebWindow& w) { gtk_widget_destroy(GTK_WIDGET(w.window)); });
+  return window_action(impl_.get(), label, [impl = impl_.get()](WebWindow& w) {
+    if (!impl->window_event(w.label, WindowEvent::close_requested)) gtk_widget_destroy(GTK_WIDGET(w.window));
+  });
 }
 
 Status GtkShell::focus_window(std::string_view label) {

@@ -78,13 +78,12 @@ class GtkShell final : public Shell {
 
   // Bridge messages go here; set before the event loop runs.
   void set_message_handler(MessageHandler handler);
+  // Set before the event loop runs.
+  void set_window_event_handler(WindowEventHandler handler) override;
 
   // Runs the event loop until `exit` or until the last window is gone; returns the exit status.
   int run();
 
-  // Called on the main thread when the window manager asks to close a window (its close button);
-  // true keeps the window. Unset, every window closes. Set before the event loop runs.
-  void set_close_request_handler(std::function<bool(std::string_view label)> handler);
   // Called on the main thread for SIGTERM, SIGHUP and SIGINT, which then no longer end the process
   // by themselves, and for the end of the desktop session or of the machine (session_end.hpp).
   // Set before the event loop runs.

@@ -67,7 +67,11 @@ struct GtkShell::Impl {
   GtkShell* owner = nullptr;
   WebKitWebContext* context = nullptr;
   MessageHandler on_message;
-  std::function<bool(std::string_view label)> on_close_request;
+  WindowEventHandler on_window_event;
+  // Tells the handler, when there is one; true: keep the window (close requests only).
+  bool window_event(std::string_view label, WindowEvent event) const {
+    return on_window_event && on_window_event(label, event);
+  }
   std::function<void()> on_quit_signal;
   std::unique_ptr<SessionEndWatch> session_end;  // with the first quit handler
 

@@ -133,13 +133,21 @@ void on_scale_factor_changed(GObject*, GParamSpec*, gpointer data) {
 // The window manager's close (WM_DELETE_WINDOW): the application may keep the window.
 gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
   auto* window = static_cast<WebWindow*>(data);
-  const auto& handler = window->shell->on_close_request;
-  return handler && handler(window->label) ? TRUE : FALSE;
+  return window->shell->window_event(window->label, WindowEvent::close_requested) ? TRUE : FALSE;
+}
+
+gboolean on_focus_change(GtkWidget*, GdkEventFocus* event, gpointer data) {
+  auto* window = static_cast<WebWindow*>(data);
+  window->shell->window_event(window->label, event->in ? WindowEvent::focus_gained : WindowEvent::focus_lost);
+  return FALSE;
 }
 
 void on_window_destroy(GtkWidget*, gpointer data) {
   auto* window = static_cast<WebWindow*>(data);
-  window->shell->forget_window(window);
+  GtkShell::Impl* shell = window->shell;
+  const std::string label = window->label;
+  shell->forget_window(window);
+  shell->window_event(label, WindowEvent::destroyed);
 }
 
 WebKitUserContentManager* bridge_content_manager(GtkShell::Impl& shell, const std::string& label) {
@@ -274,9 +282,18 @@ Status GtkShell::Impl::create_window_now(const WindowOptions& requested) {
   // Development builds offer the web inspector (toggle_devtools); release builds do not.
   webkit_settings_set_enable_developer_extras(settings, TRUE);
 #endif
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                            manager, "settings", settings, "is-controlled-by-automation",
-                                            config.automation ? TRUE : FALSE, nullptr));
+  // Every other window's page runs in the main window's web process: a process of its own would
+  // cost each window about 120 MB. A crash of that process reloads every page (see
+  // on_web_process_terminated).
+  WebWindow* main = options.label == "main" ? nullptr : find("main");
+  auto* view = main != nullptr
+                   ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", main->view,
+                                                  "user-content-manager", manager, "settings", settings,
+                                                  "is-controlled-by-automation", config.automation ? TRUE : FALSE,
+                                                  nullptr))
+                   : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                                  manager, "settings", settings, "is-controlled-by-automation",
+                                                  config.automation ? TRUE : FALSE, nullptr));
   g_object_unref(settings);
   g_object_unref(manager);
   if (options.transparent) {
@@ -293,6 +310,8 @@ Status GtkShell::Impl::create_window_now(const WindowOptions& requested) {
   g_signal_connect(window, "notify::scale-factor", G_CALLBACK(on_scale_factor_changed), raw);
   g_signal_connect(window, "destroy", G_CALLBACK(on_window_destroy), raw);
   g_signal_connect(window, "delete-event", G_CALLBACK(on_delete_event), raw);
+  g_signal_connect(window, "focus-in-event", G_CALLBACK(on_focus_change), raw);
+  g_signal_connect(window, "focus-out-event", G_CALLBACK(on_focus_change), raw);
   connect_layer_signals(*raw);
 
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));

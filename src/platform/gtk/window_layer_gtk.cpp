@@ -179,8 +179,9 @@ Status GtkShell::set_window_level(std::string_view label, WindowLevel level) {
   return layer_action(impl_.get(), label, [level](WebWindow& w) {
     // X11 has one layer above normal windows; within it the window raised last is on top.
     w.level = level;
-    w.always_on_top = level != WindowLevel::normal;
+    w.always_on_top = level == WindowLevel::floating || level == WindowLevel::above_floating;
     gtk_window_set_keep_above(w.window, w.always_on_top);
+    gtk_window_set_keep_below(w.window, level == WindowLevel::below);
     if (level == WindowLevel::above_floating) {
       if (GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(w.window))) gdk_window_raise(gdk);
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "panel/docking/dock_frame_wait.hpp"
 #include "panel/window_policy_rules.hpp"
 #include "tests/unit/panel_docking/engine_fixture.hpp"
 
@@ -105,6 +106,37 @@ TEST_F(EngineTest, AHiddenPanelIsOrderedOutWhenThePointerLeavesAndRevealedAtTheE
   EXPECT_FALSE(policy->collapsed.load());
   EXPECT_TRUE(reveal_hold_active(*policy, engine->now_ms()));
   EXPECT_EQ(count_events(kExpandedEvent), 1);
+}
+
+TEST_F(EngineTest, AHiddenPanelDockedWideWaitsForTheWindowManagerBeforeTheOldFrameCanFoldIt) {
+  set_mode(DockMode::RightHidden);
+  // The dock asked for the wide panel; the window manager still reports the folded rail.
+  const Rect rail = rect(1218, 25, 62, 775);
+  ASSERT_TRUE(shell.set_window_frame(kMainWindowLabel, rail));
+  engine->await_dock_frame(kDockedRight);
+  point_at({1000, 400});  // over the panel asked for, outside the rail still reported
+  round();
+  round();
+  EXPECT_TRUE(main_window().visible) << "folded by a frame the dock had already replaced";
+
+  // Once reported, the panel folds as usual when the pointer leaves it.
+  ASSERT_TRUE(shell.set_window_frame(kMainWindowLabel, kDockedRight));
+  round();
+  EXPECT_TRUE(main_window().visible);
+  point_at(kAwayLeft);
+  round();
+  EXPECT_FALSE(main_window().visible);
+
+  // A frame that never comes is waited for only until the deadline.
+  point_at({1279, 400});
+  round();
+  ASSERT_TRUE(main_window().visible);
+  ASSERT_TRUE(shell.set_window_frame(kMainWindowLabel, rail));
+  engine->await_dock_frame(kDockedRight);
+  point_at({1000, 400});
+  clock.advance(std::chrono::milliseconds(kDockFrameWaitMs));
+  round();
+  EXPECT_FALSE(main_window().visible);
 }
 
 TEST_F(EngineTest, AFoldedHiddenPanelComesBackAsSoonAsTheEditorOpens) {

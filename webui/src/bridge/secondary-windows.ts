@@ -1,6 +1,6 @@
 // Wrappers of the commands that open and feed the quick-add, calendar and to-do editor windows.
 
-import { inShellOr, invoke } from './native'
+import { inShellOr, invoke, isInsideShell, listen } from './native'
 import { isMacPlatform } from './platform'
 import { withTimeout } from './timeout'
 
@@ -104,4 +104,32 @@ export async function hideTodoEditor(keepMainOpen = false): Promise<void> {
 
 export async function releaseTodoEditorCloseGrace(): Promise<void> {
   await inShellOr(() => null, () => invoke<null>('release_todo_editor_close_grace'))
+}
+
+/** The calendar page tells the native side it can be shown. */
+export async function calendarWindowReady(): Promise<void> {
+  await inShellOr(() => null, () => invoke<null>('calendar_window_ready'))
+}
+
+/** The quick-add page has loaded; the native side shows the window only after this. */
+export async function quickAddReady(): Promise<void> {
+  await inShellOr(() => null, () => invoke<null>('quick_add_ready'))
+}
+
+/** Closes the quick-add window; the native side destroys it, so the next opening starts afresh. */
+export async function hideQuickAdd(): Promise<void> {
+  await inShellOr(() => null, () => invoke<null>('hide_quick_add'))
+}
+
+/** The quick-add window was shown again by an opening. */
+export function onQuickAddReset(handler: () => void): () => void {
+  return listen('quick-add-reset', () => handler())
+}
+
+/** The work area's height of the calling window's display, in logical points; null when unknown. */
+export async function workAreaHeight(): Promise<number | null> {
+  if (!isInsideShell()) return typeof window === 'undefined' ? null : window.screen.availHeight
+  const monitor = await invoke<{ scaleFactor: number; workArea: { size: { height: number } } } | null>('plugin:window|current_monitor')
+  if (!monitor || !(monitor.scaleFactor > 0)) return null
+  return monitor.workArea.size.height / monitor.scaleFactor
 }

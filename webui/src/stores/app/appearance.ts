@@ -31,7 +31,7 @@ import type { AppSettings, AppSnapshot } from '../../model/records'
 import { STRUCTURAL_SAVE_DELAY_MS } from './save-timing'
 import { isMainWindow } from './window-kind'
 
-function applySnapshotAppearance(settings: AppSnapshot['settings']): void {
+export function applySnapshotAppearance(settings: AppSnapshot['settings']): void {
   applyTheme(normalizeThemeId(settings.themeId))
   applyOpacity(settings.panelOpacityPercent)
   applyUiFont(settings.uiFontFamily, settings.uiFontSize, settings.uiFontId)
