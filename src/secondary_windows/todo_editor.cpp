@@ -13,15 +13,12 @@ namespace {
 
 using platform::Json;
 
-<<<<<<< HEAD
-=======
 platform::WindowOptions editor_window_options() {
   platform::WindowOptions options = window_options(SecondaryWindow::todo_editor);
   options.focus = false;
   return options;
 }
 
->>>>>>> native-shells
 std::expected<Json, std::string> read_payload(std::string_view payload_json) {
   auto payload = lib::read_json(payload_json);
   if (!payload) return std::unexpected(std::string(kBadPayloadText).append(payload.error()));
@@ -49,7 +46,7 @@ EditorResult show_todo_editor(const TodoEditorContext& editor, std::string_view 
   policy.todo_editor_payload.put(std::move(*payload));
 
   if (!shell.window_exists(kTodoEditorLabel)) {
-    if (auto built = shell.create_window(window_options(SecondaryWindow::todo_editor)); !built) return built;
+    if (auto built = shell.create_window(editor_window_options()); !built) return built;
   }
   if (!shell.window_exists(kMainLabel)) return shell_failure(std::string(kMainMissingText));
   if (!shell.window_exists(kTodoEditorLabel)) return shell_failure(std::string(kEditorNotReadyText));
