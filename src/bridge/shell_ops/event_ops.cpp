@@ -5,7 +5,8 @@
 //
 // A targeted event is a request or a reply between windows, and its receiver must know who sent it:
 // an object payload of "emit_to" carries the calling window's label as `senderLabel`, written here
-// over whatever the page put there, so no page can speak for another window.
+// over whatever the page put there, so no page can speak for another window. A broadcast names no
+// sender: the field is removed from it, so it cannot pass for a targeted request either.
 #include "bridge/shell_ops/groups.hpp"
 #include "bridge/shell_ops/listener_registry.hpp"
 #include "bridge/shell_ops/shell_access.hpp"
@@ -28,7 +29,9 @@ void add_event_operations(commands::CommandTable& table) {
       [](std::string event, std::optional<Json> payload, AppHandle app) -> VoidResult {
         auto events = shell_part<platform::Events>(app);
         if (!events) return std::unexpected(events.error());
-        (*events)->emit_all(event, payload.value_or(Json(nullptr)));
+        Json sent = std::move(payload).value_or(Json(nullptr));
+        if (sent.is_object()) sent.erase(kSenderField);
+        (*events)->emit_all(event, sent);
         return {};
       },
       arg::String{"event"}, arg::Optional{arg::Any{"payload"}}, arg::App{});

@@ -412,6 +412,11 @@ TEST_F(ShellOperationsTest, TargetedEventsCarryTheSendersLabelWhateverThePageCla
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].payload, heard) << sent.dump();
   }
+  // A broadcast cannot pass for a targeted request of another window.
+  shell.clear_events();
+  ASSERT_OK(call("plugin:event|emit", {{"event", "settings-request"}, {"payload", {{"id", "1"}, {"senderLabel", "settings"}}}},
+                 "quick-add"));
+  EXPECT_EQ(shell.events().at(0).payload, Json({{"id", "1"}}));
 }
 
 TEST_F(ShellOperationsTest, ListenersAreAnsweredWithIdsAndRemovedByThem) {

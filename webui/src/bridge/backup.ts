@@ -12,6 +12,11 @@ export interface MigrationBackupInfo {
   history: { id: string; createdAt: string; data: boolean; settings: boolean }[]
 }
 
+/** Asks an open to-do editor to save its edits before a backup; false when no editor is open. */
+export function requestMigrationEditorFlush(id: string): Promise<boolean> {
+  return inShellOr(() => false, () => invoke<boolean>('request_migration_editor_flush', { id }))
+}
+
 export function migrationBackupInfo(): Promise<MigrationBackupInfo | null> {
   return inShellOr(() => null, () => invoke<MigrationBackupInfo>('migration_backup_info'))
 }

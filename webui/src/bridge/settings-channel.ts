@@ -41,6 +41,11 @@ export const SETTINGS_INVOKE_COMMANDS: readonly string[] = [
  */
 export const SETTINGS_INVOKE_WITHHELD: readonly string[] = ['load_snapshot']
 
+/** Replaces the data wholesale: the main window runs it as a data transfer. */
+export const BACKUP_RESTORE_COMMAND = 'restore_migration_backup'
+/** Changes protected notes: the main window writes everything first and takes the new privacy state after. */
+export const PRIVACY_ACTION_COMMAND = 'privacy_action'
+
 export const SETTINGS_INVOKE_REFUSED_MESSAGE = '不支持的设置操作'
 
 export function settingsInvokeAllowed(command: unknown): command is string {

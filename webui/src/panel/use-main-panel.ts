@@ -18,15 +18,17 @@ import {
   onFocusDraft,
   onQuickAddOpenFailed,
   onRequestPanelCollapse,
+  onSettingsPanelHold,
   onSettingsWindowClosed,
   onTrayOpenSettings,
   prepareMainAfterLogin,
+  setDesktopLayer,
   setTrayAttention,
   setWindowFocus,
   setWindowSize,
+  settingsPanelHold,
   showLoginWindow,
   showMainAfterLogin,
-  showSettingsWindow,
   showWindow,
   clearWindowInteractiveRegion,
   recordRailGeometry,
@@ -40,8 +42,12 @@ import { appPrompt, confirmAction } from '../shell/prompt'
 import { hasCollapseBlockingOverlay, hasRegionClearingOverlay } from '../shell/overlays'
 import { DISMISS_POPUPS_EVENT } from '../shell/popups'
 import { setMainSurfaceHandler } from '../shell/main-lifecycle'
+import { onSettingsPageRequested } from '../shell/settings-page-request'
 import { useAppStore } from '../stores/app'
+import type { PanelSettingActions } from '../window-requests/main/settings-host-source'
+import { createSettingsLauncher } from '../window-requests/main/settings-launch'
 import { CELEBRATION_MS, celebrationStyle, completesTheDay, todayCounts } from './celebration'
+import { toggleAlwaysOnTop } from './always-on-top'
 import { createPanelCollapser } from './collapse-or-hide'
 import { startDayKeeper, suppressPageContextMenu } from './day-keeper'
 import { requestUsageGuideFind } from './guide/find-request'
@@ -54,7 +60,6 @@ import { useReminders } from './reminders/use-reminders'
 import { createToasts } from './toasts'
 
 export const QUICK_ADD_FAILED_TITLE = '无法打开快速添加'
-export const SETTINGS_FAILED_TITLE = '设置打开失败'
 export const SAVE_SLOW_TEXT = '内容仍在保存，请稍候'
 export const SAVE_DONE_TEXT = '内容已保存'
 export const LOADING_TEXT = '正在打开Pemblor…'
@@ -86,6 +91,9 @@ export function useMainPanel(flow: Flow) {
   const collapsed = computed(() => settings.value.isCollapsed === true && RAIL_MODES.has(dockMode.value))
   const editorOpen = ref(false)
   const settingsOpening = ref(false)
+  // Set by the native side when the settings window closed itself over the panel; cleared once the
+  // main window loses the focus.
+  const settingsPanelHeld = ref(false)
   const celebrating = ref<'cat' | 'check' | null>(null)
   const saveLiveText = ref('')
   const cleanups: Array<() => void> = []
@@ -98,7 +106,7 @@ export function useMainPanel(flow: Flow) {
     toasts.show({ title, message })
   }
 
-  const isBlocked = (): boolean => editorOpen.value || settingsOpening.value || hasCollapseBlockingOverlay()
+  const isBlocked = (): boolean => editorOpen.value || settingsOpening.value || settingsPanelHeld.value || hasCollapseBlockingOverlay()
 
   const region = createRegionTracker({
     insideShell: isInsideShell,
@@ -255,18 +263,20 @@ export function useMainPanel(flow: Flow) {
 
   // ---- native requests ------------------------------------------------------------------------
 
+  const settingsLauncher = createSettingsLauncher({
+    flushBeforeExit: flushEdits,
+    lastError: () => store.lastError,
+    notice,
+    holdPanel: (held) => (settingsOpening.value = held),
+  })
+  cleanups.push(() => settingsLauncher.dispose())
+
   async function openSettings(page?: string): Promise<void> {
     if (flow.phase.value !== 'ready') {
       await focusMain().catch(() => undefined)
       return
     }
-    settingsOpening.value = true
-    try {
-      await showSettingsWindow(String(Date.now()), page)
-    } catch (failure) {
-      settingsOpening.value = false
-      notice(SETTINGS_FAILED_TITLE, errorText(failure))
-    }
+    await settingsLauncher.launch(page)
   }
 
   cleanups.push(
@@ -282,7 +292,13 @@ export function useMainPanel(flow: Flow) {
         .catch(() => false)
         .then(() => document.querySelector<HTMLElement>('[data-composer-input]')?.focus())
     }),
-    onSettingsWindowClosed(() => (settingsOpening.value = false)),
+    onSettingsWindowClosed(() => settingsLauncher.windowClosed()),
+    onSettingsPanelHold((held) => (settingsPanelHeld.value = held)),
+    onSettingsPageRequested((page) => void openSettings(page)),
+  )
+  void settingsPanelHold().then(
+    (held) => (settingsPanelHeld.value = held),
+    () => undefined,
   )
 
   const dayKeeper = startDayKeeper({
@@ -466,6 +482,19 @@ export function useMainPanel(flow: Flow) {
     void setTrayAttention(false)
   })
 
+  async function expandPanel(): Promise<void> {
+    await docking.controller()?.expand().catch(() => false)
+  }
+
+  /** The panel's settings as the settings window changes them through the main window. */
+  const settingsActions: PanelSettingActions = {
+    dock: async (mode) => void (await docking.controller()?.setDockMode(String(mode))),
+    railWidthMode: async (mode) => void (await docking.controller()?.setSideRailWidthMode(mode === 'content' ? 'content' : 'fixed')),
+    autoCollapse: async (on) => void (await docking.controller()?.setAutoCollapse(on)),
+    toggleAlwaysTop: () => toggleAlwaysOnTop(store, setDesktopLayer),
+    resetLayout: async () => void (await docking.controller()?.resetLayout()),
+  }
+
   /** The save confirmation without asking: false (with a notice saying why) when edits are not written. */
   async function confirmSaved(): Promise<boolean> {
     if (await flushEdits()) return true
@@ -487,6 +516,8 @@ export function useMainPanel(flow: Flow) {
     region,
     collapseOrHide,
     openSettings,
+    expandPanel,
+    settingsActions,
     /** The sign-in screen hands over a login: the panel opens sized as after a sign-in. */
     loginCompleting: () => {
       loginCompleted = true

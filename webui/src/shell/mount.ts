@@ -4,6 +4,7 @@
 
 import { createApp, h, type App, type Component } from 'vue'
 import { createPinia } from 'pinia'
+import { settingsSnapshotChannel, useSnapshotChannel } from '../bridge'
 import { useAppStore } from '../stores/app'
 import PromptDialog from './PromptDialog.vue'
 import { startMainLifecycle } from './main-lifecycle'
@@ -34,6 +35,8 @@ export async function mountWindow(route: WindowRoute, target: Element, loaders: 
     const props = propsOf(route)
     const app = usesStore(route) ? createApp({ render: () => [h(view, props), h(PromptDialog)] }) : createApp(view, props)
     if (usesStore(route)) {
+      // The settings window holds no data of its own: its store loads and saves through the main window.
+      if (route.view === 'settings') useSnapshotChannel(settingsSnapshotChannel)
       const pinia = createPinia()
       app.use(pinia)
       // The store's refusals (read-only account, data transfer running) reach the user as notices,

@@ -9,6 +9,8 @@ import type { ReferenceCandidate } from '../model/reference-picker'
 
 export interface QuickAddRequest {
   requestId: string
+  /** The account data scope the window loaded its data under (stamped by the channel helper); main refuses another. */
+  scope?: string
   title: string
   titleReferences: TitleReference[]
   notes: string
@@ -75,7 +77,8 @@ export interface TagManagerReturn {
 
 export type Placement = 'before' | 'after'
 
-export type CalendarCommand =
+/** Every calendar command but `refresh` and `dismiss-editor` carries the scope of the snapshot it acts on. */
+export type CalendarCommand = { scope?: string } & (
   | { kind: 'refresh' }
   | { kind: 'autostart-enabled' }
   | { kind: 'dismiss-editor' }
@@ -99,6 +102,7 @@ export type CalendarCommand =
   | { kind: 'create'; day: string; categoryId: string }
   | { kind: 'edit'; todoId: string; stepId?: string | null }
   | { kind: 'toggle'; todoId: string; stepId?: string | null }
+)
 
 export type CalendarCommandKind = CalendarCommand['kind']
 
@@ -112,6 +116,8 @@ export type { CalendarViewSnapshot }
 export interface CalendarSnapshot {
   /** Null while no account data is loaded. */
   snapshot: CalendarViewSnapshot | null
+  /** The account data scope of `snapshot`, which the calendar's commands carry back. */
+  scope: string
   revealStep?: RevealStep
 }
 

@@ -3,6 +3,7 @@ import { flushPromises, mount, type VueWrapper } from '@vue/test-utils'
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
 import AccountMenu from '../../src/account/AccountMenu.vue'
 import { hasRegionClearingOverlay } from '../../src/shell/overlays'
+import { onSettingsPageRequested } from '../../src/shell/settings-page-request'
 import { removeFakeBridge } from '../fake-bridge'
 import { installFakeAccountService, type FakeAccountService } from './fake-account-service'
 
@@ -106,15 +107,19 @@ describe('AccountMenu', () => {
     expect(localStorage.getItem('pemblor-nickname:u1')).toBe('我的')
   })
 
-  it('asks the host to sign out or quit, and shows the refusal of the settings window', async () => {
+  it('asks the panel for the settings page and the host to sign out or quit', async () => {
     service.on('GET /v1/account/profile', { data: { userId: 'u1', nickname: '' } })
-    service.fake.fail('show_settings_window', 'Command show_settings_window not found')
     await service.signIn('u1')
     const menu = await openMenu()
+    const pages: string[] = []
+    const stop = onSettingsPageRequested((page) => pages.push(page))
     await menu.get('.account-menu-settings').trigger('click')
-    await flushPromises()
-    expect(menu.get('.account-menu-error').text()).toBe('Command show_settings_window not found')
-    expect(service.fake.calls.find((call) => call.cmd === 'show_settings_window')!.args).toEqual({ attempt: expect.any(String), page: 'account' })
+    stop()
+    // The panel's settings launch opens the window (and reports a refusal), never the menu itself.
+    expect(pages).toStrictEqual(['account'])
+    expect(service.fake.calls.some((call) => call.cmd === 'show_settings_window')).toBe(false)
+    expect(menu.find('[role="menu"]').exists()).toBe(false)
+    await menu.get('.account-menu-trigger').trigger('click')
     await menu.get('.account-menu-sign-out').trigger('click')
     expect(menu.emitted('sign-out')).toHaveLength(1)
     expect(menu.find('[role="menu"]').exists()).toBe(false)

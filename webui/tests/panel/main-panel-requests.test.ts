@@ -8,6 +8,7 @@ import type { MainWindowPhase } from '../../src/account/main-window-flow'
 import { useAccountSessionStore } from '../../src/account'
 import { useAppStore } from '../../src/stores/app'
 import { QUICK_ADD_FAILED_TITLE, useMainPanel, type MainPanel } from '../../src/panel/use-main-panel'
+import { requestSettingsPage } from '../../src/shell/settings-page-request'
 import { removeFakeBridge } from '../fake-bridge'
 import { installFakeAccountService, type FakeAccountService } from '../account/fake-account-service'
 
@@ -74,8 +75,23 @@ describe('the native side asks the panel', () => {
     phase.value = 'ready'
     await flushPromises()
     service.fake.answer('show_settings_window', true)
-    await panel.openSettings('layout')
-    expect(service.fake.calls.find((call) => call.cmd === 'show_settings_window')?.args).toMatchObject({ page: 'layout' })
+    const opening = panel.openSettings('layout')
+    await flushPromises()
+    const args = service.fake.calls.find((call) => call.cmd === 'show_settings_window')?.args
+    expect(args).toMatchObject({ page: 'layout' })
+    // The launch is complete once the settings page reports ready for its attempt.
+    service.fake.emit('settings-window-ready', { attempt: args?.attempt, senderLabel: 'settings' })
+    await opening
+    expect(panel.toasts.toast.value).toBeNull()
+  })
+
+  it('opens the page another part of the main window asks for, through the same launch', async () => {
+    phase.value = 'ready'
+    await flushPromises()
+    service.fake.answer('show_settings_window', false)
+    requestSettingsPage('account')
+    await flushPromises()
+    expect(service.fake.calls.find((call) => call.cmd === 'show_settings_window')?.args).toMatchObject({ page: 'account' })
   })
 
   it('shows "设置打开失败" when the settings window cannot open', async () => {

@@ -43,7 +43,7 @@ afterEach(() => {
 })
 
 async function command(payload: Record<string, unknown>, sender = 'calendar'): Promise<void> {
-  fixture.fake.emit('calendar-command', { ...payload, [SENDER_FIELD]: sender })
+  fixture.fake.emit('calendar-command', { scope: 'user-1', ...payload, [SENDER_FIELD]: sender })
   await settle()
 }
 
@@ -88,6 +88,17 @@ describe('calendar commands', () => {
     await command({ kind: 'toggle', todoId: 't1' })
     expect(todo('t1').isDone).toBe(false)
     expect(snapshots()).toStrictEqual([null])
+  })
+
+  it.each([
+    ['another account', 'user-2'],
+    ['no account', undefined],
+  ])('changes nothing for a command made on the data of %s, and sends the current data', async (_case, scope) => {
+    await command({ kind: 'toggle', todoId: 't1', scope })
+    await command({ kind: 'autostart-enabled', scope })
+    expect(todo('t1').isDone).toBe(false)
+    expect(fixture.app.snapshot.settings.autoStart).toBe(false)
+    expect(sent.map((entry) => [entry.event, entry.payload.scope])).toStrictEqual([['calendar-snapshot', 'user-1']])
   })
 
   it('ignores every command during a data transfer, but a refresh still starts the feed', async () => {

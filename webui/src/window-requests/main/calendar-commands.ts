@@ -2,7 +2,9 @@
 // itself: it sends a command, the main window applies it to the store and sends back fresh data, and
 // a text the store returns (a refused move, an invalid progress) as a `calendar-message`. Only the
 // calendar window is heard. While a backup restore or an import replaces the data every command is
-// ignored, and while no account data is loaded the data commands only get the empty snapshot.
+// ignored, and while no account data is loaded the data commands only get the empty snapshot. A
+// command made on the data of another account (switched meanwhile) changes nothing either: the
+// calendar just gets the current data.
 
 import { listen } from '../../bridge'
 import type { TodoDraft } from '../../model/todo-draft'
@@ -11,7 +13,7 @@ import type { AppStore } from '../../stores/app'
 import { WINDOW_EVENTS, WINDOW_LABELS } from '../events'
 import { hostRequests, replyTo } from '../host'
 import type { CalendarCommand } from '../payloads'
-import type { AccountGate } from './account-gate'
+import { acceptsScope, type AccountGate } from './account-gate'
 import type { CalendarFeed } from './calendar-feed'
 
 /** How the calendar reaches the to-do editor; the editor's host supplies it. */
@@ -114,7 +116,7 @@ export function installCalendarHost(needs: CalendarHostNeeds): () => void {
     }
     if (app.dataTransferBusy) return
     if (command.kind === 'autostart-enabled') {
-      if (needs.accountDataReady()) {
+      if (acceptsScope(needs, command.scope)) {
         app.snapshot.settings.autoStart = true
         app.scheduleSave()
       }
@@ -124,7 +126,7 @@ export function installCalendarHost(needs: CalendarHostNeeds): () => void {
       needs.editor.dismissFromCalendar()
       return
     }
-    if (needs.accountDataReady()) await apply(command)
+    if (acceptsScope(needs, command.scope)) await apply(command)
     await feed.push()
   }
 

@@ -35,7 +35,8 @@ export function createCalendarFeed(needs: CalendarFeedNeeds): CalendarFeed {
 
   function payload(revealStep?: RevealStep): CalendarSnapshot {
     const snapshot = needs.accountDataReady() ? calendarViewSnapshot(needs.snapshot(), needs.effectiveThemeId()) : null
-    return revealStep ? { snapshot, revealStep } : { snapshot }
+    const scope = needs.scope()
+    return revealStep ? { snapshot, scope, revealStep } : { snapshot, scope }
   }
 
   function push(revealStep?: RevealStep): Promise<void> {
