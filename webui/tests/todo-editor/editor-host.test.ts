@@ -6,6 +6,7 @@ import { COMPLETION_TIME_NOT_DONE } from '../../src/model/actions/todos'
 import { newTodoDraft } from '../../src/model/todo-draft'
 import type { TodoEditorCommand, TodoEditorPayload } from '../../src/model/todo-editor/types'
 import { createTodoEditorHost, refreshesEditor } from '../../src/todo-editor/host/editor-host'
+import { installTodoEditorHost } from '../../src/todo-editor/host/install'
 import { removeFakeBridge } from '../fake-bridge'
 import { createFixture, settle } from '../stores/app-store-fixture'
 
@@ -205,5 +206,22 @@ describe('closing', () => {
     expect(f.calls('hide_todo_editor').map((c) => c.args)).toEqual([{ keepMainOpen: false }])
     expect(f.calls('release_todo_editor_close_grace')).toHaveLength(1)
     expect(f.host.isOpen()).toBe(false)
+  })
+})
+
+describe('the installed host', () => {
+  it('hears commands from the editor window only', async () => {
+    const f = await hostFixture()
+    const stop = installTodoEditorHost(f.host)
+    await f.host.openEditor({ todoId: 't1' })
+    const command = { kind: 'patch', todoId: 't1', patch: { title: '改名' } }
+    f.fake.emit('todo-editor-command', { ...command, senderLabel: 'calendar' })
+    f.fake.emit('todo-editor-command', command)
+    await settle()
+    expect(f.app.snapshot.todos[0]!.title).toBe('买牛奶')
+    f.fake.emit('todo-editor-command', { ...command, senderLabel: 'todo-editor' })
+    await settle()
+    expect(f.app.snapshot.todos[0]!.title).toBe('改名')
+    stop()
   })
 })
