@@ -63,11 +63,19 @@ describe('opening the editor', () => {
     expect(f.editing.at(-1) ?? false).toBe(false)
   })
 
-  it('throws a failed reference open to its caller and shows the previous target again', async () => {
+  it('opens a linked to-do beside the shown one once the editor saved, and refuses one that is gone', async () => {
     const f = await hostFixture()
+    f.fake.answer('account_data_scope', 'scope-1')
+    f.fake.answer('request_migration_editor_flush', false)
     await f.host.openEditor({ todoId: 't1' })
-    await expect(f.host.openReference('gone')).rejects.toBe('找不到需要编辑的待办内容')
+    await expect(f.host.openReference('gone')).rejects.toBe('找不到这条待办，可能已被永久删除')
+    f.app.snapshot.todos[1]!.deletedAt = '2026-03-02T08:00:00'
+    await expect(f.host.openReference('t2')).rejects.toBe('待办已移入回收站，恢复后可以继续打开')
     expect(f.host.history().current?.todoId).toBe('t1')
+    f.app.snapshot.todos[1]!.deletedAt = null
+    await f.host.openReference('t2')
+    expect(f.host.history()).toMatchObject({ current: { todoId: 't2' }, stack: [{ todoId: 't1' }] })
+    expect(f.calls('request_migration_editor_flush')).toHaveLength(3)
     expect(f.notices).toEqual([])
   })
 })
