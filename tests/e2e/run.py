@@ -43,6 +43,7 @@ import panel_docking_tests  # noqa: E402
 import rail_preview_flows  # noqa: E402
 import editor_flows  # noqa: E402
 import secondary_window_tests  # noqa: E402
+import progress_flows  # noqa: E402
 import review_week_flows  # noqa: E402
 import guide_flows  # noqa: E402
 import quick_add_flows  # noqa: E402
@@ -604,6 +605,7 @@ TESTS = [
 TESTS += composer_flows.TESTS
 TESTS += editor_flows.TESTS
 TESTS += quick_add_flows.TESTS
+TESTS += progress_flows.TESTS
 
 
 def invoke(s, command, args):

@@ -2,12 +2,12 @@
 // its local remark document, plus the broadcast that tells the other windows a remark changed.
 // Outside the shell an item has no images and no stored remark.
 
-import type { TodoImage } from '../model/todo-remark'
+import { TODO_IMAGE_MAX_BYTES, type TodoImage } from '../model/todo-remark'
 import { inShellOr, invoke, isInsideShell } from './native'
 import { emitEvent } from './shell-operations'
 
 export const TODO_IMAGE_CHUNK_BYTES = 196_608
-export const TODO_IMAGE_MAX_BYTES = 10_485_760
+export { TODO_IMAGE_MAX_BYTES }
 export const IMAGE_SIZE_INVALID_MESSAGE = '图片大小异常'
 export const IMAGE_DATA_INCOMPLETE_MESSAGE = '图片数据不完整'
 export const TODO_REMARK_CHANGED_EVENT = 'todo-local-remark-changed'
@@ -67,6 +67,50 @@ export function loadTodoLocalRemark(todoId: string, stepId: string | null): Prom
       return typeof text === 'string' ? text : null
     },
   )
+}
+
+function encodeBase64(bytes: Uint8Array): string {
+  let binary = ''
+  for (let index = 0; index < bytes.length; index += 0x8000) binary += String.fromCharCode(...bytes.subarray(index, index + 0x8000))
+  return btoa(binary)
+}
+
+export interface TodoImageUpload {
+  todoId: string
+  stepId: string | null
+  /** The empty text stores the image as "截图". */
+  fileName: string
+  mimeType: string
+  width: number
+  height: number
+  bytes: Uint8Array
+}
+
+/**
+ * Stores an image of a to-do or sub-task: the bytes go to a staging upload slice by slice, each
+ * awaited, and the finish stores them. Any failure abandons the upload and rejects with its reason.
+ */
+export async function uploadTodoImage(upload: TodoImageUpload): Promise<TodoImage> {
+  const expectedSize = upload.bytes.length
+  const uploadId = await invoke<string>('begin_note_attachment_upload', { expectedSize })
+  try {
+    for (let offset = 0; offset < expectedSize; offset += TODO_IMAGE_CHUNK_BYTES) {
+      const base64Data = encodeBase64(upload.bytes.subarray(offset, offset + TODO_IMAGE_CHUNK_BYTES))
+      await invoke<null>('append_note_attachment_upload', { uploadId, offset, base64Data })
+    }
+    return await invoke<TodoImage>('finish_todo_image_upload', {
+      uploadId,
+      ...itemArgs(upload.todoId, upload.stepId),
+      fileName: upload.fileName || '截图',
+      mimeType: upload.mimeType,
+      expectedSize,
+      width: upload.width,
+      height: upload.height,
+    })
+  } catch (reason) {
+    await invoke<null>('abort_note_attachment_upload', { uploadId }).catch(() => null)
+    throw reason
+  }
 }
 
 /** Stores the document and tells every window about it. */

@@ -27,6 +27,21 @@ export interface RichDocument {
   content: RichElement[]
 }
 
+/** Largest image a to-do may hold, in bytes (10 MiB). */
+export const TODO_IMAGE_MAX_BYTES = 10_485_760
+const PASTED_IMAGE_TYPES: readonly string[] = ['image/png', 'image/jpeg', 'image/webp']
+const MAX_IMAGE_SIDE = 12_000
+const MAX_IMAGE_AREA = 24_000_000
+
+/** Why a pasted image cannot go into a remark, or the empty text: its type, then its size, then its pixels. */
+export function pastedImageRefusal(image: { mimeType: string; byteSize: number; width?: number; height?: number }): string {
+  if (!PASTED_IMAGE_TYPES.includes(image.mimeType)) return '仅支持 PNG、JPEG 和 WebP 图片'
+  if (!(image.byteSize >= 1 && image.byteSize <= TODO_IMAGE_MAX_BYTES)) return '单张图片不能超过 10 MB'
+  const { width = 0, height = 0 } = image
+  if (width > MAX_IMAGE_SIDE || height > MAX_IMAGE_SIDE || width * height > MAX_IMAGE_AREA) return '图片尺寸过大，请先缩小后再粘贴'
+  return ''
+}
+
 /** Display width, in reading units, of an image placed into a remark without a size of its own. */
 export const REMARK_IMAGE_WIDTH = 96
 
@@ -121,6 +136,11 @@ function textThenImages(text: unknown, images: RichElement[]): RichDocument {
   const content = blank ? [] : [...document.content]
   if (images.length > 0) content.push({ type: 'paragraph', content: images })
   return { type: 'doc', content: content.length > 0 ? content : [{ type: 'paragraph' }] }
+}
+
+/** The document with a newly stored image after everything else. */
+export function withRemarkImage(document: RichDocument, image: TodoImage): RichDocument {
+  return { type: 'doc', content: [...document.content, { type: 'paragraph', content: [imageNode(image)] }] }
 }
 
 function collectImageNodes(node: RichElement, nodes: RichElement[], depth: number): void {

@@ -5,6 +5,7 @@ import { describe, expect, it } from 'vitest'
 import {
   initialRemarkDocument,
   parseRemarkDocument,
+  pastedImageRefusal,
   previewReferences,
   remarkDocumentText,
   remarkImageIds,
@@ -182,5 +183,24 @@ describe('references of the notes preview', () => {
   it('are dropped when the document no longer says what the preview says', () => {
     expect(previewReferences(document, '开头\n见 @周报 吧，改过了')).toEqual([])
     expect(previewReferences(null, '开头')).toEqual([])
+  })
+})
+
+describe('an image pasted into a remark', () => {
+  const png = { mimeType: 'image/png', byteSize: 2048, width: 800, height: 600 }
+  it.each([
+    ['a PNG', png, ''],
+    ['a JPEG', { ...png, mimeType: 'image/jpeg' }, ''],
+    ['a WebP of 12000 × 2000', { ...png, mimeType: 'image/webp', width: 12000, height: 2000 }, ''],
+    ['a GIF', { ...png, mimeType: 'image/gif' }, '仅支持 PNG、JPEG 和 WebP 图片'],
+    ['an empty file', { ...png, byteSize: 0 }, '单张图片不能超过 10 MB'],
+    ['10 MiB', { ...png, byteSize: 10_485_760 }, ''],
+    ['one byte over 10 MiB', { ...png, byteSize: 10_485_761 }, '单张图片不能超过 10 MB'],
+    ['12001 px wide', { ...png, width: 12001, height: 10 }, '图片尺寸过大，请先缩小后再粘贴'],
+    ['12001 px high', { ...png, width: 10, height: 12001 }, '图片尺寸过大，请先缩小后再粘贴'],
+    ['4001 × 6000 px, over 24,000,000 px', { ...png, width: 4001, height: 6000 }, '图片尺寸过大，请先缩小后再粘贴'],
+    ['a GIF over 10 MiB names the type first', { ...png, mimeType: 'image/gif', byteSize: 20_000_000 }, '仅支持 PNG、JPEG 和 WebP 图片'],
+  ])('%s', (_what, image, refusal) => {
+    expect(pastedImageRefusal(image)).toBe(refusal)
   })
 })

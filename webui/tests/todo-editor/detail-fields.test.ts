@@ -152,12 +152,15 @@ describe('sub-tasks', () => {
 })
 
 describe('properties and their popups', () => {
-  it('shows the values, and plain labels without any popup or composer when viewing', async () => {
+  it('shows the values, and plain labels without any popup or composer when viewing; sub-tasks still open', async () => {
     const w = fields({ viewing: true, readOnly: true })
     expect(w.findAll('.detail-property-value').map((value) => value.text())).toEqual(['中', '5月2日', '未设置', '不重复', 'Work', '项目'])
     expect(w.find('[data-detail-properties] button').exists()).toBe(false)
     expect(w.find('.step-composer').exists()).toBe(false)
     expect(w.find('[data-remark-counter]').exists()).toBe(false)
+    expect(w.find('[data-step-id="s1"] input').attributes('disabled')).toBeDefined()
+    await w.find('[data-step-id="s1"] [aria-label="打开子任务详情：第一步"]').trigger('click')
+    expect(commands(w)).toEqual([{ kind: 'open-step', todoId: 'todo-1', stepId: 's1' }])
   })
 
   it('hides the repeat row when told to', () => {
@@ -184,6 +187,19 @@ describe('properties and their popups', () => {
     await nextTick()
     expect(popupIn('priority')).toBeNull()
     expect(w.emitted('popupChange')).toEqual([[true], [false], [true], [false], [true], [false]])
+  })
+
+  it('takes the focus into the popup at the current choice and gives it back to the property on Escape', async () => {
+    const w = fields()
+    const trigger = property(w, 'priority').element as HTMLElement
+    trigger.focus()
+    await property(w, 'priority').trigger('click')
+    await nextTick()
+    expect(document.activeElement?.getAttribute('data-priority')).toBe('2')
+    document.activeElement!.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }))
+    await nextTick()
+    expect(popupIn('priority')).toBeNull()
+    expect(document.activeElement).toBe(trigger)
   })
 
   it('sends the chosen priority and closes', async () => {

@@ -2,7 +2,7 @@
 // takes the new text with its images kept, saves run one after another, and a document that could
 // not be read is never written.
 import { flushPromises, mount, type VueWrapper } from '@vue/test-utils'
-import { afterEach, beforeEach, describe, expect, it } from 'vitest'
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { parseRemarkDocument, remarkImageIds, remarkPlainText } from '../../src/model/todo-remark'
 import TodoLocalImages from '../../src/todo-editor/fields/TodoLocalImages.vue'
 import { installFakeBridge, removeFakeBridge, type FakeBridge } from '../fake-bridge'
@@ -28,6 +28,7 @@ afterEach(() => {
   wrapper?.unmount()
   wrapper = null
   removeFakeBridge()
+  vi.unstubAllGlobals()
 })
 
 async function remark(props: Record<string, unknown> = {}) {
@@ -108,5 +109,58 @@ describe('the plain remark field', () => {
     await flushPromises()
     expect(loads()).toBe(2)
     expect(w.exists()).toBe(true)
+  })
+})
+
+describe('pasting an image into the remark', () => {
+  function paste(w: VueWrapper, file: File): Event {
+    const event = new Event('paste', { bubbles: true, cancelable: true })
+    Object.defineProperty(event, 'clipboardData', { value: { files: [file] } })
+    w.find('textarea').element.dispatchEvent(event)
+    return event
+  }
+
+  const picture = (type = 'image/png', size = 64) => new File([new Uint8Array(size)], 'shot.png', { type })
+
+  function decodesAs(width: number, height: number) {
+    vi.stubGlobal('createImageBitmap', async () => ({ width, height, close: () => {} }))
+  }
+
+  it.each([
+    ['a 12001 px wide image', 'image/png', 12001, 10, '图片尺寸过大，请先缩小后再粘贴'],
+    ['a GIF', 'image/gif', 10, 10, '仅支持 PNG、JPEG 和 WebP 图片'],
+  ])('refuses %s before any upload starts', async (_what, type, width, height, refusal) => {
+    decodesAs(width, height)
+    const w = await remark()
+    expect(paste(w, picture(type)).defaultPrevented).toBe(true)
+    await flushPromises()
+    expect(w.find('[role="alert"]').text()).toBe(refusal)
+    expect(bridge.calls.some((call) => call.cmd === 'begin_note_attachment_upload')).toBe(false)
+  })
+
+  it('stores the image, adds it to the document after the text and shows it', async () => {
+    decodesAs(800, 600)
+    bridge.answer('begin_note_attachment_upload', 'u1')
+    bridge.answer('append_note_attachment_upload', null)
+    bridge.answer('finish_todo_image_upload', { id: imageId, fileName: 'shot.png', mimeType: 'image/png', byteSize: 64, width: 800, height: 600 })
+    bridge.answer('read_todo_image_chunk', btoa(String.fromCharCode(...new Uint8Array(64))))
+    const w = await remark()
+    paste(w, picture())
+    await (w.vm as unknown as { flush(): Promise<void> }).flush()
+    await flushPromises()
+    const finish = bridge.calls.find((call) => call.cmd === 'finish_todo_image_upload')!.args
+    expect(finish).toMatchObject({ todoId: 'todo-1', stepId: 's1', width: 800, height: 600, mimeType: 'image/png' })
+    const saved = saves().at(-1)!.content as string
+    expect(remarkPlainText(saved)).toBe('旧')
+    expect(remarkImageIds(parseRemarkDocument(saved)!)).toEqual([imageId])
+    expect(w.find(`[data-image-id="${imageId}"]`).exists()).toBe(true)
+  })
+
+  it('leaves a pasted text to the field', async () => {
+    const w = await remark()
+    const event = new Event('paste', { bubbles: true, cancelable: true })
+    Object.defineProperty(event, 'clipboardData', { value: { files: [] } })
+    w.find('textarea').element.dispatchEvent(event)
+    expect(event.defaultPrevented).toBe(false)
   })
 })
