@@ -121,6 +121,32 @@ describe('edits', () => {
   })
 })
 
+describe('finding', () => {
+  it('counts the keyword over the title, the sub-tasks and the remark, and steps through the matches with wrapping', async () => {
+    const shown = payload()
+    shown.record.notes = '超市旁边的超市'
+    const { view } = await open(shown)
+    window.dispatchEvent(new KeyboardEvent('keydown', { key: 'f', ctrlKey: true }))
+    await flushPromises()
+    const input = view.get('.editor-find-input')
+    await input.setValue('超市')
+    expect(view.get('.editor-find-count').text()).toBe('1/3')
+    await input.trigger('keydown', { key: 'Enter', shiftKey: true })
+    expect(view.get('.editor-find-count').text()).toBe('3/3')
+    await input.trigger('keydown', { key: 'Enter' })
+    expect(view.get('.editor-find-count').text()).toBe('1/3')
+    expect(view.findAll('mark.todo-search-match.active')).toHaveLength(1)
+    await input.trigger('keydown', { key: 'Escape' })
+    expect(view.find('.editor-find').exists()).toBe(false)
+  })
+
+  it('opens with the search keyword the main window passed', async () => {
+    const { view } = await open({ ...payload(), searchKeyword: '牛奶' })
+    expect((view.get('.editor-find-input').element as HTMLInputElement).value).toBe('牛奶')
+    expect(view.get('.editor-find-count').text()).toBe('1/1')
+  })
+})
+
 describe('closing', () => {
   it('closes the window and tells the main window, or goes back when it can', async () => {
     const first = await open()
