@@ -13,6 +13,7 @@ import {
   showTodoEditor,
   updateTodoEditor,
 } from '../../bridge'
+import { toLocalTimestamp } from '../../model/days'
 import type { TodoRecord, TodoStep } from '../../model/records'
 import { reorderSteps } from '../../model/step-tree'
 import type { TodoDraft } from '../../model/todo-draft'
@@ -83,9 +84,7 @@ export function refreshesEditor(command: TodoEditorCommand): boolean {
 }
 
 function nowText(): string {
-  const d = new Date()
-  const pad = (n: number, w = 2): string => String(n).padStart(w, '0')
-  return `${pad(d.getFullYear(), 4)}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}T${pad(d.getHours())}:${pad(d.getMinutes())}:${pad(d.getSeconds())}`
+  return toLocalTimestamp(new Date())
 }
 
 export function createTodoEditorHost(store: AppStore, panel: EditorHostPanel) {

@@ -1,5 +1,7 @@
 // The texts of the editor window that follow from its state. Pure.
 
+import { pad2 } from '../../model/days'
+
 export const TITLE_LIMIT = 100
 /** Performance mark: the frame after a payload's content was laid out. */
 export const EDITOR_PAINTED_MARK = 'velmora-editor-painted'
@@ -26,11 +28,11 @@ export function counterText(length: number, limit: number): string {
   return `${length >= limit ? '已达上限 ' : ''}${length}/${limit}`
 }
 
+/** HH:MM:SS, 24-hour. */
 function clock(at: number): string | null {
   const date = new Date(at)
-  if (!Number.isFinite(at) || Number.isNaN(date.getTime())) return null
-  const pad = (n: number) => String(n).padStart(2, '0')
-  return `${pad(date.getHours())}:${pad(date.getMinutes())}:${pad(date.getSeconds())}`
+  if (Number.isNaN(date.getTime())) return null
+  return `${pad2(date.getHours())}:${pad2(date.getMinutes())}:${pad2(date.getSeconds())}`
 }
 
 export interface SaveState {
