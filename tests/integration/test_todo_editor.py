@@ -2,9 +2,21 @@
 editor built and shown beside the main window, its refresh and closed events, the close grace, and
 the refusals with their texts."""
 
+import glob
+import json
+import os
+import time
 import unittest
 
 from harness_client import Harness
+
+
+def logged_editor_events(h):
+    lines = []
+    for path in glob.glob(os.path.join(h.call("data_directory")["ok"], "logs", "velmora.log*")):
+        with open(path, encoding="utf-8") as log:
+            lines += [json.loads(line) for line in log if line.strip()]
+    return sorted(line["event"] for line in lines if line["event"].startswith("editor."))
 
 
 def events(h, name):
@@ -39,8 +51,16 @@ class TodoEditor(unittest.TestCase):
             self.assertTrue(bad.startswith("编辑数据格式无效："), bad)
             self.assertIsNone(h.call("get_todo_editor_payload", window="main")["ok"])
             self.assertEqual(h.call("record_todo_editor_stage", {"stage": "opened"}, window="main")["error"], "无效的编辑诊断阶段")
-            for stage in ("ui_intent", "target_ready", "content_loaded", "open_failed"):
+            stages = ["content_loaded", "open_failed", "target_ready", "ui_intent"]
+            for stage in stages:
                 self.assertIsNone(h.call("record_todo_editor_stage", {"stage": stage}, window="main")["ok"], stage)
+            # The refused opening logged its entry; the refused stage logged nothing. Written by the
+            # log writer's thread, so read back once it has caught up.
+            expected = sorted(["editor.native_command_entered", *(f"editor.{stage}" for stage in stages)])
+            deadline = time.monotonic() + 5
+            while logged_editor_events(h) != expected and time.monotonic() < deadline:
+                time.sleep(0.05)
+            self.assertEqual(logged_editor_events(h), expected)
             missing = h.call("show_todo_editor", {}, window="main")["error"]
             self.assertIn("missing required key payloadJson", missing)
 
