@@ -29,6 +29,7 @@ from desktop import request_close, wait_for_window  # noqa: E402
 import panel_bench  # noqa: E402
 import composer_bench  # noqa: E402
 import quick_add_bench  # noqa: E402
+import editor_bench  # noqa: E402
 
 ROUND_TRIPS = """
 const done = arguments[arguments.length - 1];
@@ -151,6 +152,7 @@ def main():
     parser.add_argument("--only-panel", action="store_true", help="run only the main panel's benchmarks")
     parser.add_argument("--only-composer", action="store_true", help="run only the composer's benchmark")
     parser.add_argument("--only-quick-add", action="store_true", help="run only the quick-add window's benchmark")
+    parser.add_argument("--only-editor", action="store_true", help="run only the to-do editor's benchmark")
     options = parser.parse_args()
     binary = os.path.abspath(options.binary)
     if options.only_composer:
@@ -158,6 +160,9 @@ def main():
         return
     if options.only_quick_add:
         quick_add_bench.report(e2e, binary)
+        return
+    if options.only_editor:
+        editor_bench.report(e2e, binary, options.todos, options.open_today)
         return
     if options.only_panel:
         panel_bench.report(e2e, binary, options.todos, options.open_today)
@@ -188,6 +193,7 @@ def main():
     panel_bench.report(e2e, binary, options.todos, options.open_today)
     composer_bench.report(e2e, binary, options.todos, options.open_today)
     quick_add_bench.report(e2e, binary)
+    editor_bench.report(e2e, binary, options.todos, options.open_today)
 
 
 if __name__ == "__main__":

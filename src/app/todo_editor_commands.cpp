@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "app_state/app_state.hpp"
+#include "app_lifecycle/lifecycle.hpp"
 #include "diagnostics/log.hpp"
 #include "panel/docking/docking_engine.hpp"
 #include "platform/shell.hpp"
@@ -21,9 +21,10 @@ using commands::VoidResult;
 namespace arg = commands::arg;
 namespace sw = secondary_windows;
 
-sw::EditorLog log_into(std::shared_ptr<app_state::AppState> state) {
-  return [state = std::move(state)](std::string_view event) {
-    diagnostics::write_log_line(state->current_data_home(), event, Json::object());
+// Through the log writer's queue: the command thread never waits for the log file.
+sw::EditorLog log_into(std::shared_ptr<app_lifecycle::Lifecycle> lifecycle) {
+  return [lifecycle = std::move(lifecycle)](std::string_view event) {
+    diagnostics::queue_log_event(lifecycle->log, event, Json::object());
   };
 }
 
@@ -33,7 +34,7 @@ struct Editor {
   std::expected<value_type, std::string> read(const commands::ArgumentContext& ctx) const {
     auto engine = arg::State<panel::DockingEngine>{"state"}.read(ctx);
     if (!engine) return std::unexpected(std::move(engine.error()));
-    auto state = arg::State<app_state::AppState>{"appState"}.read(ctx);
+    auto state = arg::State<app_lifecycle::Lifecycle>{"appState"}.read(ctx);
     if (!state) return std::unexpected(std::move(state.error()));
     if (ctx.app.shell == nullptr) return std::unexpected(std::string(sw::kMainMissingText));
     // Managed states and the shell live as long as the application.
@@ -58,10 +59,10 @@ void register_todo_editor_commands(commands::CommandTable& table) {
       arg::State<panel::DockingEngine>{"state"});
   table.add(
       "record_todo_editor_stage", Run::Sync,
-      [](std::string stage, std::shared_ptr<app_state::AppState> state) -> VoidResult {
-        return sw::record_todo_editor_stage(log_into(std::move(state)), stage);
+      [](std::string stage, std::shared_ptr<app_lifecycle::Lifecycle> lifecycle) -> VoidResult {
+        return sw::record_todo_editor_stage(log_into(std::move(lifecycle)), stage);
       },
-      arg::String{"stage"}, arg::State<app_state::AppState>{"state"});
+      arg::String{"stage"}, arg::State<app_lifecycle::Lifecycle>{"state"});
   table.add(
       "hide_todo_editor", Run::Sync,
       [](sw::TodoEditorContext editor, std::optional<bool> keep_main_open) {

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/shell.hpp"
+#include "secondary_windows/todo_editor.hpp"
 #include "secondary_windows/window_table.hpp"
 
 namespace velmora::secondary_windows {
@@ -42,7 +43,8 @@ void close_auxiliary_windows(commands::AppHandle app, app_state::WindowPolicy& p
     if (label.starts_with("note-") && label != kImagePreviewLabel) (void)shell.hide_window(label);
   }
 
-  policy.editor_open.store(false);
+  // The main page holds the panel open while it thinks the editor is; it must hear that it is gone.
+  if (policy.editor_open.exchange(false)) (void)shell.emit_to(kMainLabel, kEditorClosedEvent, nullptr);
   policy.export_open.store(false);
   policy.editor_close_grace.store(false);
   // The editor's next opening must not show a to-do of the account that left.

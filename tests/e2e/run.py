@@ -44,6 +44,7 @@ import panel_docking_tests  # noqa: E402
 import rail_preview_flows  # noqa: E402
 import progress_flows  # noqa: E402
 import secondary_window_tests  # noqa: E402
+import editor_flows  # noqa: E402
 import review_week_flows  # noqa: E402
 import guide_flows  # noqa: E402
 import quick_add_flows  # noqa: E402
@@ -627,6 +628,7 @@ TESTS += composer_flows.TESTS
 TESTS += picker_flows.TESTS
 TESTS += progress_flows.TESTS
 TESTS += quick_add_flows.TESTS
+TESTS += editor_flows.TESTS
 
 
 def invoke(s, command, args):

@@ -2,6 +2,8 @@
 // flags, on the fake shell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "panel/window_policy_rules.hpp"
 #include "platform/fake/fake_shell.hpp"
 #include "secondary_windows/auxiliary_windows.hpp"
@@ -80,6 +82,11 @@ TEST_F(WindowRoutingTest, AtSignOutEverySecondaryWindowIsClosedOrHiddenAndItsFla
   EXPECT_FALSE(policy.surface_shown.load());
   EXPECT_EQ(policy.surface_generation.load(), generation + 1);
   EXPECT_EQ(policy.todo_editor_payload.peek(), std::nullopt) << "the next account must not see this payload";
+  const auto events = shell.events();
+  EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                          [](const auto& e) { return e.event == "todo-editor-closed" && e.target == "main"; }),
+            1)
+      << "the main window holds the panel open while it thinks the editor is open";
 }
 
 TEST_F(WindowRoutingTest, ClosingNoteWindowsStopsAtTheFirstOneThatCannotBeDestroyed) {

@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest'
 import { normalizeSnapshot } from '../../src/model/normalize'
 import type { AppSnapshot } from '../../src/model/records'
-import { newEditorDraft } from '../../src/model/todo-editor/draft'
+import { newTodoDraft } from '../../src/model/todo-draft'
+import { draftRecord } from '../../src/model/todo-editor/draft'
 import { buildEditorPayload } from '../../src/model/todo-editor/payload'
 
 function snapshot(): AppSnapshot {
@@ -88,8 +89,7 @@ describe('the editor payload', () => {
 
   it('shows the draft as a new to-do, and a view-only target read-only', () => {
     const src = sources()
-    const draft = newEditorDraft(src.snapshot.todos, { categoryId: 'list', dueDate: '2026-05-02T00:00:00', priority: 0, tagIds: [] }, '2026-05-01T10:00:00')
-    expect(draft).toMatchObject({ title: '', sortOrder: -4, listId: '__default__', dueDate: '2026-05-02T00:00:00' })
+    const draft = draftRecord(newTodoDraft(src.snapshot.todos, { categoryId: 'list', dueDate: '2026-05-02T00:00:00', priority: 0, tagIds: [] }))
     expect(buildEditorPayload({ ...src, draft }, { todoId: draft.id })).toMatchObject({ localRemarkDraft: true, advancedReminders: [] })
     expect(buildEditorPayload(src, { todoId: 't2', forceReadOnly: true })).toMatchObject({ readOnly: true, viewOnly: true })
   })

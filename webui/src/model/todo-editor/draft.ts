@@ -1,52 +1,22 @@
-// The editor draft: a new to-do the editor shows before it has a title. It lives only in the main
-// window until its title is set, then becomes a real to-do with the same id. Pure.
+// The editor's view of a draft (model/todo-draft): the full record the payload shows, and the
+// sub-tasks added to it before it exists. Pure.
 
+import type { TodoRecord, TodoStep } from '../records'
 import { newRecordId } from '../record-id'
-import { DEFAULT_TODO_LIST_ID, type TodoRecord, type TodoStep } from '../records'
+import type { TodoDraft } from '../todo-draft'
 
-export interface DraftDefaults {
-  categoryId: string
-  /** Local date-time text, or null. */
-  dueDate: string | null
-  priority: number
-  tagIds: string[]
-  listId?: string
-}
-
-/** A blank to-do above every other (sort order one less than the smallest, at most -1). */
-export function newEditorDraft(todos: readonly Pick<TodoRecord, 'sortOrder'>[], defaults: DraftDefaults, now: string): TodoRecord {
-  let lowest = 0
-  for (const todo of todos) if (Number.isFinite(todo.sortOrder)) lowest = Math.min(lowest, todo.sortOrder)
+/** The draft as a to-do record, the fields a draft does not carry at their defaults. */
+export function draftRecord(draft: TodoDraft): TodoRecord {
   return {
-    id: newRecordId(),
-    title: '',
-    isDone: false,
     progressPercent: 0,
-    createdAt: now,
-    completedAt: null,
-    updatedAt: now,
     completionTimeChanges: [],
-    dueDate: defaults.dueDate,
-    dueEndDate: null,
-    remindAt: null,
-    reminderFired: false,
     reminderAcknowledgedAt: null,
-    notes: '',
-    sortOrder: lowest - 1,
-    priority: defaults.priority,
-    categoryId: defaults.categoryId,
-    listId: defaults.listId ?? DEFAULT_TODO_LIST_ID,
-    tagIds: [...defaults.tagIds],
-    repeatRule: null,
     repeatAheadCount: null,
     repeatContentVersion: null,
-    repeatSeriesId: null,
-    repeatParentId: null,
     repeatOccurrenceDate: null,
-    steps: [],
-    deletedAt: null,
-    isPinned: false,
-    pinOrder: 0,
+    ...draft,
+    tagIds: [...draft.tagIds],
+    steps: [...draft.steps],
   }
 }
 
@@ -62,5 +32,13 @@ export function newDraftStep(title: string, now: string): TodoStep {
     dueDate: null,
     remindAt: null,
     reminderFired: false,
+  }
+}
+
+/** The draft's tags and its sub-tasks' tags without the ids `known` does not hold. */
+export function pruneUnknownTags(record: TodoRecord, known: ReadonlySet<string>): void {
+  record.tagIds = record.tagIds.filter((id) => known.has(id))
+  for (const step of record.steps) {
+    if (Array.isArray(step.tagIds)) step.tagIds = step.tagIds.filter((id) => known.has(id))
   }
 }

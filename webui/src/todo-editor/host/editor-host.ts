@@ -4,6 +4,7 @@
 // Runs on the page's single thread; each handler runs to completion between its awaits.
 
 import {
+  accountDataScope,
   errorText,
   hideTodoEditor,
   isInsideShell,
@@ -12,9 +13,11 @@ import {
   showTodoEditor,
   updateTodoEditor,
 } from '../../bridge'
+import { toLocalTimestamp } from '../../model/days'
 import type { TodoRecord, TodoStep } from '../../model/records'
 import { reorderSteps } from '../../model/step-tree'
-import { newDraftStep, newEditorDraft, type DraftDefaults } from '../../model/todo-editor/draft'
+import type { TodoDraft } from '../../model/todo-draft'
+import { draftRecord, newDraftStep, pruneUnknownTags } from '../../model/todo-editor/draft'
 import {
   canGoBack,
   EMPTY_HISTORY,
@@ -32,11 +35,17 @@ import type {
   TodoEditorPatch,
 } from '../../model/todo-editor/types'
 import type { AppStore } from '../../stores/app'
+import { flushTodoEditorForMigration } from '../../window-requests/migration-flush'
 
 export const EDITOR_MISSING_TARGET = '找不到需要编辑的待办内容'
 export const EDITOR_SHELL_ONLY = '编辑窗口仅在桌面应用中可用'
 export const EDITOR_UNSAVED = '待办尚未保存，请稍后重试'
 export const EDITOR_OPEN_FAILED = '无法打开编辑窗口'
+export const LINK_SHELL_ONLY = '请在桌面Pemblor中打开待办详情'
+export const LINK_NOT_NOW = '当前无法打开待办，请稍后重试'
+export const LINK_ACCOUNT_SWITCHED = '账号已切换，请重新打开链接'
+export const LINK_TODO_GONE = '找不到这条待办，可能已被永久删除'
+export const LINK_TODO_IN_TRASH = '待办已移入回收站，恢复后可以继续打开'
 /** How long the panel stays held after the editor closed. */
 export const EDITOR_CLOSE_HOLD_MS = 400
 
@@ -75,9 +84,7 @@ export function refreshesEditor(command: TodoEditorCommand): boolean {
 }
 
 function nowText(): string {
-  const d = new Date()
-  const pad = (n: number, w = 2): string => String(n).padStart(w, '0')
-  return `${pad(d.getFullYear(), 4)}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}T${pad(d.getHours())}:${pad(d.getMinutes())}:${pad(d.getSeconds())}`
+  return toLocalTimestamp(new Date())
 }
 
 export function createTodoEditorHost(store: AppStore, panel: EditorHostPanel) {
@@ -169,10 +176,24 @@ export function createTodoEditorHost(store: AppStore, panel: EditorHostPanel) {
     }
   }
 
-  /** Opens the editor on a new, unsaved to-do with these defaults. */
-  async function openDraft(defaults: DraftDefaults, options: Pick<OpenOptions, 'fromCalendar'> = {}): Promise<void> {
-    const created = newEditorDraft(store.snapshot.todos, defaults, nowText())
-    draft = created
+  /** A link to a to-do: the open editor saves first, and the to-do must still be there. */
+  async function openLink(todoId: string): Promise<void> {
+    if (!isInsideShell()) throw LINK_SHELL_ONLY
+    if (!store.ready || store.dataTransferBusy) throw LINK_NOT_NOW
+    if (open) {
+      const scope = await accountDataScope()
+      await flushTodoEditorForMigration()
+      if ((await accountDataScope()) !== scope) throw LINK_ACCOUNT_SWITCHED
+    }
+    const todo = store.snapshot.todos.find((t) => t.id === todoId)
+    if (!todo) throw LINK_TODO_GONE
+    if (todo.deletedAt) throw LINK_TODO_IN_TRASH
+    await openEditor({ todoId }, { mode: open ? 'reference' : 'reset', reference: true })
+  }
+
+  /** Opens the editor on a new to-do that exists only here until it gets a title. */
+  async function openDraft(created: TodoDraft, options: Pick<OpenOptions, 'fromCalendar'> = {}): Promise<void> {
+    draft = draftRecord(created)
     draftCycle = null
     await openEditor({ todoId: created.id }, { mode: 'reset', fromCalendar: options.fromCalendar })
   }
@@ -481,9 +502,15 @@ export function createTodoEditorHost(store: AppStore, panel: EditorHostPanel) {
       cancelClickClose()
       return serially(() => openEditor(target, options))
     },
-    openDraft: (defaults: DraftDefaults, options?: Pick<OpenOptions, 'fromCalendar'>): Promise<void> => {
+    openDraft: (created: TodoDraft, options?: Pick<OpenOptions, 'fromCalendar'>): Promise<void> => {
       cancelClickClose()
-      return serially(() => openDraft(defaults, options))
+      return serially(() => openDraft(created, options))
+    },
+    /** A link to a to-do: beside the shown target while the editor is open; failures are thrown. */
+    openReference: (todoId: string): Promise<void> => serially(() => openLink(todoId)),
+    /** Tags deleted in the tag manager leave the draft. */
+    pruneDraftTags: (): void => {
+      if (draft) pruneUnknownTags(draft, new Set(store.snapshot.tags.map((tag) => tag.id)))
     },
     closeFromMain: (): Promise<void> => serially(closeFromMain),
     panelClicked,
@@ -504,3 +531,15 @@ export function createTodoEditorHost(store: AppStore, panel: EditorHostPanel) {
 }
 
 export type TodoEditorHost = ReturnType<typeof createTodoEditorHost>
+
+/** How the calendar's commands reach the editor. */
+export function calendarEditorLink(host: TodoEditorHost) {
+  return {
+    open: (todoId: string, stepId: string | null): Promise<void> =>
+      host.openEditor({ todoId, stepId }, { mode: 'reset', fromCalendar: true }),
+    openDraft: (draft: TodoDraft): Promise<void> => host.openDraft(draft, { fromCalendar: true }),
+    dismissFromCalendar: (): void => {
+      if (host.openedFromCalendar()) void host.closeFromMain()
+    },
+  }
+}
