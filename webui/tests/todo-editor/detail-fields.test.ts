@@ -232,9 +232,13 @@ describe('properties and their popups', () => {
     expect(popover.props('mode')).toBe('reminder')
     popover.vm.$emit('deleteAdvanced', 'r1')
     popover.vm.$emit('reminder', '2025-05-02T08:30:00.000', null)
+    await property(w, 'reminder').trigger('click')
+    w.findComponent(TodoSchedulePopover).vm.$emit('reminder', '2025-05-02T09:00:00.000')
+    // A time alone keeps the follow-up cycle; null ("不循环") removes it.
     expect(commands(w)).toEqual([
       { kind: 'delete-reminder', todoId: 'todo-1', stepId: 's9', reminderId: 'r1' },
       { kind: 'set-reminder-plan', todoId: 'todo-1', stepId: 's9', remindAt: '2025-05-02T08:30:00.000', cycle: null },
+      { kind: 'set-reminder-plan', todoId: 'todo-1', stepId: 's9', remindAt: '2025-05-02T09:00:00.000' },
     ])
   })
 

@@ -29,8 +29,8 @@ function sameTime(a: string | null | undefined, b: string | null | undefined): b
 
 /**
  * Sets the reminder time of the to-do (or of one of its steps) and, with follow-up settings, its
- * follow-up. A null time clears the owner's scheduled reminders. With `fillDate`, an undated owner
- * gets the reminder's day as its date.
+ * follow-up; null settings remove the follow-up, absent ones keep it. A null time clears the owner's
+ * scheduled reminders. With `fillDate`, an undated owner gets the reminder's day as its date.
  */
 export function applyReminderPlan(
   ctx: ActionContext,
@@ -56,7 +56,7 @@ export function applyReminderPlan(
     follow = buildFollowUpReminder(time, followUp)
     if (!follow) return nothing()
   }
-  const replacing = Boolean(followUp) || time === null
+  const replacing = followUp !== undefined || time === null
   if (replacing) {
     const drop = (r: AdvancedReminder): boolean => r.kind === 'follow_up' || (time === null && r.status === 'scheduled')
     if (step) {

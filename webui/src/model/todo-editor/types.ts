@@ -119,7 +119,7 @@ export type TodoEditorCommand = EditorScope &
     | { kind: 'navigate-back'; todoId: string }
     | { kind: 'flush-save' }
     | { kind: 'patch'; todoId: string; stepId?: string; patch: TodoEditorPatch }
-    | { kind: 'set-reminder-plan'; todoId: string; stepId?: string; remindAt: string | null; cycle: ReminderCycle | null }
+    | { kind: 'set-reminder-plan'; todoId: string; stepId?: string; remindAt: string | null; cycle?: ReminderCycle | null }
     | { kind: 'create-tag'; todoId: string; stepId?: string; name: string; color: string }
     | { kind: 'delete-tag'; tagId: string }
     | { kind: 'add-step'; todoId: string; parentStepId?: string; title: string }

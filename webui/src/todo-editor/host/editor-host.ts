@@ -279,7 +279,7 @@ export function createTodoEditorHost(store: AppStore, panel: EditorHostPanel) {
       case 'set-reminder-plan':
         if (command.stepId) return
         current.remindAt = command.remindAt
-        draftCycle = command.cycle
+        if (command.cycle !== undefined) draftCycle = command.cycle
         return
       case 'create-tag': {
         const tag = store.createTag(command.name, command.color)

@@ -56,6 +56,16 @@ describe('applyReminderPlan', () => {
   })
 
   it.each([
+    ['null settings ("不循环") remove the follow-up', null, ['adv']],
+    ['absent settings keep it', undefined, ['adv', 'old']],
+  ])('%s and keep the time and the advance reminder', (_name, follow, left) => {
+    const ctx = setup()
+    applyReminderPlan(ctx, 't', null, '2025-03-10T15:00:00', follow)
+    expect(ctx.snapshot.todos[0]!.remindAt).toBe('2025-03-10T15:00:00')
+    expect(ctx.snapshot.advancedReminders.map((r) => r.id)).toEqual(left)
+  })
+
+  it.each([
     ['an unreadable time', 't', null, 'later', undefined],
     ['a missing step', 't', 'zz', '2025-03-10T16:00:00', undefined],
     ['a follow-up without a time', 't', null, null, followUp],
