@@ -46,8 +46,10 @@ function storeMessages(ctx: ActionContext, messages: ReminderMessage[]): void {
 
 /** Open messages of existing open to-dos (and open steps), newest fired first. */
 export function pendingReminderMessages(ctx: ActionContext): ReminderMessage[] {
+  const merged = mergedReminderMessages(ctx)
+  if (merged.length === 0) return merged
   const todos = new Map(ctx.snapshot.todos.map((todo) => [todo.id, todo]))
-  return mergedReminderMessages(ctx)
+  return merged
     .filter((message) => {
       if (message.status === 'dismissed') return false
       const todo = todos.get(message.todoId)
@@ -165,9 +167,23 @@ export function dismissReminderMessage(ctx: ActionContext, id: string): ActionRe
   return changedWith(undefined, true)
 }
 
+/**
+ * Whether the to-do may have a message at all: one stored for it, or one its records imply (a fired
+ * reminder of the to-do, of a step or of an advanced reminder). Most to-dos never reminded, and
+ * completing one should not merge the messages of every record.
+ */
+function mayHaveMessages(ctx: ActionContext, todoId: string): boolean {
+  const plain = ctx.plainSnapshot ?? ctx.snapshot
+  if (storedReminderMessages({ ...ctx, snapshot: plain }).some((message) => message?.todoId === todoId)) return true
+  if (plain.advancedReminders.some((reminder) => reminder?.todoId === todoId && reminder.status === 'fired')) return true
+  const todo = findTodo(ctx, todoId)
+  if (todo === undefined) return false
+  return todo.reminderFired === true || (Array.isArray(todo.steps) && todo.steps.some((step) => step?.reminderFired === true))
+}
+
 /** Dismisses the open messages of a to-do, or only those of the given steps. */
 export function dismissTodoMessages(ctx: ActionContext, todoId: string, stepIds?: ReadonlySet<string>): ActionResult {
-  if (!ctx.mutationsAllowed) return unchanged(undefined)
+  if (!ctx.mutationsAllowed || !mayHaveMessages(ctx, todoId)) return unchanged(undefined)
   const messages = mergedReminderMessages(ctx)
   let changed = false
   messages.forEach((message, index) => {
