@@ -35,6 +35,7 @@ export function sameInstant(a: unknown, b: unknown): boolean {
 
 /** The stored messages merged with those implied by the records. */
 export function mergedReminderMessages(ctx: ActionContext): ReminderMessage[] {
+  if (ctx.messageBatch) return [...ctx.messageBatch.messages]
   const plain = ctx.plainSnapshot ?? ctx.snapshot
   const stored = storedReminderMessages({ ...ctx, snapshot: plain })
   return mergeReminderMessages(stored, reminderMessagesFromRecords(plain.todos, plain.advancedReminders))
@@ -42,6 +43,7 @@ export function mergedReminderMessages(ctx: ActionContext): ReminderMessage[] {
 
 function storeMessages(ctx: ActionContext, messages: ReminderMessage[]): void {
   ctx.snapshot.settings.reminderMessages = messages
+  if (ctx.messageBatch) ctx.messageBatch.messages = messages
 }
 
 /** Open messages of existing open to-dos (and open steps), newest fired first. */
