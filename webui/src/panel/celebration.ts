@@ -32,12 +32,14 @@ export function todayCounts(
 ): TodayCounts {
   let open = 0
   let completedToday = 0
+  // Read once: the settings may be the store's observed object.
   const dateMode = normalizeTodoDateMode(settings.todoDateMode)
+  const overdueMode = settings.overdueTodoMode
   for (const todo of todos) {
     if (todo.deletedAt || todo.categoryId !== todoCategoryId) continue
     if (todo.isDone) {
       if (completionDayOf(todo, dateMode) === today) completedToday += 1
-    } else if (showsInTodayOf(todo, settings.overdueTodoMode, today)) open += 1
+    } else if (showsInTodayOf(todo, overdueMode, today)) open += 1
   }
   return { open, completedToday }
 }
