@@ -189,7 +189,19 @@ export function useReminders(needs: ReminderWiringNeeds) {
       session.accountDataScope,
     ].join('#')
   })
-  watch(fingerprint, () => loop.scheduleReminderCheck())
+  // Setting the timer walks every reminder; after an edit it waits for the edit's own task to end
+  // (the repaint comes first), and a burst of edits sets it once.
+  let rescheduling: ReturnType<typeof setTimeout> | null = null
+  watch(fingerprint, () => {
+    if (rescheduling !== null) return
+    rescheduling = setTimeout(() => {
+      rescheduling = null
+      loop.scheduleReminderCheck()
+    }, 0)
+  })
+  cleanups.push(() => {
+    if (rescheduling !== null) clearTimeout(rescheduling)
+  })
   // Start-up, a sign-in or a loaded account: check once now.
   watch(active, (on) => {
     if (on) void loop.checkReminders()
