@@ -42,6 +42,16 @@ store.flushBeforeExit().then((saved) => done({ok: saved}), (error) => done({erro
 
 ROW = '.todo-item[aria-label="{}"]'
 
+# Whether the title bar, laid out at the given width, cuts its date short.
+DATE_CUT_AT = """
+const bar = document.querySelector('.panel-titlebar');
+const date = bar.querySelector('.titlebar-date');
+bar.style.cssText = 'width: ' + arguments[0] + 'px; flex: none;';
+const cut = date.scrollWidth > date.clientWidth + 1;
+bar.style.cssText = '';
+return cut;
+"""
+
 
 def signed_in(ctx, service):
     point_at(ctx, service)
@@ -83,6 +93,8 @@ def test_a_new_account_sees_the_empty_board(ctx):
         check(s.find(".side-rail") is not None, "the side rail beside the panel")
         check(s.find(".panel-titlebar") is not None, "the title bar")
         save_screenshot(ctx, s, "1-empty-board")
+        # At the panel's narrowest the account's name gives way, and the date stays whole.
+        expect_equal(s.execute(DATE_CUT_AT, 360), False, "the title-bar date cut short at 360 px")
 
 
 def test_a_checked_to_do_moves_to_completed_and_stays_done_after_a_restart(ctx):

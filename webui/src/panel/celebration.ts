@@ -1,7 +1,8 @@
 // When the last open to-do of today's list is checked off, the panel celebrates for 2.8 s.
 
 import type { CompletionAnimation, TodoRecord } from '../model/records'
-import { completionDay, showsInTodayList } from '../model/todo-days'
+import { completionDayOf, showsInTodayOf } from '../model/board/day-memo'
+import { normalizeTodoDateMode } from '../model/todo-days'
 
 export const CELEBRATION_MS = 2800
 export const CELEBRATION_TITLE = '今天的待办都完成啦'
@@ -31,11 +32,14 @@ export function todayCounts(
 ): TodayCounts {
   let open = 0
   let completedToday = 0
+  // Read once: the settings may be the store's observed object.
+  const dateMode = normalizeTodoDateMode(settings.todoDateMode)
+  const overdueMode = settings.overdueTodoMode
   for (const todo of todos) {
     if (todo.deletedAt || todo.categoryId !== todoCategoryId) continue
     if (todo.isDone) {
-      if (completionDay(todo, settings.todoDateMode) === today) completedToday += 1
-    } else if (showsInTodayList(todo, settings.overdueTodoMode, today)) open += 1
+      if (completionDayOf(todo, dateMode) === today) completedToday += 1
+    } else if (showsInTodayOf(todo, overdueMode, today)) open += 1
   }
   return { open, completedToday }
 }

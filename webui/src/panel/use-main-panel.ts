@@ -3,7 +3,7 @@
 // requests the native side sends, the keys, the notices and the save status. One instance lives
 // for the life of the main window's page.
 
-import { computed, onBeforeUnmount, ref, watch, type Ref } from 'vue'
+import { computed, onBeforeUnmount, ref, toRaw, watch, type Ref } from 'vue'
 import {
   centerWindow,
   configureAccountSurface,
@@ -442,7 +442,10 @@ export function useMainPanel(flow: Flow) {
     () => {
       if (!store.ready) return null
       const todoCategory = store.todoCategory as { id?: string } | null
-      return todayCounts(store.snapshot.todos, todoCategory?.id ?? null, settings.value, todayKey())
+      // Read unobserved, like the board's lists: a walk observing every field of thousands of
+      // to-dos costs more than the walk. Every change of a record moves the revision.
+      void store.todosRevision
+      return todayCounts(toRaw(store.snapshot).todos, todoCategory?.id ?? null, settings.value, todayKey())
     },
     (after, before) => {
       if (!after || !before) return

@@ -126,6 +126,22 @@ describe('UiTooltipLayer', () => {
     layer.unmount()
   })
 
+  it.each([
+    ['its label', '<button aria-label="展开子任务">›</button>', (b: HTMLElement) => b.setAttribute('aria-label', '收起子任务')],
+    ['a title set again by its component', '<button title="展开子任务">›</button>', (b: HTMLElement) => b.setAttribute('title', '收起子任务')],
+  ])('follows %s changing while it is shown', async (_case, html, change) => {
+    const { host, layer } = page(html)
+    const button = host.querySelector('button')!
+    pointerOver(button)
+    await settle(280)
+    expect(label()?.textContent).toBe('展开子任务')
+    change(button)
+    await settle(0)
+    expect(label()?.textContent).toBe('收起子任务')
+    expect(button.hasAttribute('title')).toBe(false)
+    layer.unmount()
+  })
+
   it('hides when its element leaves the document', async () => {
     const { host, layer } = page('<button data-tooltip="删除">x</button>')
     pointerOver(host.querySelector('button')!)

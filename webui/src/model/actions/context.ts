@@ -23,6 +23,11 @@ export interface ActionContext {
    * that walk every record; changes always go through `snapshot`.
    */
   plainSnapshot?: AppSnapshot
+  /**
+   * The reminder messages merged once for reminders that fire together: the message actions read
+   * and write this list instead of merging the messages of every record again for each of them.
+   */
+  messageBatch?: { messages: ReminderMessage[] }
 }
 
 export interface ActionResult<T = undefined> {

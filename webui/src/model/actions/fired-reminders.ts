@@ -35,6 +35,7 @@ export function sameInstant(a: unknown, b: unknown): boolean {
 
 /** The stored messages merged with those implied by the records. */
 export function mergedReminderMessages(ctx: ActionContext): ReminderMessage[] {
+  if (ctx.messageBatch) return [...ctx.messageBatch.messages]
   const plain = ctx.plainSnapshot ?? ctx.snapshot
   const stored = storedReminderMessages({ ...ctx, snapshot: plain })
   return mergeReminderMessages(stored, reminderMessagesFromRecords(plain.todos, plain.advancedReminders))
@@ -42,12 +43,15 @@ export function mergedReminderMessages(ctx: ActionContext): ReminderMessage[] {
 
 function storeMessages(ctx: ActionContext, messages: ReminderMessage[]): void {
   ctx.snapshot.settings.reminderMessages = messages
+  if (ctx.messageBatch) ctx.messageBatch.messages = messages
 }
 
 /** Open messages of existing open to-dos (and open steps), newest fired first. */
 export function pendingReminderMessages(ctx: ActionContext): ReminderMessage[] {
+  const merged = mergedReminderMessages(ctx)
+  if (merged.length === 0) return merged
   const todos = new Map(ctx.snapshot.todos.map((todo) => [todo.id, todo]))
-  return mergedReminderMessages(ctx)
+  return merged
     .filter((message) => {
       if (message.status === 'dismissed') return false
       const todo = todos.get(message.todoId)
@@ -165,9 +169,23 @@ export function dismissReminderMessage(ctx: ActionContext, id: string): ActionRe
   return changedWith(undefined, true)
 }
 
+/**
+ * Whether the to-do may have a message at all: one stored for it, or one its records imply (a fired
+ * reminder of the to-do, of a step or of an advanced reminder). Most to-dos never reminded, and
+ * completing one should not merge the messages of every record.
+ */
+function mayHaveMessages(ctx: ActionContext, todoId: string): boolean {
+  const plain = ctx.plainSnapshot ?? ctx.snapshot
+  if (storedReminderMessages({ ...ctx, snapshot: plain }).some((message) => message?.todoId === todoId)) return true
+  if (plain.advancedReminders.some((reminder) => reminder?.todoId === todoId && reminder.status === 'fired')) return true
+  const todo = findTodo(ctx, todoId)
+  if (todo === undefined) return false
+  return todo.reminderFired === true || (Array.isArray(todo.steps) && todo.steps.some((step) => step?.reminderFired === true))
+}
+
 /** Dismisses the open messages of a to-do, or only those of the given steps. */
 export function dismissTodoMessages(ctx: ActionContext, todoId: string, stepIds?: ReadonlySet<string>): ActionResult {
-  if (!ctx.mutationsAllowed) return unchanged(undefined)
+  if (!ctx.mutationsAllowed || !mayHaveMessages(ctx, todoId)) return unchanged(undefined)
   const messages = mergedReminderMessages(ctx)
   let changed = false
   messages.forEach((message, index) => {

@@ -53,7 +53,10 @@ function monthWindow(view: ScopeDays): { first: string; last: string } {
 /** The scope's open to-dos in display order, before the to-do filter. */
 export function openBeforeFilter(input: BoardListInput): TodoRecord[] {
   const { view, visible, sortMode, context } = input
+  // The view may be the store's observed state: its fields are read once, not once per to-do.
   const today = view.viewToday
+  const { listFilter, selectedDate } = view
+  const overdueMode = input.overdueMode
   let list: TodoRecord[]
   switch (view.boardScope) {
     case 'month': {
@@ -68,10 +71,10 @@ export function openBeforeFilter(input: BoardListInput): TodoRecord[] {
       list = visible.filter((todo) => isOpen(todo) && undated(todo))
       break
     case 'today':
-      list = visible.filter((todo) => isOpen(todo) && inTodayFilter(todo, view.listFilter, input.overdueMode, today))
+      list = visible.filter((todo) => isOpen(todo) && inTodayFilter(todo, listFilter, overdueMode, today))
       break
     case 'week':
-      list = visible.filter((todo) => isOpen(todo) && overlaps(todo, view.selectedDate, view.selectedDate))
+      list = visible.filter((todo) => isOpen(todo) && overlaps(todo, selectedDate, selectedDate))
       break
   }
   return sortTodos(list, sortMode, context)
@@ -96,6 +99,7 @@ function inTodayFilter(todo: TodoRecord, filter: SavedFilterList, overdueMode: O
 /** The scope's completed to-dos in display order (ties: newest completion first), before the filter. */
 export function completedBeforeFilter(input: BoardListInput): TodoRecord[] {
   const { view, visible, dateMode, sortMode, context } = input
+  const { viewToday, selectedDate } = view
   let list: TodoRecord[]
   switch (view.boardScope) {
     case 'month': {
@@ -111,13 +115,13 @@ export function completedBeforeFilter(input: BoardListInput): TodoRecord[] {
       list = input.listTodos.filter(isDone)
       break
     case 'unplanned':
-      list = visible.filter((todo) => isDone(todo) && undated(todo) && dayKey(todo.completedAt) === view.viewToday)
+      list = visible.filter((todo) => isDone(todo) && undated(todo) && dayKey(todo.completedAt) === viewToday)
       break
     case 'today':
-      list = visible.filter((todo) => isDone(todo) && completionDayOf(todo, dateMode) === view.viewToday)
+      list = visible.filter((todo) => isDone(todo) && completionDayOf(todo, dateMode) === viewToday)
       break
     case 'week':
-      list = visible.filter((todo) => isDone(todo) && completionDayOf(todo, dateMode) === view.selectedDate)
+      list = visible.filter((todo) => isDone(todo) && completionDayOf(todo, dateMode) === selectedDate)
       break
   }
   return sortTodos(list, sortMode, { ...context, tieBreak: newestCompletionFirst })

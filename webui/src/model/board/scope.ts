@@ -91,8 +91,10 @@ export function categoryTodos(
   firstListCategoryId: string | null,
 ): TodoRecord[] {
   if (active === null || active.kind !== CATEGORY_KIND_LIST) return []
-  const takesUnfiled = active.id === firstListCategoryId
-  return todos.filter((todo) => !todo.deletedAt && (todo.categoryId === active.id || (!todo.categoryId && takesUnfiled)))
+  // Read once: the category may be a store's observed record, and this runs for every to-do.
+  const activeId = active.id
+  const takesUnfiled = activeId === firstListCategoryId
+  return todos.filter((todo) => !todo.deletedAt && (todo.categoryId === activeId || (!todo.categoryId && takesUnfiled)))
 }
 
 /** The visible to-dos: those no list hides from the date views. */

@@ -53,23 +53,23 @@ export function reminderMessagesFromRecords(
   todos: readonly ReminderTodo[] | null | undefined,
   reminders: readonly ReminderRecord[] | null | undefined,
 ): ReminderMessage[] {
+  // One walk: the to-dos' own messages come first, then those of their steps.
   const messages: ReminderMessage[] = []
-  const todoList = Array.isArray(todos) ? todos : []
-  for (const todo of todoList) {
+  const stepMessages: ReminderMessage[] = []
+  for (const todo of Array.isArray(todos) ? todos : []) {
     if (!isRecord(todo) || typeof todo.id !== 'string') continue
     if (todo.reminderFired === true && todo.remindAt && todo.reminderAcknowledgedAt !== todo.remindAt) {
       messages.push(pending({ todoId: todo.id, scheduledAt: todo.remindAt, firedAt: todo.remindAt, kind: 'base' }))
     }
-  }
-  for (const todo of todoList) {
-    if (!isRecord(todo) || typeof todo.id !== 'string' || !Array.isArray(todo.steps)) continue
+    if (!Array.isArray(todo.steps)) continue
     for (const step of todo.steps) {
       if (!isRecord(step) || step.reminderFired !== true || !step.remindAt || typeof step.id !== 'string') continue
-      messages.push(
+      stepMessages.push(
         pending({ todoId: todo.id, stepId: step.id, scheduledAt: step.remindAt, firedAt: step.remindAt, kind: 'step' }),
       )
     }
   }
+  messages.push(...stepMessages)
   for (const reminder of Array.isArray(reminders) ? reminders : []) {
     if (!isRecord(reminder) || reminder.status !== 'fired' || typeof reminder.todoId !== 'string') continue
     const remindAt = typeof reminder.remindAt === 'string' ? reminder.remindAt : ''

@@ -3,12 +3,29 @@
 
 import { dayKey, toDate } from '../days'
 
-/** The instant of a time text, a Date or milliseconds; null when unreadable. */
-export function parseTime(value: unknown): number | null {
+// Instants of the time texts read so far. Each check of the reminder timer reads every reminder
+// time of the account again, and reading one is the costly part; past the limit it starts over.
+const PARSED_LIMIT = 50_000
+const parsed = new Map<string, number | null>()
+// Day keys of the other texts (bare day keys, times with a zone), which the date layer reads.
+const otherDays = new Map<string, string>()
+
+function readTime(value: unknown): number | null {
   // Anything longer than a bare day key is a date-time, which the built-in parser reads as local
-  // time when it has no zone designator; this is the hot path of the reminder timer.
+  // time when it has no zone designator.
   const ms = typeof value === 'string' && value.length > 10 ? Date.parse(value) : toDate(value).getTime()
   return Number.isFinite(ms) ? ms : null
+}
+
+/** The instant of a time text, a Date or milliseconds; null when unreadable. */
+export function parseTime(value: unknown): number | null {
+  if (typeof value !== 'string') return readTime(value)
+  const known = parsed.get(value)
+  if (known !== undefined) return known
+  if (parsed.size >= PARSED_LIMIT) parsed.clear()
+  const ms = readTime(value)
+  parsed.set(value, ms)
+  return ms
 }
 
 /** Local midnight of the day holding the instant. */
@@ -85,6 +102,13 @@ function isPlainLocalStamp(text: string): boolean {
  * plain local timestamp is answered from its text; anything else goes through the date layer.
  */
 export function reminderDayKey(value: unknown): string {
-  if (typeof value === 'string' && isPlainLocalStamp(value)) return value.slice(0, 10)
-  return dayKey(value)
+  if (value === null || value === undefined || value === '') return ''
+  if (typeof value !== 'string') return dayKey(value)
+  if (isPlainLocalStamp(value)) return value.slice(0, 10)
+  const known = otherDays.get(value)
+  if (known !== undefined) return known
+  if (otherDays.size >= PARSED_LIMIT) otherDays.clear()
+  const day = dayKey(value)
+  otherDays.set(value, day)
+  return day
 }

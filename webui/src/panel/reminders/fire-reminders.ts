@@ -28,6 +28,8 @@ export interface FiringStore {
   fireTimelineAdvancedReminder(noteId: string, entryId: string, reminderId: string, time?: Date | string | number): unknown
   armTodoFollowUp(todoId: string, from: Date | string | number): unknown
   armStepFollowUp(todoId: string, stepId: string, from?: Date | string | number): unknown
+  /** Runs the firings with the reminder messages merged once. */
+  batchReminderMessages<T>(run: () => T): T
 }
 
 /** The advanced reminder a due item names, and whether it sits in the step's own list. */
@@ -61,9 +63,12 @@ function fireAdvanced(store: FiringStore, due: DueReminder, todoId: string, foun
 
 /** Fires the due reminders in their order; answers those that are new and must be delivered. */
 export function fireReminders(store: FiringStore, due: readonly DueReminder[], now: number): FiredReminder[] {
+  return store.batchReminderMessages(() => fireEach(store, due, now))
+}
+
+function fireEach(store: FiringStore, due: readonly DueReminder[], now: number): FiredReminder[] {
   const fired: FiredReminder[] = []
   const firedAt = toLocalTimestamp(now)
-  // Read once: the list is merged from every record, and a batch may hold many reminders.
   const messageIds = store.reminderMessageIds()
   for (const item of due) {
     const { timeline } = item

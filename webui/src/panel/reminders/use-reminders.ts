@@ -83,10 +83,18 @@ export function useReminders(needs: ReminderWiringNeeds) {
     }
   }
 
-  // A check that finds nothing due sets the timer straight after, and the walk that looked for due
-  // reminders found the next delivery as well. That answer stands for the timer while nothing the
-  // reminders read has changed (the fingerprint), on the same day and as quiet a moment as it was.
-  let lastCheck: { at: number; nextDelivery: number | null; fingerprint: string; snapshot: unknown; cutoff: unknown } | null = null
+  // A check walks every reminder of the account, and finds the next delivery as well. While nothing
+  // the reminders read has changed (the fingerprint), on the same day and as quiet a moment as it
+  // was, its answer stands: for the timer, and, when nothing was due, for a check before that next
+  // delivery (the window gaining focus or the page becoming visible), since times only go stale.
+  let lastCheck: {
+    at: number
+    nothingDue: boolean
+    nextDelivery: number | null
+    fingerprint: string
+    snapshot: unknown
+    cutoff: unknown
+  } | null = null
 
   function sameMoment(from: number, now: number): boolean {
     if (now < from || dayKey(now) !== dayKey(from)) return false
@@ -95,10 +103,9 @@ export function useReminders(needs: ReminderWiringNeeds) {
     return deferredFrom === deferredNow || (deferredFrom === from && deferredNow === now)
   }
 
-  /** The next delivery the last check found, when it still holds at `now`; used once. */
-  function takeCheckedDelivery(now: number, cutoff: unknown): { nextDelivery: number | null } | null {
+  /** The last check, when its answer still holds at `now`. */
+  function heldCheck(now: number, cutoff: unknown) {
     const check = lastCheck
-    lastCheck = null
     if (!check || check.snapshot !== toRaw(store.snapshot) || check.cutoff !== cutoff) return null
     return check.fingerprint === fingerprint.value && sameMoment(check.at, now) ? check : null
   }
@@ -133,15 +140,19 @@ export function useReminders(needs: ReminderWiringNeeds) {
     },
     dueReminders: (now, since) => {
       const { todos, reminders, notes, cutoff } = records()
+      if (since === now) {
+        const held = heldCheck(now, cutoff)
+        if (held?.nothingDue && (held.nextDelivery === null || now < held.nextDelivery)) return []
+      }
       lastCheck = null
       if (since !== now) return reminderQueue(todos, reminders, now, quietHours(), notes, cutoff, since)
       const { due, nextDelivery } = reminderCheck(todos, reminders, now, quietHours(), notes, cutoff)
-      lastCheck = { at: now, nextDelivery, fingerprint: fingerprint.value, snapshot: toRaw(store.snapshot), cutoff }
+      lastCheck = { at: now, nothingDue: due.length === 0, nextDelivery, fingerprint: fingerprint.value, snapshot: toRaw(store.snapshot), cutoff }
       return due
     },
     nextReminderDelay: (now) => {
       const { todos, reminders, notes, cutoff } = records()
-      const checked = takeCheckedDelivery(now, cutoff)
+      const checked = heldCheck(now, cutoff)
       if (checked) return checked.nextDelivery === null ? null : reminderDelayUntil(checked.nextDelivery, now)
       return nextReminderDelay(todos, now, reminders, quietHours(), notes, cutoff)
     },
@@ -178,7 +189,19 @@ export function useReminders(needs: ReminderWiringNeeds) {
       session.accountDataScope,
     ].join('#')
   })
-  watch(fingerprint, () => loop.scheduleReminderCheck())
+  // Setting the timer walks every reminder; after an edit it waits for the edit's own task to end
+  // (the repaint comes first), and a burst of edits sets it once.
+  let rescheduling: ReturnType<typeof setTimeout> | null = null
+  watch(fingerprint, () => {
+    if (rescheduling !== null) return
+    rescheduling = setTimeout(() => {
+      rescheduling = null
+      loop.scheduleReminderCheck()
+    }, 0)
+  })
+  cleanups.push(() => {
+    if (rescheduling !== null) clearTimeout(rescheduling)
+  })
   // Start-up, a sign-in or a loaded account: check once now.
   watch(active, (on) => {
     if (on) void loop.checkReminders()

@@ -15,6 +15,7 @@ import {
   isUserIntent,
   taskTitleFits,
 } from './hint-source'
+import { TOOLTIP_TEXT } from './markers'
 import { fullTitleBounds, fullTitleLimits, hintBounds, placeFullTitle, placeHint, type Box } from './placement'
 
 export const TOOLTIP_DELAY_MS = 280
@@ -77,6 +78,24 @@ export function createTooltipController(
   const removal = new MutationObserver(() => {
     if (target && !target.isConnected) hide()
   })
+  // The target's hint can change while it is shown (a fold button reads "收起子任务" once it has
+  // unfolded): the label follows. A title set again by its component replaces the adopted one.
+  const retitle = new MutationObserver(() => {
+    const element = target
+    if (!element) return
+    const title = element.getAttribute('title')
+    if (title !== null) {
+      element.setAttribute(TOOLTIP_TEXT, title)
+      element.removeAttribute('title')
+    }
+    if (!state.visible) return
+    const text = hintText(element)
+    if (!text) return hide()
+    if (text === state.text) return
+    state.text = text
+    state.placed = false
+    void nextTick(() => place(element))
+  })
 
   function hide(): void {
     proxyTarget?.classList.remove(PROXY_MARK)
@@ -86,6 +105,7 @@ export function createTooltipController(
     Object.assign(state, { text: '', visible: false, placed: false, fullTitle: false, maxWidth: null, maxHeight: null })
     target = null
     removal.disconnect()
+    retitle.disconnect()
   }
 
   function inCollapsedRail(element: Element): boolean {
@@ -108,6 +128,7 @@ export function createTooltipController(
       target = element
       adoptTitle(element)
       removal.observe(document.documentElement, { childList: true, subtree: true })
+      retitle.observe(element, { attributes: true, attributeFilter: [TOOLTIP_TEXT, 'title', 'aria-label'] })
     }
     if (timer) clearTimeout(timer)
     timer = setTimeout(() => show(element), immediate ? 0 : TOOLTIP_DELAY_MS)

@@ -60,7 +60,9 @@ export function renderedPieces(prefix: readonly number[], range: WindowRange, ke
   let at = 0
   for (const index of sorted) {
     const gap = prefix[index]! - at
-    if (gap > 0) pieces.push({ kind: 'spacer', key: `before-${index}`, height: gap })
+    // The spacer above the first row keeps its key while the window moves, so scrolling resizes it
+    // instead of replacing it.
+    if (gap > 0) pieces.push({ kind: 'spacer', key: pieces.length === 0 ? 'top' : `before-${index}`, height: gap })
     pieces.push({ kind: 'row', index })
     at = prefix[index + 1]!
   }

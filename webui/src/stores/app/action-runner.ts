@@ -3,7 +3,8 @@
 // result becomes a save and, when it has one, a notice. Single script thread, like the store.
 
 import { reactive, toRaw, type Ref } from 'vue'
-import { createTag, type ActionContext, type ActionResult } from '../../model/actions'
+import { createTag, mergedReminderMessages, type ActionContext, type ActionResult } from '../../model/actions'
+import type { ReminderMessage } from '../../model/reminders'
 import type { AppSnapshot } from '../../model/records'
 import type { Mutate } from './core'
 
@@ -33,6 +34,8 @@ export interface ActionRunnerNeeds {
 }
 
 export function createActionRunner({ snapshot, mutationsAllowed, mutate, showNotice }: ActionRunnerNeeds) {
+  let messageBatch: { messages: ReminderMessage[] } | null = null
+
   function actionContext(target: AppSnapshot, allowed: boolean): ActionContext {
     const ctx: ActionContext = {
       snapshot: target,
@@ -41,8 +44,24 @@ export function createActionRunner({ snapshot, mutationsAllowed, mutate, showNot
       plainSnapshot: toRaw(target),
       // A to-do added with tag names that no tag has yet gets those tags made for it.
       createTag: (name) => createTag(ctx, name).value,
+      ...(messageBatch ? { messageBatch } : {}),
     }
     return ctx
+  }
+
+  /**
+   * Runs `run` with the reminder messages merged once: the actions it calls (recording messages,
+   * firing reminders) share that list. Messages the records imply only after a reminder is marked
+   * carry the id of the message recorded for it, so none is missed.
+   */
+  function batchReminderMessages<T>(run: () => T): T {
+    if (messageBatch) return run()
+    messageBatch = { messages: mergedReminderMessages(actionContext(snapshot.value, mutationsAllowed.value)) }
+    try {
+      return run()
+    } finally {
+      messageBatch = null
+    }
   }
 
   /** The context of a read: the live snapshot, as read-only as the store is. */
@@ -83,7 +102,7 @@ export function createActionRunner({ snapshot, mutationsAllowed, mutate, showNot
     return asStored(action(actionContext(snapshot.value, true)).value)
   }
 
-  return { actionContext, readContext, runFull, run, runView }
+  return { actionContext, readContext, runFull, run, runView, batchReminderMessages }
 }
 
 export type ActionRunner = ReturnType<typeof createActionRunner>

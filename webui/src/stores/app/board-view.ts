@@ -21,7 +21,8 @@ import * as board from '../../model/board'
 import type { BoardScope, HistoricalDecision } from '../../model/board'
 import { todayKey } from '../../model/days'
 import { newRecordId } from '../../model/record-id'
-import { normalizeOverdueMode, normalizeTodoDateMode } from '../../model/todo-days'
+import { canMoveOverdueToToday, normalizeOverdueMode, normalizeTodoDateMode } from '../../model/todo-days'
+import { isOverdueOf } from '../../model/board/day-memo'
 import { hiddenTodoIds, isInTodoList, type TodoList } from '../../model/list-names'
 import { isNotesMode, isTodoMode } from '../../model/navigation/active-category'
 import {
@@ -133,6 +134,12 @@ export function createBoardView(needs: BoardViewNeeds) {
   const openPlain = computed(() => openBeforeFilter.value.filter(passesFilter.value))
   const completedPlain = computed(() => completedBeforeFilter.value.filter(passesFilter.value))
   const openTodos = handedOut(openPlain)
+  // What "设为今天" moves: in the today scope, the open to-dos past their day that are not repeats.
+  const overdueOpenTodoIds = computed(() =>
+    view.boardScope === 'today'
+      ? openPlain.value.filter((todo) => isOverdueOf(todo, view.viewToday) && canMoveOverdueToToday(todo)).map((todo) => todo.id)
+      : [],
+  )
   const completedTodos = handedOut(completedPlain)
   const completedTodoCount = computed(() =>
     view.boardScope === 'month'
@@ -365,6 +372,7 @@ export function createBoardView(needs: BoardViewNeeds) {
     ...state,
     dateHiddenIds,
     openTodos,
+    overdueOpenTodoIds,
     completedTodos,
     completedTodoCount,
     unplannedTodos,

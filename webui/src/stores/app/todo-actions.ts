@@ -143,6 +143,7 @@ export function createTodoActions({ runner, mutationsAllowed, refreshViewToday }
     ensureCalendarRepeatOccurrences: ensureCalendarOccurrences,
     advancedRemindersForTodo: remindersForTodo,
     reminderMessageIds: messageIds,
+    batchReminderMessages: runner.batchReminderMessages,
   }
 }
 

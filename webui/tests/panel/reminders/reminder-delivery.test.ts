@@ -84,6 +84,24 @@ describe('reminders falling due', () => {
     expect(calls('show_os_notification')).toHaveLength(1)
   })
 
+  it('a check before the next reminder finds nothing, until a record changes or that reminder is due', async () => {
+    await start({ todos: [todo('a', { title: '开会', remindAt: noon(5) }), todo('b', { title: '打电话', remindAt: noon(30) })] })
+    await reminders.loop.checkReminders()
+    await vi.advanceTimersByTimeAsync(120_000)
+    await reminders.loop.checkReminders()
+    await settle()
+    expect(calls('show_os_notification')).toEqual([])
+
+    fixture.app.mutate('edit', (snapshot) => void (snapshot.todos[1]!.remindAt = noon(1)))
+    await reminders.loop.checkReminders()
+    await settle()
+    expect(calls('show_os_notification').map((call) => call.title)).toEqual(['打电话'])
+
+    await vi.advanceTimersByTimeAsync(180_000)
+    await settle()
+    expect(calls('show_os_notification').map((call) => call.title)).toEqual(['打电话', '开会'])
+  })
+
   it('one to-do reminder is titled with the to-do and its toast carries the to-do and the message', async () => {
     await start({ todos: [todo('a', { title: '开会', remindAt: noon(0) })] })
     await reminders.loop.checkReminders()

@@ -109,6 +109,24 @@ describe('the reminder fingerprint', () => {
     expect(print(change)).not.toBe(print())
   })
 
+  it.each<[string, (copy: typeof base) => void]>([
+    ['a to-do reminder time', (c) => (c.todos[0]!.remindAt = '2025-03-10T09:30:00')],
+    ['a step done', (c) => Object.assign(c.todos[0]!.steps[0]!, { isDone: true })],
+    ['an advanced reminder status', (c) => (c.reminders[0]!.status = 'fired')],
+    ['a timeline entry reminder', (c) => (c.notes[0]!.content = c.notes[0]!.content.replace('10:00', '10:30'))],
+  ])('moves with %s edited in place, and back', (_case, change) => {
+    const copy = structuredClone(base)
+    const before = reminderFingerprint(copy.todos, copy.reminders, copy.notes)
+    const saved = structuredClone(copy)
+    change(copy)
+    expect(reminderFingerprint(copy.todos, copy.reminders, copy.notes)).not.toBe(before)
+    copy.todos[0]!.remindAt = saved.todos[0]!.remindAt
+    Object.assign(copy.todos[0]!.steps[0]!, { isDone: (saved.todos[0]!.steps[0]! as { isDone?: boolean }).isDone })
+    copy.reminders[0]!.status = saved.reminders[0]!.status
+    copy.notes[0]!.content = saved.notes[0]!.content
+    expect(reminderFingerprint(copy.todos, copy.reminders, copy.notes)).toBe(before)
+  })
+
   it('stays for edits the reminder rules do not read', () => {
     expect(print((c) => (c.todos[0]!.title = 'b'))).toBe(print())
     expect(print((c) => (c.todos[0]!.steps[0]!.title = 'y'))).toBe(print())
