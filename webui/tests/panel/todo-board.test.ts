@@ -149,6 +149,14 @@ describe('lists', () => {
     expect(view.find('[data-action="overdue-to-today"]').exists()).toBe(false)
   })
 
+  it('"设为今天" on a board left open over midnight moves to-dos to the new day', async () => {
+    const { fixture, wrapper: view } = await board({ todos: [todo('late', { dueDate: on('2025-03-03') })] })
+    vi.setSystemTime(new Date(2025, 2, 11, 0, 5, 0))
+    await view.get('[data-action="overdue-to-today"]').trigger('click')
+    await flushPromises()
+    expect(fixture.app.snapshot.todos.find((entry) => entry.id === 'late')!.dueDate).toBe(on('2025-03-11'))
+  })
+
   it('titles and notes are text, never markup', async () => {
     const title = '<img src=x onerror="alert(1)">'
     const { wrapper: view } = await board({
@@ -218,6 +226,8 @@ describe('progress on the row', () => {
       await flushPromises()
     }
     await view.get('[data-progress-capsule]').trigger('click')
+    // The row builds its menu, which holds the dialog, on first use.
+    await flushPromises()
     expect(dialog()!.querySelector<HTMLInputElement>('.todo-progress-input')!.value).toBe('40')
     await apply(75)
     expect(app.snapshot.todos[0]!.progressPercent).toBe(75)
@@ -225,6 +235,7 @@ describe('progress on the row', () => {
 
     app.setMutationsAllowed(false)
     await view.get('[data-progress-capsule]').trigger('contextmenu')
+    await flushPromises()
     await apply(25)
     expect(dialog()!.querySelector('[role="alert"]')!.textContent).toBe('当前仅可查看，无法修改进度')
     expect(app.snapshot.todos[0]!.progressPercent).toBe(75)
