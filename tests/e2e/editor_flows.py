@@ -70,7 +70,7 @@ def test_an_edit_in_the_editor_beside_the_panel_is_on_the_board_after_a_restart(
 
         click(s, '[data-property="reminder"] .detail-property-value')
         s.wait_for(lambda: s.find(".reminder-panel"), what="the reminder popover")
-        shortcut = s.find(".reminder-panel [data-shortcut]")
+        shortcut = s.find(".reminder-panel [data-shortcut]:not([disabled])")
         if shortcut:
             s.post(f"/element/{shortcut[ELEMENT]}/click")
         s.execute(CHOOSE, '.reminder-panel select[aria-label="小时"]', "23")
