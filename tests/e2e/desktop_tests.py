@@ -122,6 +122,8 @@ def test_tray_lists_six_items_shows_main_and_carries_attention(ctx, h):
     h.wait_for_invoke(s, "plugin:window|is_visible", {"label": "main"}, False, "main hidden again")
     desktop.item("secondary")
     h.wait_for_invoke(s, "plugin:window|is_visible", {"label": "main"}, True, "main shown by a secondary activation")
+    # Main gaining the focus turns the attention mark off, so the mark is set once the focus has come.
+    h.wait_for_invoke(s, "plugin:window|is_focused", {"label": "main"}, True, "main focused")
 
     h.expect_equal(h.invoke(s, "set_tray_attention", {"active": True}), {"ok": None}, "attention on")
     h.wait_until(lambda: desktop.item("property", "XAyatanaLabel") == "•", 5, "the attention label")
