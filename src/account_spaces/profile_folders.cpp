@@ -7,6 +7,7 @@
 #include "account_spaces/space_files.hpp"
 #include "backup/pending_restore.hpp"
 #include "lib/atomic_file.hpp"
+#include "lib/control_characters.hpp"
 #include "lib/private_folder.hpp"
 #include "lib/uuid.hpp"
 #include "storage/database/open_database.hpp"
@@ -17,19 +18,6 @@ namespace velmora::account_spaces {
 namespace {
 
 namespace fs = std::filesystem;
-
-// C0 controls, DEL, and the C1 controls (UTF-8 C2 80 to C2 9F).
-bool has_control_character(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 || byte == 0x7f) return true;
-    if (byte == 0xc2 && i + 1 < text.size()) {
-      const auto next = static_cast<unsigned char>(text[i + 1]);
-      if (next >= 0x80 && next <= 0x9f) return true;
-    }
-  }
-  return false;
-}
 
 bool owner_names(const fs::path& folder, const std::string& profile_id) {
   auto text = read_text_file(folder / kOwnerName);
@@ -44,7 +32,7 @@ std::expected<std::string, std::string> resolve_profile_id(const std::optional<s
     if (!qa_subject) return std::unexpected(std::string(kQaSubjectMissingText));
     const auto subject = trim_white_space(*qa_subject);
     if (subject.empty()) return std::unexpected(std::string(kQaSubjectMissingText));
-    if (subject.size() > kQaSubjectMaxBytes || has_control_character(subject)) {
+    if (subject.size() > kQaSubjectMaxBytes || lib::has_control_character(subject)) {
       return std::unexpected(std::string(kQaSubjectInvalidText));
     }
     return storage::profile_id("qa:" + std::string(subject));

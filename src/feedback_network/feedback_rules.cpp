@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lib/control_characters.hpp"
 #include "service_client/feedback_events_path.hpp"
 
 namespace velmora::feedback_network {
@@ -53,25 +54,12 @@ std::optional<FeedbackRoute> match_feedback_route(std::string_view method, std::
   return match_feedback_item(post, path.substr(kFeedbackPrefix.size()));
 }
 
-bool has_control_character(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c == 0x7F) return true;
-    // U+0080..U+009F are written 0xC2 0x80..0x9F.
-    if (c == 0xC2 && i + 1 < text.size()) {
-      const auto next = static_cast<unsigned char>(text[i + 1]);
-      if (next >= 0x80 && next <= 0x9F) return true;
-    }
-  }
-  return false;
-}
-
 bool is_valid_feedback_authorization(std::string_view text) {
-  return text.starts_with("Bearer ") && text.size() <= kMaxAuthorizationBytes && !has_control_character(text);
+  return text.starts_with("Bearer ") && text.size() <= kMaxAuthorizationBytes && !lib::has_control_character(text);
 }
 
 bool is_valid_idempotency_key(std::string_view text) {
-  return !text.empty() && text.size() <= kMaxIdempotencyKeyBytes && !has_control_character(text);
+  return !text.empty() && text.size() <= kMaxIdempotencyKeyBytes && !lib::has_control_character(text);
 }
 
 }  // namespace velmora::feedback_network

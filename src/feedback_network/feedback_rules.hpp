@@ -32,8 +32,6 @@ bool is_valid_feedback_id(std::string_view text);
 // The route of an allowed method ("GET" or "POST", exactly) and path; nullopt when not allowed.
 std::optional<FeedbackRoute> match_feedback_route(std::string_view method, std::string_view path);
 
-// Code points 0-31 and 127-159 (the text is UTF-8).
-bool has_control_character(std::string_view text);
 // Begins with "Bearer ", at most 8,192 bytes, no control character.
 bool is_valid_feedback_authorization(std::string_view text);
 // 1 to 128 bytes, no control character.

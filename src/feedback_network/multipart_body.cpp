@@ -7,6 +7,7 @@
 #include "feedback_network/feedback_rules.hpp"
 #include "feedback_network/feedback_texts.hpp"
 #include "lib/base64.hpp"
+#include "lib/control_characters.hpp"
 #include "lib/json_value_text.hpp"
 
 namespace velmora::feedback_network {
@@ -49,7 +50,7 @@ std::expected<FeedbackPart, std::string> read_part(const Json& v) {
 }
 
 bool is_valid_file_name(std::string_view name) {
-  return !name.empty() && name.size() <= kMaxFileNameBytes && !has_control_character(name) &&
+  return !name.empty() && name.size() <= kMaxFileNameBytes && !lib::has_control_character(name) &&
          name.find_first_of("\"/\\") == std::string_view::npos;
 }
 
