@@ -37,6 +37,9 @@ class Opening(unittest.TestCase):
             self.assertFalse(h.call("plugin:window|is_visible", {"label": "quick-add"}, window="main")["ok"])
             self.assertIsNone(h.call("quick_add_ready", window="quick-add")["ok"])
             self.assertIsNone(h.next_where(lambda line: line.get("id") == "open-1")["ok"])
+            # Events travel on their own, so the broadcast may come after the reply.
+            if not any(line.get("event") == "quick-add-reset" for line in h.seen):
+                h.next_where(lambda line: line.get("event") == "quick-add-reset")
             reset = [line for line in h.seen if line.get("event") == "quick-add-reset"]
             self.assertEqual([(line.get("target"), line["payload"]) for line in reset], [(None, None)])
             self.assertTrue(h.call("plugin:window|is_visible", {"label": "quick-add"}, window="main")["ok"])
