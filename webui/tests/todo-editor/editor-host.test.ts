@@ -218,13 +218,16 @@ describe('closing', () => {
 })
 
 describe('the installed host', () => {
-  it('hears commands from the editor window only', async () => {
+  it('hears commands from the editor window only, made under the current account', async () => {
     const f = await hostFixture()
+    f.fake.answer('account_data_scope', 'scope-1')
     const stop = installTodoEditorHost(f.host)
     await f.host.openEditor({ todoId: 't1' })
-    const command = { kind: 'patch', todoId: 't1', patch: { title: '改名' } }
+    const command = { kind: 'patch', todoId: 't1', patch: { title: '改名' }, scope: 'scope-1' }
     f.fake.emit('todo-editor-command', { ...command, senderLabel: 'calendar' })
     f.fake.emit('todo-editor-command', command)
+    f.fake.emit('todo-editor-command', { ...command, scope: 'scope-2', senderLabel: 'todo-editor' })
+    f.fake.emit('todo-editor-command', { ...command, scope: undefined, senderLabel: 'todo-editor' })
     await settle()
     expect(f.app.snapshot.todos[0]!.title).toBe('买牛奶')
     f.fake.emit('todo-editor-command', { ...command, senderLabel: 'todo-editor' })

@@ -46,8 +46,16 @@ async function open(first: TodoEditorPayload | null = payload()) {
   fake.answer('account_data_scope', 'scope-1')
   wrapper = mount(TodoEditorWindow, { global: { plugins: [createPinia()] }, attachTo: document.body })
   await flushPromises()
+  // Every command carries the account scope it was made under; the assertions below read the rest.
   const sent = (event: string) =>
-    fake.calls.filter((c) => c.cmd === 'plugin:event|emit_to' && c.args.event === event).map((c) => c.args.payload as Record<string, unknown>)
+    fake.calls
+      .filter((c) => c.cmd === 'plugin:event|emit_to' && c.args.event === event)
+      .map((c) => {
+        if (event !== 'todo-editor-command') return c.args.payload as Record<string, unknown>
+        const { scope, ...rest } = c.args.payload as Record<string, unknown>
+        expect(scope).toBe('scope-1')
+        return rest
+      })
   return { fake, view: wrapper, sent, setPayload: (next: TodoEditorPayload | null) => (current = next) }
 }
 

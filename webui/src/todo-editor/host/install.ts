@@ -3,7 +3,7 @@
 // main window losing focus may end the panel's close grace. Inside the shell only; the returned
 // function removes everything again.
 
-import { isInsideShell, listen } from '../../bridge'
+import { accountDataScope, isInsideShell, listen } from '../../bridge'
 import { TODO_EDITOR_EVENTS, type TodoEditorCommand } from '../../model/todo-editor/types'
 import { hostRequests, senderOf, WINDOW_LABELS } from '../../window-requests'
 import { registerEditorLink } from '../../window-requests/main/editor-link'
@@ -15,7 +15,11 @@ export function installTodoEditorHost(host: TodoEditorHost): () => void {
   const stops = [
     registerEditorLink({ ...calendarEditorLink(host), openReference: host.openReference, pruneDraftTags: host.pruneDraftTags }),
     // Commands count only from the editor window; the shell writes the sender's label itself.
-    hostRequests<TodoEditorCommand>(TODO_EDITOR_EVENTS.command, [WINDOW_LABELS.todoEditor], (command) => host.handleCommand(command)),
+    // A command made under another account (the editor outlived a switch) must not touch this one's data.
+    hostRequests<TodoEditorCommand & { scope?: unknown }>(TODO_EDITOR_EVENTS.command, [WINDOW_LABELS.todoEditor], async (command) => {
+      if (command.scope !== (await accountDataScope())) return
+      await host.handleCommand(command)
+    }),
     // The native side's report carries no sender; a page's must be the editor's.
     listen(TODO_EDITOR_EVENTS.closed, (payload) => {
       const sender = senderOf(payload)
